@@ -1,0 +1,39 @@
+# One static library per layer folder. Sources are picked up from the folder
+# (and its subfolders) so that adding a unit needs no edit here.
+function(varelo_layer name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    # A layer without units yet: only its headers and dependencies.
+    add_library(varelo_${name} INTERFACE)
+    target_include_directories(varelo_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(varelo_${name} INTERFACE ${L_LIBS})
+    return()
+  endif()
+  add_library(varelo_${name} STATIC ${sources})
+  target_include_directories(varelo_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(varelo_${name} PUBLIC ${L_LIBS})
+  varelo_warnings(varelo_${name})
+endfunction()
+
+# One test program per layer: every .cpp of tests/<layer>/ and its helpers.
+# Each test case is its own CTest test, labelled with the layer.
+function(varelo_layer_tests layer)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${layer}_tests ${sources})
+  target_include_directories(${layer}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  target_link_libraries(${layer}_tests PRIVATE varelo_test_support ${T_LIBS} GTest::gtest_main GTest::gmock)
+  varelo_warnings(${layer}_tests)
+  set_target_properties(${layer}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
+  gtest_discover_tests(${layer}_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer}
+    PROPERTIES LABELS ${layer}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

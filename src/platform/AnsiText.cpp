@@ -1,0 +1,135 @@
+#include "AnsiText.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Exceptions.h"
+#include "Text.h"
+
+namespace varelo {
+
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves undefined
+// map to the C1 control of the same code, as Windows itself does.
+constexpr char16_t kAlto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char ParaAnsi(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int i = 0; i < 32; ++i) {
+        if (kAlto[i] == cp) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+std::string MensagemSistema(int erro) { return std::strerror(erro); }
+
+}  // namespace
+
+std::string Utf8ParaAnsi(std::string_view utf8) {
+    std::string r;
+    r.reserve(utf8.size());
+    bool soAscii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            soAscii = false;
+            break;
+        }
+    }
+    if (soAscii) return std::string(utf8);
+    for (char32_t cp : Utf8ParaCodepoints(utf8)) {
+        r.push_back(ParaAnsi(cp));
+    }
+    return r;
+}
+
+std::string AnsiParaUtf8(std::string_view ansi) {
+    std::string r;
+    r.reserve(ansi.size() + ansi.size() / 8);
+    for (char c : ansi) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            r.push_back(c);
+        } else if (b < 0xA0) {
+            AcrescentarUtf8(r, kAlto[b - 0x80]);
+        } else {
+            AcrescentarUtf8(r, b);
+        }
+    }
+    return r;
+}
+
+std::string LerArquivoAnsi(const std::filesystem::path& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    if (!in) {
+        throw EInOutError(fmt::format("Não foi possível abrir o arquivo \"{}\": {}", caminho.string(),
+                                      MensagemSistema(errno)));
+    }
+    std::ostringstream conteudo;
+    conteudo << in.rdbuf();
+    if (in.bad()) {
+        throw EInOutError(fmt::format("Não foi possível ler o arquivo \"{}\"", caminho.string()));
+    }
+    return AnsiParaUtf8(conteudo.str());
+}
+
+std::vector<std::string> LerLinhasAnsi(const std::filesystem::path& caminho) {
+    const std::string texto = LerArquivoAnsi(caminho);
+    std::vector<std::string> linhas;
+    size_t ini = 0;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '\r' || texto[i] == '\n') {
+            linhas.emplace_back(texto, ini, i - ini);
+            if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+            ini = i + 1;
+        }
+    }
+    if (ini < texto.size()) linhas.emplace_back(texto, ini, std::string::npos);
+    return linhas;
+}
+
+TArquivoTextoAnsi::TArquivoTextoAnsi(const std::filesystem::path& caminho, Modo modo) : FCaminho(caminho) {
+    FArquivo = std::fopen(caminho.c_str(), modo == Modo::Criar ? "wb" : "ab");
+    if (!FArquivo) Falhar("criar");
+}
+
+TArquivoTextoAnsi::~TArquivoTextoAnsi() {
+    if (FArquivo) std::fclose(FArquivo);
+}
+
+void TArquivoTextoAnsi::EscreverLinha(std::string_view utf8) {
+    FBuffer += Utf8ParaAnsi(utf8);
+    FBuffer += "\r\n";
+    if (FBuffer.size() >= (1u << 16)) {
+        if (std::fwrite(FBuffer.data(), 1, FBuffer.size(), FArquivo) != FBuffer.size()) Falhar("gravar");
+        FBuffer.clear();
+    }
+}
+
+void TArquivoTextoAnsi::Fechar() {
+    if (!FArquivo) return;
+    const bool gravou = FBuffer.empty() || std::fwrite(FBuffer.data(), 1, FBuffer.size(), FArquivo) == FBuffer.size();
+    FBuffer.clear();
+    const int erroGravacao = errno;
+    const bool fechou = std::fclose(FArquivo) == 0;
+    FArquivo = nullptr;
+    if (!gravou) {
+        errno = erroGravacao;
+        Falhar("gravar");
+    }
+    if (!fechou) Falhar("fechar");
+}
+
+void TArquivoTextoAnsi::Falhar(const char* acao) {
+    throw EInOutError(
+        fmt::format("Não foi possível {} o arquivo \"{}\": {}", acao, FCaminho.string(), MensagemSistema(errno)));
+}
+
+}  // namespace varelo

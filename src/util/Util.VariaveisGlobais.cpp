@@ -1,0 +1,54 @@
+#include "Util.VariaveisGlobais.h"
+
+#include <fmt/format.h>
+
+#include "Exceptions.h"
+#include "Text.h"
+#include "Util.Funcoes.h"
+#include "Util.Provider.Criptografia.h"
+
+namespace varelo {
+
+std::string ApontamentoSelecionado;
+TModelOrbelUsuario* UsuarioLogado = nullptr;
+TConfiguracaoInstalacao ConfiguracaoInstalacao;
+
+TConfiguracaoInstalacao LerConfiguracaoInstalacao() {
+    TConfiguracaoInstalacao c;
+    c.ChaveCriptografia = LerConfiguracao(SecaoInstalacao, "ChaveCriptografia", "");
+    c.UsuarioFirebird = LerConfiguracao(SecaoInstalacao, "UsuarioFirebird", "sysdba");
+    c.SenhaFirebird = LerConfiguracao(SecaoInstalacao, "SenhaFirebird", "");
+    return c;
+}
+
+void ValidarConfiguracaoInstalacao(const TConfiguracaoInstalacao& c) {
+    const size_t tamanho = Utf8ParaCodepoints(c.ChaveCriptografia).size();
+    if (tamanho != 12) {
+        throw Exception(fmt::format(
+            "A chave de criptografia da instalação não está configurada. Informe a chave de 12 caracteres "
+            "em ChaveCriptografia, na seção [{}] do arquivo {}.",
+            SecaoInstalacao, CaminhoConfiguracao()));
+    }
+}
+
+namespace {
+// Under the installed key, through the process-wide cipher when there is one.
+std::string Cifrar(const std::string& texto) {
+    if (UtilProviderCriptografia) return UtilProviderCriptografia->Criptografa(texto);
+    TUtilProviderCriptografia local;
+    return local.Criptografa(texto);
+}
+}  // namespace
+
+// Plain texts of 7, 5, 7 and 4 characters: 14, 10, 14 and 8 hexadecimal digits.
+std::string ChaveIniUsuario() { return Cifrar("Usuario"); }
+std::string ChaveIniSenha() { return Cifrar("Senha"); }
+std::string ChaveIniLembrarme() { return Cifrar("Lembrar"); }
+std::string ValorLembrarmeAtivo() { return Cifrar("True"); }
+
+void LimparVariaveisGlobais() {
+    ApontamentoSelecionado.clear();
+    UsuarioLogado = nullptr;
+}
+
+}  // namespace varelo

@@ -1,0 +1,45 @@
+#pragma once
+// Process-wide state shared by the windows and the connection. Touched by the
+// window thread only.
+#include <string>
+
+namespace varelo {
+
+class TModelOrbelUsuario;
+
+inline constexpr const char* TituloModulo = "Varelo";
+
+// The pointer line of the database chosen in the database choice window.
+extern std::string ApontamentoSelecionado;
+// The operator who logged in; owned by the login window's controller.
+extern TModelOrbelUsuario* UsuarioLogado;
+
+// Values of the installation, from section "Instalacao" of confvarelo.ini.
+// The program reads that section and never writes it.
+inline constexpr const char* SecaoInstalacao = "Instalacao";
+struct TConfiguracaoInstalacao {
+    std::string ChaveCriptografia;           // key "ChaveCriptografia", 12 characters
+    std::string UsuarioFirebird = "sysdba";  // key "UsuarioFirebird"
+    std::string SenhaFirebird;               // key "SenhaFirebird"
+};
+// Reads the section from the settings file beside the executable.
+TConfiguracaoInstalacao LerConfiguracaoInstalacao();
+// Raises Exception with a clear message when the key is missing or not
+// 12 characters long: without it no pointer line can be read.
+void ValidarConfiguracaoInstalacao(const TConfiguracaoInstalacao& c);
+
+// The installation in force. Set at start-up (tests set their own).
+extern TConfiguracaoInstalacao ConfiguracaoInstalacao;
+
+// Remember-me entries of the login window: key names and the value of an
+// active flag, derived through the cipher under the installed key, so that
+// `ValorLembrarmeAtivo()` always equals the encipherment of "True".
+std::string ChaveIniUsuario();
+std::string ChaveIniSenha();
+std::string ChaveIniLembrarme();
+std::string ValorLembrarmeAtivo();
+
+// Clears the state at the end of the process.
+void LimparVariaveisGlobais();
+
+}  // namespace varelo

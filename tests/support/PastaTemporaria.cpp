@@ -1,0 +1,42 @@
+#include "PastaTemporaria.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Paths.h"
+
+namespace varelo::teste {
+
+PastaTemporaria::PastaTemporaria() {
+    std::string modelo = (std::filesystem::temp_directory_path() / "varelo-teste-XXXXXX").string();
+    if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
+    FCaminho = modelo;
+    FAnterior = std::filesystem::current_path();
+    std::filesystem::current_path(FCaminho);
+    DefinirPastaExecutavel(FCaminho);
+}
+
+PastaTemporaria::~PastaTemporaria() {
+    std::error_code erro;
+    std::filesystem::current_path(FAnterior, erro);
+    std::filesystem::permissions(FCaminho, std::filesystem::perms::owner_all, erro);
+    std::filesystem::remove_all(FCaminho, erro);
+}
+
+std::string LerBytes(const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void GravarBytes(const std::filesystem::path& arquivo, const std::string& bytes) {
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace varelo::teste
