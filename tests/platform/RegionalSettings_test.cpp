@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Exceptions.h"
+#include "RegionalSettings.h"
+
+namespace varelo {
+namespace {
+
+const TFormatSettings BR = TFormatSettings::Brasileiro();
+const TFormatSettings US = TFormatSettings::Americano();
+
+TEST(FloatToStr, FormatoGeralCom15Digitos) {
+    struct {
+        double valor;
+        const char* br;
+        const char* us;
+    } casos[] = {
+        {0, "0", "0"},
+        {0.5, "0,5", "0.5"},
+        {-17.25, "-17,25", "-17.25"},
+        {100, "100", "100"},
+        {7891234567895.0, "7891234567895", "7891234567895"},
+        {999999999999999.0, "999999999999999", "999999999999999"},
+        {1e15, "1E15", "1E15"},
+        {1.5e20, "1,5E20", "1.5E20"},
+        {0.0001, "0,0001", "0.0001"},
+        {0.00001, "1E-5", "1E-5"},
+        {0.1 + 0.2, "0,3", "0.3"},
+        {12.34, "12,34", "12.34"},
+        {1.0 / 3.0, "0,333333333333333", "0.333333333333333"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(FloatToStr(c.valor, BR), c.br) << c.valor;
+        EXPECT_EQ(FloatToStr(c.valor, US), c.us) << c.valor;
+    }
+}
+
+TEST(StrToFloat, SeparadorRegional) {
+    EXPECT_DOUBLE_EQ(StrToFloat("17,5", BR), 17.5);
+    EXPECT_DOUBLE_EQ(StrToFloat(" -0,25 ", BR), -0.25);
+    EXPECT_DOUBLE_EQ(StrToFloat("1,5E2", BR), 150);
+    EXPECT_DOUBLE_EQ(StrToFloat("17.5", US), 17.5);
+    EXPECT_DOUBLE_EQ(StrToFloat(",5", BR), 0.5);
+    for (const char* ruim : {"", "abc", "17.5", "1,2,3", "1E", "1.000,00"}) {
+        try {
+            StrToFloat(ruim, BR);
+            ADD_FAILURE() << ruim;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid floating point value");
+        }
+    }
+}
+
+TEST(StrToInt, ConversaoPadrao) {
+    EXPECT_EQ(StrToInt("123"), 123);
+    EXPECT_EQ(StrToInt("  -45"), -45);
+    EXPECT_EQ(StrToInt("+7"), 7);
+    EXPECT_EQ(StrToInt("007"), 7);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt("0x10"), 16);
+    for (const char* ruim : {"", " ", "abc", "12a", "1.5", "1,5", "2147483648", "-2147483649", "12 ", "$"}) {
+        try {
+            StrToInt(ruim);
+            ADD_FAILURE() << ruim;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid integer value");
+            EXPECT_EQ(e.KindName(), "EConvertError");
+        }
+    }
+}
+
+TEST(DataHora, CodificaEDecodifica) {
+    EXPECT_EQ(CodificarDataHora({1899, 12, 30}), 0.0);
+    EXPECT_EQ(CodificarDataHora({1900, 1, 1}), 2.0);
+    EXPECT_EQ(CodificarDataHora({2024, 12, 14}), 45640.0);
+    const TDataHora d = DecodificarDataHora(45640.0 + (15 * 3600 + 30 * 60 + 45) / 86400.0);
+    EXPECT_EQ(d.Ano, 2024);
+    EXPECT_EQ(d.Mes, 12);
+    EXPECT_EQ(d.Dia, 14);
+    EXPECT_EQ(d.Hora, 15);
+    EXPECT_EQ(d.Minuto, 30);
+    EXPECT_EQ(d.Segundo, 45);
+    // A value a hair below the next day rounds up to it.
+    const TDataHora quase = DecodificarDataHora(45640.0 + 86399.9999 / 86400.0);
+    EXPECT_EQ(quase.Dia, 15);
+    EXPECT_EQ(quase.Hora, 0);
+}
+
+TEST(DataHora, TextoRegional) {
+    const TDateTime tarde = CodificarDataHora({2024, 12, 14, 15, 30, 45});
+    const TDateTime manha = CodificarDataHora({2024, 3, 5, 9, 5, 7});
+    const TDateTime meiaNoite = CodificarDataHora({2024, 12, 14});
+    EXPECT_EQ(DateTimeToStr(tarde, BR), "14/12/2024 15:30:45");
+    EXPECT_EQ(DateTimeToStr(manha, BR), "05/03/2024 09:05:07");
+    EXPECT_EQ(DateTimeToStr(meiaNoite, BR), "14/12/2024");
+    EXPECT_EQ(DateTimeToStr(tarde, US), "12/14/2024 3:30:45 PM");
+    EXPECT_EQ(DateTimeToStr(manha, US), "3/5/2024 9:05:07 AM");
+    EXPECT_EQ(FormatarHora(CodificarDataHora({2024, 1, 1, 0, 1, 2}), US), "12:01:02 AM");
+    EXPECT_EQ(FormatarData(meiaNoite, TFormatSettings{",", "yyyy-MM-dd", "HH'h'mm", ":"}), "2024-12-14");
+    EXPECT_EQ(FormatarHora(tarde, TFormatSettings{",", "yyyy-MM-dd", "HH'h'mm", ":"}), "15h30");
+}
+
+TEST(FormatSettings, DefinidoPeloTeste) {
+    DefinirFormatSettings(US);
+    EXPECT_EQ(FormatSettings().DecimalSeparator, ".");
+    EXPECT_EQ(FloatToStr(0.5), "0.5");
+    DefinirFormatSettings(BR);
+    EXPECT_EQ(FloatToStr(0.5), "0,5");
+    // The locale's own set always has all four fields.
+    const TFormatSettings local = TFormatSettings::DoLocale();
+    EXPECT_FALSE(local.DecimalSeparator.empty());
+    EXPECT_FALSE(local.ShortDateFormat.empty());
+    EXPECT_FALSE(local.LongTimeFormat.empty());
+    EXPECT_FALSE(local.TimeSeparator.empty());
+}
+
+}  // namespace
+}  // namespace varelo

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+#include "PastaTemporaria.h"
+#include "RegionalSettings.h"
+#include "Util.Funcoes.h"
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Log : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DefinirFormatSettings(TFormatSettings::Brasileiro());
+        ReiniciarContadorLog();
+    }
+    std::string Conteudo() { return teste::LerBytes(pasta / "logvarelo.txt"); }
+    std::vector<fs::path> Rotacionados() {
+        std::vector<fs::path> r;
+        for (const auto& e : fs::directory_iterator(pasta.Caminho())) {
+            if (e.path().filename() != "logvarelo.txt" &&
+                e.path().filename().string().rfind("logvarelo_", 0) == 0)
+                r.push_back(e.path());
+        }
+        return r;
+    }
+    void CriarLogDeTamanho(uintmax_t bytes) {
+        { std::ofstream(pasta / "logvarelo.txt"); }
+        fs::resize_file(pasta / "logvarelo.txt", bytes);  // sparse
+    }
+    teste::PastaTemporaria pasta;
+};
+
+TEST_F(Log, PrimeiraEntradaCriaOArquivo) {
+    GravarLog("falha de teste ç");
+    const std::string log = Conteudo();
+    const std::regex forma(R"(1: \d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)? \| falha de teste \xE7\r\n)");
+    EXPECT_TRUE(std::regex_match(log, forma)) << log;
+}
+
+TEST_F(Log, NumeracaoPorExecucaoEEntradasNaoGravadas) {
+    GravarLog("a");
+    GravarLog("oculta", false);
+    GravarLog("b");
+    // A second run appends and starts again at 1.
+    ReiniciarContadorLog();
+    GravarLog("c\r\nsegunda linha");
+    const std::string log = Conteudo();
+    const std::regex forma(
+        R"(1: [^|]+ \| a\r\n3: [^|]+ \| b\r\n1: [^|]+ \| c\r\nsegunda linha\r\n)");
+    EXPECT_TRUE(std::regex_match(log, forma)) << log;
+    EXPECT_EQ(log.find("oculta"), std::string::npos);
+}
+
+TEST_F(Log, AbaixoDoLimiteAcrescenta) {
+    CriarLogDeTamanho(10000999);
+    GravarLog("x");
+    EXPECT_TRUE(Rotacionados().empty());
+    EXPECT_GT(fs::file_size(pasta / "logvarelo.txt"), 10000999u);
+}
+
+TEST_F(Log, NoLimiteRenomeiaEComecaArquivoNovo) {
+    CriarLogDeTamanho(10001000);
+    GravarLog("x");
+    const auto rot = Rotacionados();
+    ASSERT_EQ(rot.size(), 1u);
+    EXPECT_EQ(fs::file_size(rot[0]), 10001000u);
+    EXPECT_TRUE(std::regex_match(rot[0].filename().string(),
+                                 std::regex(R"(logvarelo_\d{8}(_\d{6})?\.txt)")))
+        << rot[0];
+    EXPECT_TRUE(std::regex_match(Conteudo(), std::regex(R"(1: [^\r\n]+ \| x\r\n)")));
+}
+
+TEST_F(Log, DuasRotacoesNoMesmoSegundoNaoPerdemOLog) {
+    CriarLogDeTamanho(10001000);
+    GravarLog("x");
+    CriarLogDeTamanho(10001001);
+    GravarLog("y");
+    auto rot = Rotacionados();
+    ASSERT_EQ(rot.size(), 2u);
+    std::vector<uintmax_t> tamanhos;
+    for (const auto& r : rot) tamanhos.push_back(fs::file_size(r));
+    std::sort(tamanhos.begin(), tamanhos.end());
+    EXPECT_EQ(tamanhos, (std::vector<uintmax_t>{10001000u, 10001001u}));
+}
+
+TEST_F(Log, ArquivoQueNaoPodeSerGravadoPerdeAEntradaEmSilencio) {
+    fs::create_directory(pasta / "logvarelo.txt");
+    EXPECT_NO_THROW(GravarLog("perdida"));
+    EXPECT_EQ(ContadorLog(), 1);
+    EXPECT_THROW(GravarArquivoLog("linha"), Exception);
+    try {
+        GravarArquivoLog("linha");
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Ocorreu um erro ao gravar arquivo de texto: ", 0), 0u);
+    }
+    GravarLog("depois");
+    EXPECT_EQ(ContadorLog(), 2);
+}
+
+TEST_F(Log, TamanhoELimite) {
+    EXPECT_EQ(TamanhoArquivo("nao-existe.txt"), -1);
+    EXPECT_TRUE(LogDentroDoLimite("nao-existe.txt"));
+    CriarLogDeTamanho(10001000);
+    EXPECT_EQ(TamanhoArquivo("logvarelo.txt"), 10001000);
+    EXPECT_FALSE(LogDentroDoLimite("logvarelo.txt"));
+}
+
+}  // namespace
+}  // namespace varelo
