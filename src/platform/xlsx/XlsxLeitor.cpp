@@ -1,0 +1,801 @@
+#include "XlsxLeitor.h"
+
+#include <expat.h>
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "Exceptions.h"
+#include "Text.h"
+#include "XlsxTexto.h"
+
+namespace varelo::xlsx {
+
+namespace {
+
+constexpr uint32_t kMaximoLinhas = 1048576;  // Excel's limits
+constexpr uint32_t kMaximoColunas = 16384;
+constexpr int kBloco = 256 * 1024;
+
+// ------------------------------------------------------------------ zip
+
+struct FecharZip {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct FecharArquivoZip {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+struct LiberarParser {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+using TParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, LiberarParser>;
+
+std::unique_ptr<zip_t, FecharZip> AbrirZip(const std::string& caminho) {
+    std::error_code ec;
+    const auto estado = std::filesystem::status(caminho, ec);
+    if (caminho.empty() || !std::filesystem::exists(estado)) {
+        throw Exception(fmt::format("O arquivo \"{}\" não foi encontrado", caminho));
+    }
+    if (std::filesystem::is_directory(estado)) {
+        throw Exception(fmt::format("\"{}\" é uma pasta, não um arquivo", caminho));
+    }
+    int erro = 0;
+    zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
+    if (z == nullptr) {
+        if (erro == ZIP_ER_NOZIP || erro == ZIP_ER_INCONS) {
+            throw Exception(fmt::format(
+                "O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx) válida: não é um arquivo zip íntegro",
+                caminho));
+        }
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, erro);
+        const std::string motivo = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw Exception(fmt::format("Não foi possível abrir o arquivo \"{}\": {}", caminho, motivo));
+    }
+    return std::unique_ptr<zip_t, FecharZip>(z);
+}
+
+// ------------------------------------------------------------------ XML
+
+const char* NomeLocal(const char* nome) {
+    const char* dois = std::strchr(nome, ':');
+    return dois != nullptr ? dois + 1 : nome;
+}
+
+bool Igual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+const char* Atributo(const char** atts, const char* local) {
+    for (; *atts != nullptr; atts += 2) {
+        if (Igual(NomeLocal(atts[0]), local)) return atts[1];
+    }
+    return nullptr;
+}
+
+// A relationship id is the "id" attribute in the relationships namespace,
+// whatever its prefix ("r:id"); an unprefixed "id" is something else.
+const char* AtributoRelacao(const char** atts) {
+    for (; *atts != nullptr; atts += 2) {
+        const char* local = NomeLocal(atts[0]);
+        if (local != atts[0] && Igual(local, "id")) return atts[1];
+    }
+    return nullptr;
+}
+
+bool LerNatural(std::string_view texto, uint32_t& valor) {
+    while (!texto.empty() && EhBrancoOuControle(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && EhBrancoOuControle(texto.back())) texto.remove_suffix(1);
+    if (texto.empty()) return false;
+    const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return r.ec == std::errc() && r.ptr == texto.data() + texto.size();
+}
+
+// Handlers never let an exception cross expat: they keep it, stop the parser,
+// and the parse loop raises it again.
+struct TManipulador {
+    XML_Parser Parser = nullptr;
+    std::exception_ptr Erro;
+    virtual ~TManipulador() = default;
+    virtual void Inicio(const char* local, const char** atts) = 0;
+    virtual void Fim(const char* local) = 0;
+    virtual void Texto(const char*, int) {}
+
+    void Parar() {
+        if (!Erro) Erro = std::current_exception();
+        XML_StopParser(Parser, XML_FALSE);
+    }
+    static void XMLCALL EmInicio(void* dados, const XML_Char* nome, const XML_Char** atts) {
+        auto* m = static_cast<TManipulador*>(dados);
+        try {
+            m->Inicio(NomeLocal(nome), atts);
+        } catch (...) {
+            m->Parar();
+        }
+    }
+    static void XMLCALL EmFim(void* dados, const XML_Char* nome) {
+        auto* m = static_cast<TManipulador*>(dados);
+        try {
+            m->Fim(NomeLocal(nome));
+        } catch (...) {
+            m->Parar();
+        }
+    }
+    static void XMLCALL EmTexto(void* dados, const XML_Char* s, int n) {
+        auto* m = static_cast<TManipulador*>(dados);
+        try {
+            m->Texto(s, n);
+        } catch (...) {
+            m->Parar();
+        }
+    }
+};
+
+class TPacote {
+public:
+    explicit TPacote(const std::string& caminho) : FZip(AbrirZip(caminho)) {}
+
+    bool Existe(const std::string& parte) const { return Localizar(parte) >= 0; }
+
+    // Inflates the part block by block straight into expat's buffer.
+    void Parsear(const std::string& parte, TManipulador& m, bool comTexto = true) const {
+        const zip_int64_t indice = Localizar(parte);
+        if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
+        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
+        if (!arquivo) {
+            throw Exception(fmt::format("Não foi possível abrir a parte \"{}\" da pasta de trabalho: {}", parte,
+                                        zip_strerror(FZip.get())));
+        }
+        TParser parser(XML_ParserCreate(nullptr));
+        if (!parser) throw std::bad_alloc();
+        m.Parser = parser.get();
+        XML_SetUserData(parser.get(), &m);
+        XML_SetElementHandler(parser.get(), &TManipulador::EmInicio, &TManipulador::EmFim);
+        if (comTexto) XML_SetCharacterDataHandler(parser.get(), &TManipulador::EmTexto);
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser.get(), kBloco);
+            if (buffer == nullptr) throw std::bad_alloc();
+            const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, kBloco);
+            if (lidos < 0) {
+                throw Exception(fmt::format("Falha ao descompactar a parte \"{}\" da pasta de trabalho: {}", parte,
+                                            zip_file_strerror(arquivo.get())));
+            }
+            if (XML_ParseBuffer(parser.get(), static_cast<int>(lidos), lidos == 0) == XML_STATUS_ERROR) {
+                if (m.Erro) std::rethrow_exception(m.Erro);
+                throw Exception(fmt::format("A parte \"{}\" da pasta de trabalho está corrompida: {} (linha {}, coluna {})",
+                                            parte, XML_ErrorString(XML_GetErrorCode(parser.get())),
+                                            XML_GetCurrentLineNumber(parser.get()),
+                                            XML_GetCurrentColumnNumber(parser.get())));
+            }
+            if (lidos == 0) break;
+        }
+        if (m.Erro) std::rethrow_exception(m.Erro);
+    }
+
+private:
+    zip_int64_t Localizar(const std::string& parte) const {
+        // Part names of a package compare without regard to case.
+        return zip_name_locate(FZip.get(), parte.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    }
+
+    std::unique_ptr<zip_t, FecharZip> FZip;
+};
+
+// ------------------------------------------------------------------ package relationships
+
+struct TRelacao {
+    std::string Tipo;
+    std::string Alvo;  // resolved part name
+};
+
+bool TipoTermina(const std::string& tipo, std::string_view fim) {
+    return tipo.size() >= fim.size() && tipo.compare(tipo.size() - fim.size(), fim.size(), fim) == 0;
+}
+
+std::string DecodificarPercentual(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            r += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+// A target relative to the source part's folder, or absolute from the package
+// root ("/xl/worksheets/sheet1.xml"); "." and ".." resolved.
+std::string ResolverAlvo(const std::string& pastaOrigem, const std::string& alvo) {
+    std::string caminho = DecodificarPercentual(alvo);
+    caminho = caminho.size() > 0 && caminho[0] == '/' ? caminho.substr(1) : pastaOrigem + caminho;
+    std::vector<std::string> partes;
+    size_t inicio = 0;
+    while (inicio <= caminho.size()) {
+        size_t fim = caminho.find('/', inicio);
+        if (fim == std::string::npos) fim = caminho.size();
+        const std::string parte = caminho.substr(inicio, fim - inicio);
+        if (parte == "..") {
+            if (!partes.empty()) partes.pop_back();
+        } else if (!parte.empty() && parte != ".") {
+            partes.push_back(parte);
+        }
+        inicio = fim + 1;
+    }
+    std::string r;
+    for (const auto& p : partes) {
+        if (!r.empty()) r += '/';
+        r += p;
+    }
+    return r;
+}
+
+std::string PastaDe(const std::string& parte) {
+    const size_t barra = parte.rfind('/');
+    return barra == std::string::npos ? std::string() : parte.substr(0, barra + 1);
+}
+
+std::string ArquivoRelacoesDe(const std::string& parte) {
+    const size_t barra = parte.rfind('/');
+    const std::string nome = barra == std::string::npos ? parte : parte.substr(barra + 1);
+    return PastaDe(parte) + "_rels/" + nome + ".rels";
+}
+
+struct TManipuladorRelacoes : TManipulador {
+    std::string Pasta;
+    std::map<std::string, TRelacao> Relacoes;
+    std::vector<TRelacao> EmOrdem;
+    void Inicio(const char* local, const char** atts) override {
+        if (!Igual(local, "Relationship")) return;
+        const char* id = Atributo(atts, "Id");
+        const char* tipo = Atributo(atts, "Type");
+        const char* alvo = Atributo(atts, "Target");
+        const char* modo = Atributo(atts, "TargetMode");
+        if (id == nullptr || alvo == nullptr || (modo != nullptr && Igual(modo, "External"))) return;
+        TRelacao r{tipo != nullptr ? tipo : "", ResolverAlvo(Pasta, alvo)};
+        Relacoes.emplace(id, r);
+        EmOrdem.push_back(r);
+    }
+    void Fim(const char*) override {}
+};
+
+TManipuladorRelacoes LerRelacoes(const TPacote& pacote, const std::string& parte) {
+    TManipuladorRelacoes m;
+    m.Pasta = PastaDe(parte);
+    const std::string arquivo = ArquivoRelacoesDe(parte);
+    if (pacote.Existe(arquivo)) pacote.Parsear(arquivo, m);
+    return m;
+}
+
+// ------------------------------------------------------------------ workbook
+
+struct TFolha {
+    std::string Nome;
+    std::string IdRelacao;
+};
+
+struct TManipuladorPasta : TManipulador {
+    bool Data1904 = false;
+    std::vector<TFolha> Folhas;
+    void Inicio(const char* local, const char** atts) override {
+        if (Igual(local, "workbookPr")) {
+            if (const char* v = Atributo(atts, "date1904")) Data1904 = Igual(v, "1") || Igual(v, "true");
+        } else if (Igual(local, "sheet")) {
+            const char* nome = Atributo(atts, "name");
+            const char* id = AtributoRelacao(atts);
+            Folhas.push_back({nome != nullptr ? nome : "", id != nullptr ? id : ""});
+        }
+    }
+    void Fim(const char*) override {}
+};
+
+// ------------------------------------------------------------------ texts
+
+// "_xHHHH_" stands for the character of that code ("_x000D_" a carriage
+// return, "_x005F_" the underscore itself).
+void DecodificarEscapes(std::string& s) {
+    if (s.find("_x") == std::string::npos) return;
+    std::string r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '_' && i + 6 < s.size() && s[i + 1] == 'x' && s[i + 6] == '_') {
+            uint32_t codigo = 0;
+            const auto res = std::from_chars(s.data() + i + 2, s.data() + i + 6, codigo, 16);
+            if (res.ec == std::errc() && res.ptr == s.data() + i + 6) {
+                AcrescentarUtf8(r, static_cast<char32_t>(codigo));
+                i += 6;
+                continue;
+            }
+        }
+        r += s[i];
+    }
+    s.swap(r);
+}
+
+// Rich text runs are concatenated; phonetic runs (<rPh>) are left out.
+struct TManipuladorTextos : TManipulador {
+    std::vector<std::string> Textos;
+    std::string Atual;
+    bool EmItem = false, Coletando = false;
+    int Foneticos = 0;
+    void Inicio(const char* local, const char** atts) override {
+        if (Igual(local, "si")) {
+            EmItem = true;
+            Atual.clear();
+        } else if (Igual(local, "rPh")) {
+            ++Foneticos;
+        } else if (Igual(local, "t")) {
+            Coletando = EmItem && Foneticos == 0;
+        } else if (Igual(local, "sst")) {
+            if (const char* n = Atributo(atts, "uniqueCount")) {
+                uint32_t total = 0;
+                if (LerNatural(n, total)) Textos.reserve(std::min<uint32_t>(total, 1u << 20));
+            }
+        }
+    }
+    void Fim(const char* local) override {
+        if (Igual(local, "t")) {
+            Coletando = false;
+        } else if (Igual(local, "rPh")) {
+            --Foneticos;
+        } else if (Igual(local, "si")) {
+            DecodificarEscapes(Atual);
+            Textos.push_back(std::move(Atual));
+            Atual = std::string();
+            EmItem = false;
+        }
+    }
+    void Texto(const char* s, int n) override {
+        if (Coletando) Atual.append(s, static_cast<size_t>(n));
+    }
+};
+
+// ------------------------------------------------------------------ styles
+
+struct TManipuladorEstilos : TManipulador {
+    std::unordered_map<uint32_t, std::string> Codigos;
+    std::vector<uint32_t> FormatosXf;
+    bool EmCellXfs = false;
+    void Inicio(const char* local, const char** atts) override {
+        if (Igual(local, "numFmt")) {
+            const char* id = Atributo(atts, "numFmtId");
+            const char* codigo = Atributo(atts, "formatCode");
+            uint32_t n = 0;
+            if (id != nullptr && codigo != nullptr && LerNatural(id, n)) Codigos[n] = codigo;
+        } else if (Igual(local, "cellXfs")) {
+            EmCellXfs = true;
+        } else if (EmCellXfs && Igual(local, "xf")) {
+            uint32_t n = 0;
+            const char* id = Atributo(atts, "numFmtId");
+            if (id == nullptr || !LerNatural(id, n)) n = 0;
+            FormatosXf.push_back(n);
+        }
+    }
+    void Fim(const char* local) override {
+        if (Igual(local, "cellXfs")) EmCellXfs = false;
+    }
+
+    std::vector<TClasseFormato> Classes() const {
+        std::vector<TClasseFormato> r;
+        r.reserve(FormatosXf.size());
+        for (uint32_t id : FormatosXf) {
+            const auto it = Codigos.find(id);
+            r.push_back(ClassificarFormato(id, it != Codigos.end() ? &it->second : nullptr));
+        }
+        return r;
+    }
+};
+
+// ------------------------------------------------------------------ worksheet
+
+enum class TTipoCelula : uint8_t { Numero, Compartilhado, Inline, Formula, Booleano, Erro, DataIso };
+
+struct TCelulaLida {
+    uint32_t Coluna;
+    std::string Texto;
+};
+
+struct TLinhaLida {
+    uint32_t Numero;
+    bool Desordenada = false;
+    std::vector<TCelulaLida> Celulas;
+};
+
+class TManipuladorFolha : public TManipulador {
+public:
+    TManipuladorFolha(const std::vector<std::string>& textos, const std::vector<TClasseFormato>& classes, bool data1904,
+                      const TFormatSettings& fs, uint32_t maximoColunas)
+        : FTextos(textos), FClasses(classes), FData1904(data1904), FFs(fs), FMaximoColunas(maximoColunas) {}
+
+    void Inicio(const char* local, const char** atts) override {
+        if (!FEmDados) {
+            if (Igual(local, "sheetData")) FEmDados = true;
+            return;
+        }
+        switch (local[0]) {
+            case 'c':
+                if (local[1] == '\0') IniciarCelula(atts);
+                break;
+            case 'v':
+                if (local[1] == '\0' && FEmCelula && !FEmInline) {
+                    FTemV = true;
+                    FValor.clear();
+                    FColetando = true;
+                }
+                break;
+            case 'i':
+                if (Igual(local, "is") && FEmCelula) {
+                    FEmInline = FTemInline = true;
+                    FValor.clear();
+                }
+                break;
+            case 't':
+                if (local[1] == '\0' && FEmInline && FFoneticos == 0) FColetando = true;
+                break;
+            case 'r':
+                if (Igual(local, "row")) {
+                    IniciarLinha(atts);
+                } else if (Igual(local, "rPh") && FEmCelula) {
+                    ++FFoneticos;
+                    FColetando = false;
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void Fim(const char* local) override {
+        if (!FEmDados) return;
+        switch (local[0]) {
+            case 'c':
+                if (local[1] == '\0' && FEmCelula) TerminarCelula();
+                break;
+            case 'v':
+            case 't':
+                if (local[1] == '\0') FColetando = false;
+                break;
+            case 'i':
+                if (Igual(local, "is")) FEmInline = false;
+                break;
+            case 'r':
+                if (Igual(local, "rPh") && FFoneticos > 0) --FFoneticos;
+                break;
+            case 's':
+                if (Igual(local, "sheetData")) FEmDados = false;
+                break;
+            default: break;
+        }
+    }
+
+    void Texto(const char* s, int n) override {
+        if (FColetando) FValor.append(s, static_cast<size_t>(n));
+    }
+
+    TPlanilhaTexto Resultado(const std::string& nome, bool exigirIntervalo) {
+        TPlanilhaTexto r;
+        r.Nome = nome;
+        if (FMinLinha == UINT32_MAX) {
+            if (exigirIntervalo) throw Exception(fmt::format("A planilha \"{}\" está vazia", nome));
+            return r;
+        }
+        if (exigirIntervalo && FMinLinha == FMaxLinha && FMinColuna == FMaxColuna) {
+            throw Exception(fmt::format(
+                "A planilha \"{}\" tem uma única célula preenchida ({}{}); não há cabeçalho e linhas a importar", nome,
+                LetrasDeColuna(FMinColuna), FMinLinha));
+        }
+        r.PrimeiraLinha = FMinLinha;
+        r.PrimeiraColuna = FMinColuna;
+        r.TotalColunas = FMaxColuna - FMinColuna + 1;
+        const uint32_t largura = std::min(r.TotalColunas, FMaximoColunas);
+        if (FDesordenadas) Ordenar();
+        r.Celulas.resize(FMaxLinha - FMinLinha + 1);
+        for (auto& linha : FLinhas) {
+            auto& destino = r.Celulas[linha.Numero - FMinLinha];
+            destino.resize(largura);
+            if (linha.Desordenada) OrdenarCelulas(linha);
+            for (auto& celula : linha.Celulas) {
+                const uint32_t indice = celula.Coluna - FMinColuna;
+                if (indice < largura) destino[indice] = std::move(celula.Texto);
+            }
+            // Release the row as we go, so that peak memory stays near one copy.
+            std::vector<TCelulaLida>().swap(linha.Celulas);
+        }
+        std::vector<TLinhaLida>().swap(FLinhas);
+        for (auto& linha : r.Celulas) linha.resize(largura);
+        return r;
+    }
+
+private:
+    void IniciarLinha(const char** atts) {
+        const char* r = Atributo(atts, "r");
+        uint32_t numero = 0;
+        if (r != nullptr) {
+            if (!LerNatural(r, numero) || numero < 1 || numero > kMaximoLinhas) {
+                throw Exception(fmt::format("Número de linha inválido na planilha: \"{}\"", r));
+            }
+        } else {
+            numero = FLinhaAtual + 1;
+            if (numero > kMaximoLinhas) throw Exception("A planilha tem mais linhas do que o Excel admite");
+        }
+        FLinhaAtual = numero;
+        FProximaColuna = 1;
+    }
+
+    void IniciarCelula(const char** atts) {
+        FEmCelula = true;
+        FTemV = FTemInline = FEmInline = FColetando = false;
+        FFoneticos = 0;
+        FTipo = TTipoCelula::Numero;
+        FEstilo = 0;
+        FValor.clear();
+        const char* ref = nullptr;
+        for (const char** a = atts; *a != nullptr; a += 2) {
+            const char* nome = a[0];
+            const char* valor = a[1];
+            if (nome[0] == 'r' && nome[1] == '\0') {
+                ref = valor;
+            } else if (nome[0] == 't' && nome[1] == '\0') {
+                FTipo = TipoDe(valor);
+            } else if (nome[0] == 's' && nome[1] == '\0') {
+                if (!LerNatural(valor, FEstilo)) FEstilo = 0;
+            }
+        }
+        if (ref != nullptr) {
+            LerReferencia(ref);
+        } else {
+            // Without a reference a cell is the next one of its row.
+            FCelLinha = FLinhaAtual == 0 ? 1 : FLinhaAtual;
+            FCelColuna = FProximaColuna;
+            if (FCelColuna > kMaximoColunas) throw Exception("A planilha tem mais colunas do que o Excel admite");
+        }
+        FProximaColuna = FCelColuna + 1;
+    }
+
+    static TTipoCelula TipoDe(const char* t) {
+        switch (t[0]) {
+            case 'n': if (t[1] == '\0') return TTipoCelula::Numero; break;
+            case 's':
+                if (t[1] == '\0') return TTipoCelula::Compartilhado;
+                if (Igual(t, "str")) return TTipoCelula::Formula;
+                break;
+            case 'i': if (Igual(t, "inlineStr")) return TTipoCelula::Inline; break;
+            case 'b': if (t[1] == '\0') return TTipoCelula::Booleano; break;
+            case 'e': if (t[1] == '\0') return TTipoCelula::Erro; break;
+            case 'd': if (t[1] == '\0') return TTipoCelula::DataIso; break;
+            default: break;
+        }
+        throw Exception(fmt::format("Tipo de célula desconhecido na planilha: \"{}\"", t));
+    }
+
+    void LerReferencia(const char* ref) {
+        const char* p = ref;
+        if (*p == '$') ++p;
+        uint32_t coluna = 0;
+        int letras = 0;
+        for (; (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'); ++p) {
+            coluna = coluna * 26 + static_cast<uint32_t>((*p | 0x20) - 'a' + 1);
+            if (++letras > 3) break;
+        }
+        if (*p == '$') ++p;
+        uint32_t linha = 0;
+        int digitos = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            linha = linha * 10 + static_cast<uint32_t>(*p - '0');
+            if (++digitos > 7) break;
+        }
+        if (*p != '\0' || letras == 0 || letras > 3 || coluna > kMaximoColunas || digitos == 0 || linha < 1 ||
+            linha > kMaximoLinhas) {
+            throw Exception(fmt::format("Referência de célula inválida na planilha: \"{}\"", ref));
+        }
+        FCelLinha = linha;
+        FCelColuna = coluna;
+    }
+
+    std::string Referencia() const { return LetrasDeColuna(FCelColuna) + std::to_string(FCelLinha); }
+
+    void TerminarCelula() {
+        FEmCelula = FEmInline = FColetando = false;
+        bool temValor;
+        switch (FTipo) {
+            case TTipoCelula::Inline: temValor = FTemInline; break;
+            case TTipoCelula::Numero: {
+                temValor = FTemV;
+                if (temValor) {
+                    temValor = false;
+                    for (char c : FValor) temValor = temValor || !EhBrancoOuControle(c);
+                }
+                break;
+            }
+            default: temValor = FTemV; break;
+        }
+        if (!temValor) return;
+        FMinLinha = std::min(FMinLinha, FCelLinha);
+        FMaxLinha = std::max(FMaxLinha, FCelLinha);
+        FMinColuna = std::min(FMinColuna, FCelColuna);
+        FMaxColuna = std::max(FMaxColuna, FCelColuna);
+        // The first column only ever moves left, so a cell past the limit from
+        // the current first column stays past it.
+        if (FCelColuna - FMinColuna >= FMaximoColunas) return;
+
+        if (FLinhas.empty() || FLinhas.back().Numero != FCelLinha) {
+            if (!FLinhas.empty() && FCelLinha < FLinhas.back().Numero) FDesordenadas = true;
+            FLinhas.push_back(TLinhaLida{FCelLinha, false, {}});
+            if (FLarguraTipica > 0) FLinhas.back().Celulas.reserve(FLarguraTipica);
+        }
+        TLinhaLida& linha = FLinhas.back();
+        if (!linha.Celulas.empty() && FCelColuna <= linha.Celulas.back().Coluna) linha.Desordenada = true;
+        linha.Celulas.push_back(TCelulaLida{FCelColuna, TextoDaCelula()});
+        FLarguraTipica = std::max<size_t>(FLarguraTipica, std::min<size_t>(linha.Celulas.size(), FMaximoColunas));
+    }
+
+    std::string TextoDaCelula() {
+        switch (FTipo) {
+            case TTipoCelula::Compartilhado: {
+                uint32_t indice = 0;
+                if (!LerNatural(FValor, indice) || indice >= FTextos.size()) {
+                    throw Exception(fmt::format("A célula {} aponta para o texto compartilhado \"{}\", que não existe",
+                                                Referencia(), FValor));
+                }
+                return FTextos[indice];
+            }
+            case TTipoCelula::Inline:
+            case TTipoCelula::Formula: {
+                std::string texto = std::move(FValor);
+                FValor = std::string();
+                DecodificarEscapes(texto);
+                return texto;
+            }
+            case TTipoCelula::Booleano: {
+                const std::string v = Trim(FValor);
+                if (v == "1" || v == "true") return BooleanoParaTexto(true);
+                if (v == "0" || v == "false") return BooleanoParaTexto(false);
+                throw Exception(fmt::format("Valor lógico inválido na célula {}: \"{}\"", Referencia(), FValor));
+            }
+            case TTipoCelula::Erro: return FValor;
+            case TTipoCelula::DataIso: {
+                TClasseFormato classe = TClasseFormato::Data;
+                if (const auto data = LerDataIso(Trim(FValor), classe)) return DataHoraParaTexto(*data, classe, FFs);
+                return FValor;
+            }
+            case TTipoCelula::Numero: break;
+        }
+        std::string_view v = FValor;
+        while (!v.empty() && EhBrancoOuControle(v.front())) v.remove_prefix(1);
+        while (!v.empty() && EhBrancoOuControle(v.back())) v.remove_suffix(1);
+        double numero = 0;
+        const auto res = std::from_chars(v.data(), v.data() + v.size(), numero);
+        if (res.ec != std::errc() || res.ptr != v.data() + v.size()) {
+            throw Exception(fmt::format("Valor numérico inválido na célula {}: \"{}\"", Referencia(), FValor));
+        }
+        if (FEstilo < FClasses.size() && FClasses[FEstilo] != TClasseFormato::Numero) {
+            if (const auto data = SerialParaDateTime(numero, FData1904)) {
+                return DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
+            }
+        }
+        return FloatToStr(numero, FFs);
+    }
+
+    void Ordenar() {
+        std::stable_sort(FLinhas.begin(), FLinhas.end(),
+                         [](const TLinhaLida& a, const TLinhaLida& b) { return a.Numero < b.Numero; });
+        // A row that appears twice becomes one, its cells in the order read.
+        std::vector<TLinhaLida> unidas;
+        for (auto& linha : FLinhas) {
+            if (!unidas.empty() && unidas.back().Numero == linha.Numero) {
+                auto& alvo = unidas.back();
+                for (auto& c : linha.Celulas) alvo.Celulas.push_back(std::move(c));
+                alvo.Desordenada = true;
+            } else {
+                unidas.push_back(std::move(linha));
+            }
+        }
+        FLinhas.swap(unidas);
+    }
+
+    static void OrdenarCelulas(TLinhaLida& linha) {
+        auto& c = linha.Celulas;
+        std::stable_sort(c.begin(), c.end(), [](const TCelulaLida& a, const TCelulaLida& b) { return a.Coluna < b.Coluna; });
+        // The last value written to a cell wins.
+        std::vector<TCelulaLida> unicas;
+        for (auto& celula : c) {
+            if (!unicas.empty() && unicas.back().Coluna == celula.Coluna) {
+                unicas.back() = std::move(celula);
+            } else {
+                unicas.push_back(std::move(celula));
+            }
+        }
+        c.swap(unicas);
+    }
+
+    const std::vector<std::string>& FTextos;
+    const std::vector<TClasseFormato>& FClasses;
+    const bool FData1904;
+    const TFormatSettings& FFs;
+    const uint32_t FMaximoColunas;
+
+    bool FEmDados = false, FEmCelula = false, FEmInline = false, FColetando = false;
+    bool FTemV = false, FTemInline = false;
+    int FFoneticos = 0;
+    TTipoCelula FTipo = TTipoCelula::Numero;
+    uint32_t FEstilo = 0;
+    uint32_t FLinhaAtual = 0, FProximaColuna = 1, FCelLinha = 0, FCelColuna = 0;
+    std::string FValor;
+
+    std::vector<TLinhaLida> FLinhas;
+    bool FDesordenadas = false;
+    size_t FLarguraTipica = 0;
+    uint32_t FMinLinha = UINT32_MAX, FMaxLinha = 0, FMinColuna = UINT32_MAX, FMaxColuna = 0;
+};
+
+}  // namespace
+
+TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes) {
+    const TPacote pacote(caminho);
+
+    // The workbook part: named by the package's relationships, usually xl/workbook.xml.
+    std::string partePasta = "xl/workbook.xml";
+    if (pacote.Existe("_rels/.rels")) {
+        const TManipuladorRelacoes raiz = LerRelacoes(pacote, "");
+        for (const auto& r : raiz.EmOrdem) {
+            if (TipoTermina(r.Tipo, "/officeDocument")) {
+                partePasta = r.Alvo;
+                break;
+            }
+        }
+    }
+    if (!pacote.Existe(partePasta)) {
+        throw Exception(fmt::format(
+            "O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx): falta a parte \"{}\"", caminho, partePasta));
+    }
+    TManipuladorPasta pasta;
+    pacote.Parsear(partePasta, pasta, false);
+    const TManipuladorRelacoes relacoes = LerRelacoes(pacote, partePasta);
+
+    // The first worksheet by position: the order of <sheet> in the workbook,
+    // not the part names. Chart sheets are no worksheets.
+    const TFolha* folha = nullptr;
+    std::string parteFolha;
+    for (const auto& f : pasta.Folhas) {
+        const auto it = relacoes.Relacoes.find(f.IdRelacao);
+        if (it == relacoes.Relacoes.end()) {
+            throw Exception(fmt::format("A planilha \"{}\" não tem a relação \"{}\" na pasta de trabalho", f.Nome,
+                                        f.IdRelacao));
+        }
+        if (TipoTermina(it->second.Tipo, "/worksheet")) {
+            folha = &f;
+            parteFolha = it->second.Alvo;
+            break;
+        }
+    }
+    if (folha == nullptr) throw Exception("A pasta de trabalho não tem nenhuma planilha");
+
+    TManipuladorTextos textos;
+    TManipuladorEstilos estilos;
+    std::string parteTextos, parteEstilos;
+    for (const auto& r : relacoes.EmOrdem) {
+        if (parteTextos.empty() && TipoTermina(r.Tipo, "/sharedStrings")) parteTextos = r.Alvo;
+        if (parteEstilos.empty() && TipoTermina(r.Tipo, "/styles")) parteEstilos = r.Alvo;
+    }
+    if (!parteTextos.empty() && pacote.Existe(parteTextos)) pacote.Parsear(parteTextos, textos);
+    if (!parteEstilos.empty() && pacote.Existe(parteEstilos)) pacote.Parsear(parteEstilos, estilos, false);
+
+    const std::vector<TClasseFormato> classes = estilos.Classes();
+    TManipuladorFolha manipulador(textos.Textos, classes, pasta.Data1904, fs, std::max<uint32_t>(opcoes.MaximoColunas, 1));
+    pacote.Parsear(parteFolha, manipulador);
+    return manipulador.Resultado(folha->Nome, opcoes.ExigirIntervalo);
+}
+
+}  // namespace varelo::xlsx

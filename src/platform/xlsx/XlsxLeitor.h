@@ -1,0 +1,40 @@
+#pragma once
+// The workbook reader that stands in for Excel: reads the first worksheet (by
+// position) of an .xlsx file and gives its used range as texts, every cell
+// turned into text as Excel's automation and the regional settings would.
+//
+// The worksheet is inflated and parsed as a stream; only the texts of the used
+// range (and the shared strings) are kept in memory.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RegionalSettings.h"
+
+namespace varelo::xlsx {
+
+struct TPlanilhaTexto {
+    std::string Nome;               // the worksheet's name
+    uint32_t PrimeiraLinha = 0;     // 1-based sheet row of the used range's first row
+    uint32_t PrimeiraColuna = 0;    // 1-based sheet column of its first column
+    uint32_t TotalColunas = 0;      // width of the used range before any limit
+    // Celulas[r][c]: row r, column c of the used range, counted from 0; every
+    // row is as wide as the used range (at most the column limit).
+    std::vector<std::vector<std::string>> Celulas;
+};
+
+struct TOpcoesLeitura {
+    // Columns of the used range past this many are ignored.
+    uint32_t MaximoColunas = 78;
+    // An empty sheet or a used range of one cell fails, as Excel's automation
+    // does (its Value is then no array).
+    bool ExigirIntervalo = true;
+};
+
+// Raises Exception with a Portuguese message naming what failed: the file
+// missing or unreadable, not a zip, a missing or broken part, no worksheet, an
+// empty sheet or a single-cell used range.
+TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs,
+                                   const TOpcoesLeitura& opcoes = {});
+
+}  // namespace varelo::xlsx

@@ -1,0 +1,17 @@
+// The spreadsheet reader of Util.Funcoes: the first worksheet's used range as
+// texts, read by our own workbook reader (no Excel process).
+#include "Util.Funcoes.h"
+
+#include <utility>
+
+#include "RegionalSettings.h"
+#include "xlsx/XlsxLeitor.h"
+
+namespace varelo {
+
+TTabelaTexto LerPlanilhaExcel(const std::string& caminho) {
+    xlsx::TPlanilhaTexto planilha = xlsx::LerPrimeiraPlanilha(caminho, FormatSettings());
+    return std::move(planilha.Celulas);
+}
+
+}  // namespace varelo
