@@ -1,0 +1,68 @@
+#include "db/Conexao.h"
+
+#include "db/Drivers.h"
+
+namespace varelo::db {
+
+namespace {
+std::string Maiusculas(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+}  // namespace
+
+TParametrosConexao TParametrosConexao::DeLista(const std::vector<std::string>& linhas) {
+    TParametrosConexao p;
+    bool temDriver = false;
+    for (const std::string& linha : linhas) {
+        size_t igual = linha.find('=');
+        std::string nome = Maiusculas(linha.substr(0, igual));
+        std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
+        if (nome == "DRIVERID") {
+            std::string d = Maiusculas(valor);
+            if (d == "MYSQL") p.Driver = TDriver::MySQL;
+            else if (d == "FB") p.Driver = TDriver::Firebird;
+            else throw EFDException("Driver '" + valor + "' desconhecido");
+            temDriver = true;
+        } else if (nome == "SERVER") p.Server = valor;
+        else if (nome == "PORT") p.Port = valor;
+        else if (nome == "USER_NAME") p.UserName = valor;
+        else if (nome == "PASSWORD") p.Password = valor;
+        else if (nome == "DATABASE") p.Database = valor;
+        // MonitorBy, Protocol and anything else: not used by this layer.
+    }
+    if (!temDriver) throw EFDException("A lista de parâmetros da conexão não define DriverID");
+    return p;
+}
+
+size_t TCursor::IndiceDe(std::string_view nome) const {
+    std::string n = Maiusculas(nome);
+    for (size_t i = 0; i < FCampos.size(); ++i)
+        if (Maiusculas(FCampos[i].Nome) == n) return i;
+    throw EFDException("Campo '" + std::string(nome) + "' não encontrado");
+}
+
+const TValor& TCursor::Valor(std::string_view nome) const {
+    size_t i = IndiceDe(nome);
+    if (i >= FLinha.size()) throw EFDException("Não há linha corrente");
+    return FLinha[i];
+}
+
+std::unique_ptr<TConexao> TConexao::Abrir(const TParametrosConexao& parametros) {
+    if (parametros.Driver == TDriver::Firebird) return AbrirFirebird(parametros);
+    return AbrirMariaDB(parametros);
+}
+
+std::unique_ptr<TCursor> TConexao::Consultar(std::string_view sql, const TParametros& parametros) {
+    auto comando = Preparar(sql);
+    return comando->Abrir(parametros);
+}
+
+int64_t TConexao::Executar(std::string_view sql, const TParametros& parametros) {
+    auto comando = Preparar(sql);
+    return comando->Executar(parametros);
+}
+
+}  // namespace varelo::db

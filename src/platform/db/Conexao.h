@@ -1,0 +1,98 @@
+#pragma once
+// The database connection of the module: MySQL-protocol servers through
+// MariaDB Connector/C, Firebird through its client library (TCP to a server,
+// or the database file opened directly when no server is given).
+//
+// Text crosses this interface as UTF-8. MariaDB connections use utf8mb4;
+// Firebird connections use WIN1252, the ERP's own character set, and convert
+// at the edge.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/Erros.h"
+#include "db/ParametrosSql.h"
+#include "db/Valor.h"
+
+namespace varelo::db {
+
+enum class TDriver { MySQL, Firebird };
+
+// An ordered name=value parameter list as the connection reads it:
+// DriverID (MySQL or FB), Server, Port, User_Name, Password, Database.
+// MonitorBy and Protocol are accepted and ignored: no trace is ever sent.
+struct TParametrosConexao {
+    TDriver Driver = TDriver::MySQL;
+    std::string Server, Port, UserName, Password, Database;
+    static TParametrosConexao DeLista(const std::vector<std::string>& linhas);
+};
+
+// Rows of an open query, read forwards. Values are those of the current row.
+class TCursor {
+public:
+    virtual ~TCursor() = default;
+    const std::vector<TCampoInfo>& Campos() const { return FCampos; }
+    // Moves to the next row; false after the last.
+    virtual bool Proximo() = 0;
+    const TValor& Valor(size_t indice) const { return FLinha.at(indice); }
+    // By name, without regard to case; raises EFDException for an unknown name.
+    const TValor& Valor(std::string_view nome) const;
+    size_t IndiceDe(std::string_view nome) const;
+    // Reads of the current row's field by name; NULL raises EConvertError.
+    std::string AsString(std::string_view nome) const { return Valor(nome).AsString(nome); }
+    int32_t AsInteger(std::string_view nome) const { return Valor(nome).AsInteger(nome); }
+    double AsFloat(std::string_view nome) const { return Valor(nome).AsFloat(nome); }
+
+protected:
+    std::vector<TCampoInfo> FCampos;
+    std::vector<TValor> FLinha;
+};
+
+// One prepared statement. Parameters are bound by name, never spliced into
+// the statement text. The statement must not outlive its connection.
+class TComando {
+public:
+    virtual ~TComando() = default;
+    // Names of the statement's parameters, in order of occurrence, upper-case.
+    const std::vector<std::string>& Parametros() const { return FSql.Parametros; }
+    // Runs a query. The cursor keeps what it needs of the statement alive; it
+    // must be released before the statement is run again.
+    virtual std::unique_ptr<TCursor> Abrir(const TParametros& parametros) = 0;
+    // Runs a statement without rows; returns the rows it changed.
+    virtual int64_t Executar(const TParametros& parametros) = 0;
+    // Runs the statement once per parameter row, in row order, and returns the
+    // rows changed in all. Stops at the first failing row and raises its error;
+    // the rows before it stay executed, so callers run it inside a transaction.
+    virtual int64_t ExecutarArray(const TArrayParametros& linhas) = 0;
+
+protected:
+    explicit TComando(TSqlPreparado sql) : FSql(std::move(sql)) {}
+    TSqlPreparado FSql;
+};
+
+class TConexao {
+public:
+    virtual ~TConexao() = default;
+    // Opens a connection; raises the server's own error kind when refused.
+    static std::unique_ptr<TConexao> Abrir(const TParametrosConexao& parametros);
+    static std::unique_ptr<TConexao> Abrir(const std::vector<std::string>& linhas) {
+        return Abrir(TParametrosConexao::DeLista(linhas));
+    }
+
+    virtual TDriver Driver() const = 0;
+    // Explicit transaction: statements run in it until Commit or Rollback.
+    // Outside one, each statement commits on its own.
+    virtual void IniciarTransacao() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool EmTransacao() const = 0;
+
+    virtual std::unique_ptr<TComando> Preparar(std::string_view sql) = 0;
+
+    // Shortcuts: prepare, run once.
+    std::unique_ptr<TCursor> Consultar(std::string_view sql, const TParametros& parametros = {});
+    int64_t Executar(std::string_view sql, const TParametros& parametros = {});
+};
+
+}  // namespace varelo::db

@@ -1,0 +1,508 @@
+// Firebird through the client library's object interface. The connection
+// speaks WIN1252, the ERP's own character set: texts are converted at this
+// edge, in both directions.
+#include <firebird/Interface.h>
+
+#include <cstring>
+
+#include "AnsiText.h"
+#include "db/Drivers.h"
+
+namespace varelo::db {
+
+namespace {
+
+using namespace Firebird;
+
+constexpr unsigned CharSetWin1252 = 53;
+
+// Everything one attachment's objects share; kept alive by every statement
+// and cursor that uses it, so that nothing is used after it is gone.
+struct TSessao {
+    IMaster* Master = fb_get_master_interface();
+    IUtil* Util = Master->getUtilInterface();
+    IProvider* Provider = Master->getDispatcher();
+    ThrowStatusWrapper Status{Master->getStatus()};
+    IAttachment* Att = nullptr;
+    ITransaction* Transacao = nullptr;  // the explicit transaction, when one is active
+
+    ~TSessao() {
+        try {
+            if (Transacao) Transacao->rollback(&Status);
+        } catch (const FbException&) {
+        }
+        if (Transacao) Transacao->release();
+        try {
+            if (Att) Att->detach(&Status);
+        } catch (const FbException&) {
+        }
+        if (Att) Att->release();
+        Provider->release();
+        Status.dispose();
+    }
+
+    [[noreturn]] void Falhar(const FbException& e) const {
+        char buf[2048];
+        Util->formatStatus(buf, sizeof buf, e.getStatus());
+        const intptr_t* erros = e.getStatus()->getErrors();
+        long codigo = (erros && erros[0] == isc_arg_gds) ? static_cast<long>(erros[1]) : 0;
+        throw EIBNativeException(AnsiParaUtf8(buf), codigo);
+    }
+
+    ITransaction* Iniciar() { return Att->startTransaction(&Status, 0, nullptr); }
+};
+
+// Runs a call of the client library and turns its failure into ours.
+template <typename F>
+auto Chamar(TSessao& s, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const FbException& e) {
+        s.Falhar(e);
+    }
+}
+
+// A statement's own transaction when no explicit one is active: it commits
+// when the work is done and rolls back when it is abandoned.
+class TTransacaoLocal {
+public:
+    explicit TTransacaoLocal(TSessao& s) : FSessao(s) {
+        if (s.Transacao) {
+            FTra = s.Transacao;
+        } else {
+            FTra = s.Iniciar();
+            FPropria = true;
+        }
+    }
+    ~TTransacaoLocal() {
+        if (FPropria && FTra) {
+            try {
+                FTra->rollback(&FSessao.Status);
+            } catch (const FbException&) {
+            }
+            FTra->release();
+        }
+    }
+    ITransaction* Get() const { return FTra; }
+    void Concluir() {
+        if (FPropria && FTra) {
+            FTra->commit(&FSessao.Status);
+            FTra->release();
+            FTra = nullptr;
+        }
+    }
+    TTransacaoLocal(const TTransacaoLocal&) = delete;
+    TTransacaoLocal& operator=(const TTransacaoLocal&) = delete;
+
+private:
+    TSessao& FSessao;
+    ITransaction* FTra = nullptr;
+    bool FPropria = false;
+};
+
+std::string LerBlob(TSessao& s, ITransaction* tra, ISC_QUAD id) {
+    IBlob* blob = s.Att->openBlob(&s.Status, tra, &id, 0, nullptr);
+    std::string r;
+    char buf[16384];
+    try {
+        for (;;) {
+            unsigned lidos = 0;
+            int rc = blob->getSegment(&s.Status, sizeof buf, buf, &lidos);
+            if (rc == IStatus::RESULT_NO_DATA) break;
+            r.append(buf, lidos);
+        }
+        blob->close(&s.Status);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return r;
+}
+
+ISC_QUAD CriarBlob(TSessao& s, ITransaction* tra, const std::string& dados) {
+    ISC_QUAD id{};
+    IBlob* blob = s.Att->createBlob(&s.Status, tra, &id, 0, nullptr);
+    try {
+        for (size_t i = 0; i < dados.size(); i += 32768) {
+            size_t n = std::min<size_t>(32768, dados.size() - i);
+            blob->putSegment(&s.Status, static_cast<unsigned>(n), dados.data() + i);
+        }
+        blob->close(&s.Status);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+struct TEstado {
+    std::shared_ptr<TSessao> Sessao;
+    IStatement* Stmt = nullptr;
+    IMessageMetadata* Entrada = nullptr;  // as the server described the parameters
+    ~TEstado() {
+        if (Entrada) Entrada->release();
+        if (Stmt) {
+            try {
+                Stmt->free(&Sessao->Status);
+            } catch (const FbException&) {
+                Stmt->release();
+            }
+        }
+    }
+};
+
+// The input message of one parameter row, typed after the values it carries.
+struct TMensagem {
+    IMessageMetadata* Meta = nullptr;
+    std::vector<unsigned char> Buffer;
+    ~TMensagem() {
+        if (Meta) Meta->release();
+    }
+};
+
+void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra,
+                   const std::vector<const TValor*>& valores, TMensagem& m) {
+    ThrowStatusWrapper* st = &s.Status;
+    const unsigned n = original->getCount(st);
+    if (n != valores.size()) throw EFDException("Número de parâmetros diferente do comando");
+    std::vector<std::string> textos(n);
+    IMetadataBuilder* b = original->getBuilder(st);
+    try {
+        for (unsigned i = 0; i < n; ++i) {
+            const TValor& v = *valores[i];
+            const unsigned tipoOriginal = original->getType(st, i);
+            if (v.EhNulo()) continue;
+            if (tipoOriginal == SQL_BLOB) {
+                textos[i] = Utf8ParaAnsi(v.AsString());
+                continue;
+            }
+            if (v.EhInteiro()) {
+                b->setType(st, i, SQL_INT64);
+                b->setLength(st, i, sizeof(ISC_INT64));
+                b->setScale(st, i, 0);
+            } else if (v.EhDecimal()) {
+                b->setType(st, i, SQL_INT64);
+                b->setLength(st, i, sizeof(ISC_INT64));
+                b->setScale(st, i, -std::get<TDecimal>(v.Bruto()).Escala);
+            } else if (v.EhFlutuante()) {
+                b->setType(st, i, SQL_DOUBLE);
+                b->setLength(st, i, sizeof(double));
+                b->setScale(st, i, 0);
+            } else {
+                textos[i] = Utf8ParaAnsi(v.AsString());
+                b->setType(st, i, SQL_VARYING);
+                b->setSubType(st, i, 0);
+                b->setScale(st, i, 0);
+                b->setCharSet(st, i, CharSetWin1252);
+                b->setLength(st, i, static_cast<unsigned>(std::max<size_t>(1, textos[i].size())));
+            }
+        }
+        m.Meta = b->getMetadata(st);
+        b->release();
+    } catch (...) {
+        b->release();
+        throw;
+    }
+    m.Buffer.assign(m.Meta->getMessageLength(st), 0);
+    unsigned char* buf = m.Buffer.data();
+    for (unsigned i = 0; i < n; ++i) {
+        const TValor& v = *valores[i];
+        auto* nulo = reinterpret_cast<short*>(buf + m.Meta->getNullOffset(st, i));
+        unsigned char* dado = buf + m.Meta->getOffset(st, i);
+        if (v.EhNulo()) {
+            *nulo = -1;
+            continue;
+        }
+        *nulo = 0;
+        switch (m.Meta->getType(st, i)) {
+            case SQL_BLOB: {
+                ISC_QUAD id = CriarBlob(s, tra, textos[i]);
+                std::memcpy(dado, &id, sizeof id);
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 x = v.EhDecimal() ? std::get<TDecimal>(v.Bruto()).Digitos : v.AsLargeInt();
+                std::memcpy(dado, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double x = v.AsFloat();
+                std::memcpy(dado, &x, sizeof x);
+                break;
+            }
+            default: {
+                auto comp = static_cast<uint16_t>(textos[i].size());
+                std::memcpy(dado, &comp, sizeof comp);
+                std::memcpy(dado + 2, textos[i].data(), textos[i].size());
+            }
+        }
+    }
+}
+
+class TCursorFirebird : public TCursor {
+public:
+    TCursorFirebird(std::shared_ptr<TEstado> estado, std::unique_ptr<TTransacaoLocal> tra, TMensagem&& entrada)
+        : FEstado(std::move(estado)), FTra(std::move(tra)) {
+        TSessao& s = *FEstado->Sessao;
+        ThrowStatusWrapper* st = &s.Status;
+        Chamar(s, [&] {
+            IMessageMetadata* original = FEstado->Stmt->getOutputMetadata(st);
+            const unsigned n = original->getCount(st);
+            IMetadataBuilder* b = original->getBuilder(st);
+            for (unsigned i = 0; i < n; ++i) {
+                TCampoInfo c;
+                c.Nome = AnsiParaUtf8(original->getAlias(st, i));
+                const unsigned tipo = original->getType(st, i);
+                const int escala = original->getScale(st, i);
+                switch (tipo) {
+                    case SQL_SHORT:
+                    case SQL_LONG:
+                    case SQL_INT64:
+                        b->setType(st, i, SQL_INT64);
+                        b->setLength(st, i, sizeof(ISC_INT64));
+                        if (escala < 0) {
+                            c.Tipo = TTipoCampo::Decimal;
+                            c.Escala = -escala;
+                            c.Precisao = tipo == SQL_SHORT ? 4 : tipo == SQL_LONG ? 9 : 18;
+                        } else {
+                            c.Tipo = TTipoCampo::Inteiro;
+                        }
+                        break;
+                    case SQL_FLOAT:
+                    case SQL_DOUBLE:
+                    case SQL_D_FLOAT:
+                        b->setType(st, i, SQL_DOUBLE);
+                        b->setLength(st, i, sizeof(double));
+                        c.Tipo = TTipoCampo::Flutuante;
+                        break;
+                    case SQL_TEXT:
+                    case SQL_VARYING:
+                        b->setType(st, i, SQL_VARYING);
+                        c.Tipo = TTipoCampo::Texto;
+                        break;
+                    case SQL_BLOB:
+                        c.Tipo = TTipoCampo::Texto;
+                        break;
+                    default:
+                        // Dates, times and booleans arrive as the server's text.
+                        b->setType(st, i, SQL_VARYING);
+                        b->setCharSet(st, i, CharSetWin1252);
+                        b->setLength(st, i, 64);
+                        c.Tipo = TTipoCampo::Texto;
+                }
+                FCampos.push_back(std::move(c));
+            }
+            FSaida = b->getMetadata(st);
+            b->release();
+            original->release();
+            FBuffer.assign(FSaida->getMessageLength(st), 0);
+            FResultado = FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta, entrada.Buffer.data(), FSaida, 0);
+        });
+    }
+
+    ~TCursorFirebird() override {
+        TSessao& s = *FEstado->Sessao;
+        try {
+            if (FResultado) FResultado->close(&s.Status);
+            FResultado = nullptr;
+            FTra->Concluir();
+        } catch (const FbException&) {
+        }
+        if (FResultado) FResultado->release();
+        if (FSaida) FSaida->release();
+    }
+
+    bool Proximo() override {
+        TSessao& s = *FEstado->Sessao;
+        ThrowStatusWrapper* st = &s.Status;
+        return Chamar(s, [&] {
+            if (!FResultado || FResultado->fetchNext(st, FBuffer.data()) != IStatus::RESULT_OK) {
+                FLinha.clear();
+                return false;
+            }
+            FLinha.assign(FCampos.size(), TValor());
+            const unsigned char* buf = FBuffer.data();
+            for (unsigned i = 0; i < FCampos.size(); ++i) {
+                if (*reinterpret_cast<const short*>(buf + FSaida->getNullOffset(st, i))) continue;
+                const unsigned char* dado = buf + FSaida->getOffset(st, i);
+                switch (FSaida->getType(st, i)) {
+                    case SQL_INT64: {
+                        ISC_INT64 x;
+                        std::memcpy(&x, dado, sizeof x);
+                        if (FCampos[i].Tipo == TTipoCampo::Decimal) FLinha[i] = TValor(TDecimal{x, FCampos[i].Escala});
+                        else FLinha[i] = TValor(static_cast<int64_t>(x));
+                        break;
+                    }
+                    case SQL_DOUBLE: {
+                        double x;
+                        std::memcpy(&x, dado, sizeof x);
+                        FLinha[i] = TValor(x);
+                        break;
+                    }
+                    case SQL_BLOB: {
+                        ISC_QUAD id;
+                        std::memcpy(&id, dado, sizeof id);
+                        FLinha[i] = TValor(AnsiParaUtf8(LerBlob(s, FTra->Get(), id)));
+                        break;
+                    }
+                    default: {
+                        uint16_t comp;
+                        std::memcpy(&comp, dado, sizeof comp);
+                        FLinha[i] = TValor(AnsiParaUtf8(std::string_view(reinterpret_cast<const char*>(dado + 2), comp)));
+                    }
+                }
+            }
+            return true;
+        });
+    }
+
+private:
+    std::shared_ptr<TEstado> FEstado;
+    std::unique_ptr<TTransacaoLocal> FTra;
+    IMessageMetadata* FSaida = nullptr;
+    IResultSet* FResultado = nullptr;
+    std::vector<unsigned char> FBuffer;
+};
+
+class TComandoFirebird : public TComando {
+public:
+    TComandoFirebird(std::shared_ptr<TSessao> sessao, TSqlPreparado sql)
+        : TComando(std::move(sql)), FEstado(std::make_shared<TEstado>()) {
+        FEstado->Sessao = std::move(sessao);
+        TSessao& s = *FEstado->Sessao;
+        Chamar(s, [&] {
+            TTransacaoLocal tra(s);
+            std::string texto = Utf8ParaAnsi(FSql.Sql);
+            FEstado->Stmt = s.Att->prepare(&s.Status, tra.Get(), static_cast<unsigned>(texto.size()), texto.c_str(),
+                                           SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+            FEstado->Entrada = FEstado->Stmt->getInputMetadata(&s.Status);
+            tra.Concluir();
+        });
+    }
+
+    std::unique_ptr<TCursor> Abrir(const TParametros& parametros) override {
+        auto valores = OrdenarParametros(FSql.Parametros, [&](const std::string& n) { return parametros.Procurar(n); });
+        TSessao& s = *FEstado->Sessao;
+        return Chamar(s, [&]() -> std::unique_ptr<TCursor> {
+            auto tra = std::make_unique<TTransacaoLocal>(s);
+            TMensagem m;
+            MontarEntrada(s, FEstado->Entrada, tra->Get(), valores, m);
+            return std::make_unique<TCursorFirebird>(FEstado, std::move(tra), std::move(m));
+        });
+    }
+
+    int64_t Executar(const TParametros& parametros) override {
+        auto valores = OrdenarParametros(FSql.Parametros, [&](const std::string& n) { return parametros.Procurar(n); });
+        TSessao& s = *FEstado->Sessao;
+        return Chamar(s, [&] {
+            TTransacaoLocal tra(s);
+            int64_t n = ExecutarLinha(tra.Get(), valores);
+            tra.Concluir();
+            return n;
+        });
+    }
+
+    int64_t ExecutarArray(const TArrayParametros& linhas) override {
+        std::vector<size_t> indices;
+        for (const auto& n : FSql.Parametros) indices.push_back(linhas.IndiceDe(n));
+        TSessao& s = *FEstado->Sessao;
+        return Chamar(s, [&] {
+            TTransacaoLocal tra(s);
+            int64_t total = 0;
+            std::vector<const TValor*> valores(indices.size());
+            for (size_t l = 0; l < linhas.Tamanho(); ++l) {
+                for (size_t k = 0; k < indices.size(); ++k) valores[k] = &linhas.Valor(l, indices[k]);
+                total += ExecutarLinha(tra.Get(), valores);
+            }
+            tra.Concluir();
+            return total;
+        });
+    }
+
+private:
+    int64_t ExecutarLinha(ITransaction* tra, const std::vector<const TValor*>& valores) {
+        TSessao& s = *FEstado->Sessao;
+        TMensagem m;
+        MontarEntrada(s, FEstado->Entrada, tra, valores, m);
+        FEstado->Stmt->execute(&s.Status, tra, m.Meta, m.Buffer.data(), nullptr, nullptr);
+        return static_cast<int64_t>(FEstado->Stmt->getAffectedRecords(&s.Status));
+    }
+
+    std::shared_ptr<TEstado> FEstado;
+};
+
+class TConexaoFirebird : public TConexao {
+public:
+    explicit TConexaoFirebird(const TParametrosConexao& p) : FSessao(std::make_shared<TSessao>()) {
+        TSessao& s = *FSessao;
+        // "host/port:path" over TCP; the bare path opens the file directly.
+        std::string alvo;
+        if (p.Server.empty()) {
+            alvo = p.Database;
+        } else {
+            alvo = p.Server;
+            if (p.Server.find('/') == std::string::npos && !p.Port.empty()) alvo += "/" + p.Port;
+            alvo += ":" + p.Database;
+        }
+        alvo = Utf8ParaAnsi(alvo);
+        Chamar(s, [&] {
+            IXpbBuilder* dpb = s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0);
+            try {
+                dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
+                dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
+                dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
+                s.Att = s.Provider->attachDatabase(&s.Status, alvo.c_str(), dpb->getBufferLength(&s.Status),
+                                                   dpb->getBuffer(&s.Status));
+            } catch (...) {
+                dpb->dispose();
+                throw;
+            }
+            dpb->dispose();
+        });
+    }
+
+    TDriver Driver() const override { return TDriver::Firebird; }
+
+    void IniciarTransacao() override {
+        if (FSessao->Transacao) throw EFDException("Já existe uma transação ativa");
+        Chamar(*FSessao, [&] { FSessao->Transacao = FSessao->Iniciar(); });
+    }
+    void Commit() override {
+        if (!FSessao->Transacao) return;
+        Chamar(*FSessao, [&] {
+            FSessao->Transacao->commit(&FSessao->Status);
+            FSessao->Transacao->release();
+            FSessao->Transacao = nullptr;
+        });
+    }
+    void Rollback() override {
+        if (!FSessao->Transacao) return;
+        ITransaction* t = FSessao->Transacao;
+        FSessao->Transacao = nullptr;
+        Chamar(*FSessao, [&] {
+            try {
+                t->rollback(&FSessao->Status);
+            } catch (...) {
+                t->release();
+                throw;
+            }
+            t->release();
+        });
+    }
+    bool EmTransacao() const override { return FSessao->Transacao != nullptr; }
+
+    std::unique_ptr<TComando> Preparar(std::string_view sql) override {
+        return std::make_unique<TComandoFirebird>(FSessao, ConverterParametros(sql));
+    }
+
+private:
+    std::shared_ptr<TSessao> FSessao;
+};
+
+}  // namespace
+
+std::unique_ptr<TConexao> AbrirFirebird(const TParametrosConexao& parametros) {
+    return std::make_unique<TConexaoFirebird>(parametros);
+}
+
+}  // namespace varelo::db

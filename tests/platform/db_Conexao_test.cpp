@@ -1,0 +1,196 @@
+// The database layer against the real test servers (scripts/test-servers).
+#include <gtest/gtest.h>
+
+#include "TestServers.h"
+#include "Text.h"
+#include "db/Conexao.h"
+
+using namespace varelo;
+using namespace varelo::db;
+using varelo::teste::ServidoresTeste;
+
+namespace {
+
+enum class Servidor { MariaDB, Firebird };
+
+std::string Nome(const ::testing::TestParamInfo<Servidor>& i) {
+    return i.param == Servidor::MariaDB ? "MariaDB" : "Firebird";
+}
+
+class ConexaoTest : public ::testing::TestWithParam<Servidor> {
+protected:
+    void SetUp() override {
+        FConexao = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+    }
+    bool Firebird() const { return GetParam() == Servidor::Firebird; }
+    std::string DescricaoProduto(int codigo) {
+        auto c = FConexao->Consultar("select descricao from produtos where codigo = :c", {{"c", codigo}});
+        EXPECT_TRUE(c->Proximo());
+        return c->AsString("descricao");
+    }
+    std::unique_ptr<TConexao> FConexao;
+};
+
+TEST_P(ConexaoTest, ColunasComNomeETipoDoServidor_ENuloDistinto) {
+    auto c = FConexao->Consultar(
+        "select codigo, nome, fantasia, crt, coalesce(crt, 0) as crt0 from lojas where codigo = :codigo",
+        {{"CODIGO", 2}});
+    ASSERT_EQ(c->Campos().size(), 5u);
+    EXPECT_EQ(c->Campos()[0].Nome, Firebird() ? "CODIGO" : "codigo");
+    EXPECT_EQ(c->Campos()[4].Nome, Firebird() ? "CRT0" : "crt0");
+    EXPECT_EQ(c->Campos()[0].Tipo, TTipoCampo::Inteiro);
+    EXPECT_EQ(c->Campos()[1].Tipo, TTipoCampo::Texto);
+    ASSERT_TRUE(c->Proximo());
+    EXPECT_EQ(c->AsInteger("codigo"), 2);
+    EXPECT_EQ(c->AsString("Nome"), "LOJA SÃO JOSÉ");
+    EXPECT_TRUE(c->Valor("fantasia").EhNulo());
+    EXPECT_TRUE(c->Valor("crt").EhNulo());
+    EXPECT_THROW((void)c->AsString("fantasia"), EConvertError);
+    EXPECT_THROW((void)c->AsInteger("crt"), EConvertError);
+    EXPECT_EQ(c->AsInteger("crt0"), 0);
+    EXPECT_FALSE(c->Proximo());
+    EXPECT_THROW((void)c->Valor("naoexiste"), EFDException);
+}
+
+TEST_P(ConexaoTest, DecimalEhExatoComEscala) {
+    auto c = FConexao->Consultar("select ipi, perpis from produtos where codigo = 2");
+    ASSERT_EQ(c->Campos()[0].Tipo, TTipoCampo::Decimal);
+    EXPECT_EQ(c->Campos()[0].Escala, 4);
+    EXPECT_GE(c->Campos()[0].Precisao, 15);
+    ASSERT_TRUE(c->Proximo());
+    EXPECT_EQ(c->Valor("ipi").AsString(), "12.5000");
+    EXPECT_DOUBLE_EQ(c->AsFloat("ipi"), 12.5);
+}
+
+TEST_P(ConexaoTest, ValoresSaoLigados_NuncaEmendadosNoTexto) {
+    auto c = FConexao->Consultar("select codigo from vendedor where nome = :usuario and senha = :senha",
+                                 {{"usuario", "ADMIN"}, {"senha", "x' or '1'='1"}});
+    EXPECT_FALSE(c->Proximo());
+    auto d = FConexao->Consultar("select codigo from vendedor where nome = :usuario and senha = :senha",
+                                 {{"usuario", "ADMIN"}, {"senha", "senha1"}});
+    ASSERT_TRUE(d->Proximo());
+    EXPECT_EQ(d->AsInteger("codigo"), 1);
+}
+
+TEST_P(ConexaoTest, TextoComAcentosIdaEVolta_ERollbackDesfaz) {
+    const std::string original = DescricaoProduto(1);
+    FConexao->IniciarTransacao();
+    EXPECT_TRUE(FConexao->EmTransacao());
+    EXPECT_EQ(FConexao->Executar("update produtos set descricao = :d where codigo = :c",
+                                 {{"d", "ÇÃO é ñ ü € “x”"}, {"c", 1}}),
+              1);
+    EXPECT_EQ(DescricaoProduto(1), "ÇÃO é ñ ü € “x”");
+    FConexao->Rollback();
+    EXPECT_FALSE(FConexao->EmTransacao());
+    EXPECT_EQ(DescricaoProduto(1), original);
+}
+
+TEST_P(ConexaoTest, CommitGrava) {
+    const std::string original = DescricaoProduto(5);
+    FConexao->IniciarTransacao();
+    FConexao->Executar("update produtos set descricao = :d where codigo = 5", {{"d", "GRAVADO"}});
+    FConexao->Commit();
+    auto outra = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+    auto c = outra->Consultar("select descricao from produtos where codigo = 5");
+    ASSERT_TRUE(c->Proximo());
+    EXPECT_EQ(c->AsString("descricao"), "GRAVADO");
+    c.reset();
+    FConexao->Executar("update produtos set descricao = :d where codigo = 5", {{"d", original}});
+}
+
+TEST_P(ConexaoTest, ArrayExecutaCadaLinhaEmOrdem_ComNulosETiposMistos) {
+    auto cmd = FConexao->Preparar("update produtos set cest = :cest, ipi = :IPI where codigo = :codigo");
+    TArrayParametros linhas({"codigo", "cest", "ipi"}, 4);
+    linhas.Valor(0, "codigo") = 1;
+    linhas.Valor(0, "cest") = "1111111";
+    linhas.Valor(0, "ipi") = 1.5;
+    linhas.Valor(1, "codigo") = 999;  // no such product: changes nothing
+    linhas.Valor(1, "cest") = "x";
+    linhas.Valor(1, "ipi") = 0.0;
+    linhas.Valor(2, "codigo") = 4;
+    linhas.Valor(2, "cest") = "";  // empty text, not NULL
+    linhas.Valor(2, "ipi") = TValor(TDecimal{7, 1});
+    linhas.Valor(3, "codigo") = 1;  // same product again: the later row wins
+    linhas.Valor(3, "cest") = TValor();
+    linhas.Valor(3, "ipi") = 2.25;
+    FConexao->IniciarTransacao();
+    EXPECT_EQ(cmd->ExecutarArray(linhas), 3);
+    auto c = FConexao->Consultar("select codigo, cest, ipi from produtos where codigo in (1, 4) order by codigo");
+    ASSERT_TRUE(c->Proximo());
+    EXPECT_TRUE(c->Valor("cest").EhNulo());
+    EXPECT_EQ(c->Valor("ipi").AsString(), "2.2500");
+    ASSERT_TRUE(c->Proximo());
+    EXPECT_FALSE(c->Valor("cest").EhNulo());
+    EXPECT_EQ(c->AsString("cest"), "");
+    EXPECT_EQ(c->Valor("ipi").AsString(), "0.7000");
+    c.reset();
+    FConexao->Rollback();
+    auto d = FConexao->Consultar("select cest from produtos where codigo = 4");
+    ASSERT_TRUE(d->Proximo());
+    EXPECT_EQ(d->AsString("cest"), "1100500");
+}
+
+TEST_P(ConexaoTest, ArrayVazioNaoFazNada) {
+    auto cmd = FConexao->Preparar("update produtos set cest = :cest where codigo = :codigo");
+    TArrayParametros linhas({"codigo", "cest"});
+    EXPECT_EQ(cmd->ExecutarArray(linhas), 0);
+    TArrayParametros faltando({"codigo"}, 1);
+    EXPECT_THROW(cmd->ExecutarArray(faltando), EFDException);
+}
+
+TEST_P(ConexaoTest, ErroDoServidorTemOTipoDoServidorEASuaMensagem) {
+    try {
+        FConexao->Consultar("select x from tabela_que_nao_existe");
+        FAIL() << "sem falha";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.KindName(), Firebird() ? "EIBNativeException" : "EMySQLNativeException");
+        EXPECT_NE(MaiusculasAscii(e.what()).find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(FConexao->Consultar("select codigo from lojas where codigo = :c"), EFDException);
+}
+
+TEST_P(ConexaoTest, SenhaErradaRecusada) {
+    auto p = GetParam() == Servidor::MariaDB ? teste::ParametrosMariaDB() : teste::ParametrosFirebird();
+    for (auto& l : p)
+        if (l.rfind("Password=", 0) == 0) l = "Password=errada";
+    try {
+        TConexao::Abrir(p);
+        FAIL() << "sem falha";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.KindName(), Firebird() ? "EIBNativeException" : "EMySQLNativeException");
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, ConexaoTest, ::testing::Values(Servidor::MariaDB, Servidor::Firebird), Nome);
+
+TEST(FirebirdTest, ListaDevolveTextoDeBlob) {
+    auto c = teste::ConectarFirebird();
+    auto r = c->Consultar("select list(codigo) as lojas from lojas");
+    ASSERT_TRUE(r->Proximo());
+    EXPECT_EQ(r->Campos()[0].Nome, "LOJAS");
+    EXPECT_EQ(r->Campos()[0].Tipo, TTipoCampo::Texto);
+    EXPECT_EQ(r->AsString("lojas"), "1,2,3,5");
+}
+
+TEST(FirebirdTest, SemServidorAbreOArquivoDiretamente) {
+    const auto& s = ServidoresTeste();
+    auto c = TConexao::Abrir(std::vector<std::string>{"DriverID=FB", "User_Name=SYSDBA", "Password=qualquer",
+                                                      "Port=3050", "Server=", "Database=" + s.ArquivoFirebirdEmbarcado});
+    auto r = c->Consultar("select apelido from lojas where codigo = 5");
+    ASSERT_TRUE(r->Proximo());
+    EXPECT_EQ(r->AsString("apelido"), "AÇAÍ");
+}
+
+TEST(FirebirdTest, ServidorComPortaPropriaNaoRecebeAPortaDaLista) {
+    // "host/port" in Server wins over the Port line (which is always 3050).
+    const auto& s = ServidoresTeste();
+    auto c = TConexao::Abrir(std::vector<std::string>{
+        "DriverID=FB", "User_Name=" + s.UsuarioFirebird, "Password=" + s.SenhaFirebird, "Port=3050",
+        "Server=127.0.0.1/" + std::to_string(s.PortaFirebird), "Database=" + s.ArquivoFirebird});
+    auto r = c->Consultar("select count(*) as n from lojas");
+    ASSERT_TRUE(r->Proximo());
+    EXPECT_EQ(r->AsInteger("n"), 4);
+}
+
+}  // namespace
