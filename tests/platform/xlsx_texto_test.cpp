@@ -1,0 +1,165 @@
+// Number formats, Excel serials and the regional texts of dates.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+#include "RegionalSettings.h"
+#include "xlsx/XlsxTexto.h"
+
+namespace varelo::xlsx {
+namespace {
+
+TEST(XlsxFormato, CodigosPersonalizados) {
+    struct Caso {
+        const char* codigo;
+        TClasseFormato classe;
+    };
+    const TClasseFormato N = TClasseFormato::Numero, D = TClasseFormato::Data, H = TClasseFormato::Hora;
+    const std::vector<Caso> casos = {
+        {"General", N},
+        {"0.00", N},
+        {"#,##0.00;[Red]-#,##0.00", N},
+        {"0.00E+00", N},
+        {"@", N},
+        {"0.00\" dias\"", N},          // quoted text is no date
+        {"0\\d", N},                  // escaped d
+        {"0_m", N},                   // _x leaves room for m
+        {"0*d", N},                   // *x repeats d
+        {"[Red]0.00", N},
+        {"[$R$-416] #,##0.00", N},
+        {"[>=100]0;0", N},
+        {"0;dd/mm/yyyy", N},          // only the first section counts
+        {"dd/mm/yyyy", D},
+        {"DD/MM/YYYY", D},
+        {"[$-416]dd/mm/yyyy;@", D},
+        {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", D},
+        {"mmm-yy", D},
+        {"m", D},                     // m alone is the month
+        {"yyyy-mm-dd hh:mm:ss", D},
+        {"d/m/yyyy\\ h:mm", D},
+        {"hh:mm", H},
+        {"h:mm:ss", H},
+        {"mm:ss", H},                 // m before s is minutes
+        {"[h]:mm:ss", H},
+        {"[mm]:ss", H},
+        {"[ss]", H},
+        {"h:mm AM/PM", H},
+        {"h A/P", H},
+        {"[Blue]hh:mm;@", H},
+        {"\"Hora \"hh", H},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(ClassificarCodigoFormato(c.codigo), c.classe) << c.codigo;
+    }
+}
+
+TEST(XlsxFormato, EmbutidosDecidemPeloId) {
+    for (uint32_t id = 0; id < 164; ++id) {
+        const bool data = (id >= 14 && id <= 17) || id == 22;
+        const bool hora = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+        const TClasseFormato esperado = data ? TClasseFormato::Data : hora ? TClasseFormato::Hora : TClasseFormato::Numero;
+        EXPECT_EQ(ClassificarFormato(id, nullptr), esperado) << id;
+    }
+    const std::string geral = "General", data = "dd/mm/yyyy";
+    EXPECT_EQ(ClassificarFormato(14, &geral), TClasseFormato::Data);
+    EXPECT_EQ(ClassificarFormato(164, &data), TClasseFormato::Data);
+    EXPECT_EQ(ClassificarFormato(164, nullptr), TClasseFormato::Numero);
+}
+
+TEST(XlsxSerial, SistemasDe1900E1904) {
+    const TFormatSettings br = TFormatSettings::Brasileiro();
+    auto texto = [&](double serial, bool d1904) {
+        const auto v = SerialParaDateTime(serial, d1904);
+        return v ? DataHoraParaTexto(*v, TClasseFormato::Data, br) : std::string("-");
+    };
+    EXPECT_EQ(texto(1, false), "01/01/1900");
+    EXPECT_EQ(texto(59, false), "28/02/1900");
+    EXPECT_EQ(texto(60, false), "28/02/1900");
+    EXPECT_EQ(texto(61, false), "01/03/1900");
+    EXPECT_EQ(texto(45306, false), "15/01/2024");
+    EXPECT_EQ(texto(0, true), "01/01/1904");
+    EXPECT_EQ(texto(43844, true), "15/01/2024");
+    EXPECT_EQ(texto(2958465, false), "31/12/9999");
+    EXPECT_EQ(texto(2958466, false), "-");
+    EXPECT_EQ(texto(-0.5, false), "-");
+}
+
+TEST(XlsxSerial, HoraSozinhaSoNoDiaZeroEComFormatoDeHora) {
+    const TFormatSettings br = TFormatSettings::Brasileiro();
+    EXPECT_EQ(DataHoraParaTexto(0.5, TClasseFormato::Hora, br), "12:00:00");
+    EXPECT_EQ(DataHoraParaTexto(0.5, TClasseFormato::Data, br), "30/12/1899 12:00:00");
+    EXPECT_EQ(DataHoraParaTexto(1.5, TClasseFormato::Hora, br), "31/12/1899 12:00:00");
+    EXPECT_EQ(DataHoraParaTexto(0.0, TClasseFormato::Hora, br), "00:00:00");
+    // 0.49999 days is 11:59:59.136: rounded to 11:59:59, not truncated to 11:59:58.
+    EXPECT_EQ(DataHoraParaTexto(0.49999, TClasseFormato::Hora, br), "11:59:59");
+    EXPECT_EQ(DataHoraParaTexto(0.499994, TClasseFormato::Hora, br), "11:59:59");
+    EXPECT_EQ(DataHoraParaTexto(0.499995, TClasseFormato::Hora, br), "12:00:00");
+}
+
+class XlsxTextoParaData : public ::testing::TestWithParam<bool> {
+protected:
+    TFormatSettings fs = GetParam() ? TFormatSettings::Brasileiro() : TFormatSettings::Americano();
+};
+
+// Every date or date-and-time text the reader writes converts back to the
+// same value (to the second).
+TEST_P(XlsxTextoParaData, InversoDoTextoDoLeitor) {
+    std::mt19937_64 gerador(12345);
+    std::uniform_real_distribution<double> dias(1, 2958465);
+    for (int i = 0; i < 2000; ++i) {
+        double valor = dias(gerador);
+        if (i % 3 == 0) valor = std::floor(valor);
+        const std::string texto = DataHoraParaTexto(valor, TClasseFormato::Data, fs);
+        const double segundos = std::round(valor * 86400.0);
+        ASSERT_NEAR(TextoParaData(texto, fs) * 86400.0, segundos, 1e-3) << texto;
+    }
+}
+
+TEST_P(XlsxTextoParaData, TextosInvalidos) {
+    const bool br = GetParam();
+    const std::vector<std::string> invalidos = {
+        "", " ", "abc", "15/13/2024", br ? "31/02/2024" : "2/31/2024", "15/01", "15-01-2024", "15/01/2024x",
+        br ? "15/01/2024 25:00:00" : "1/15/2024 13:00:00 PM", "10:30:00", "1/1/10000", "0/1/2024"};
+    for (const auto& t : invalidos) {
+        try {
+            TextoParaData(t, fs);
+            ADD_FAILURE() << "aceitou '" << t << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + t + "' is not a valid date");
+        }
+    }
+}
+
+TEST_P(XlsxTextoParaData, FormasAceitas) {
+    const bool br = GetParam();
+    const double d = CodificarDataHora({2024, 1, 5});
+    EXPECT_EQ(TextoParaData(br ? "05/01/2024" : "1/5/2024", fs), d);
+    EXPECT_EQ(TextoParaData(br ? "5/1/2024" : "01/05/2024", fs), d);
+    EXPECT_EQ(TextoParaData(br ? "  05/01/2024  " : "  1/5/2024 ", fs), d);
+    EXPECT_EQ(TextoParaData(br ? "29/02/2024" : "2/29/2024", fs), CodificarDataHora({2024, 2, 29}));
+    const double tarde = CodificarDataHora({2024, 1, 5, 13, 4, 5});
+    EXPECT_NEAR(TextoParaData(br ? "05/01/2024 13:04:05" : "1/5/2024 1:04:05 PM", fs), tarde, 1e-9);
+    EXPECT_NEAR(TextoParaData(br ? "05/01/2024 13:04" : "1/5/2024 1:04:05 pm", fs),
+                br ? CodificarDataHora({2024, 1, 5, 13, 4}) : tarde, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regionais, XlsxTextoParaData, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Brasileiro" : "Americano"; });
+
+TEST(XlsxColunas, LetrasENumeros) {
+    EXPECT_EQ(ColunaDeLetras("A"), 1u);
+    EXPECT_EQ(ColunaDeLetras("z"), 26u);
+    EXPECT_EQ(ColunaDeLetras("AA"), 27u);
+    EXPECT_EQ(ColunaDeLetras("BZ"), 78u);
+    EXPECT_EQ(ColunaDeLetras("XFD"), 16384u);
+    EXPECT_EQ(ColunaDeLetras("XFE"), 0u);
+    EXPECT_EQ(ColunaDeLetras("A1"), 0u);
+    EXPECT_EQ(ColunaDeLetras(""), 0u);
+    for (uint32_t c : {1u, 26u, 27u, 52u, 53u, 78u, 702u, 703u, 16384u}) EXPECT_EQ(ColunaDeLetras(LetrasDeColuna(c)), c);
+}
+
+}  // namespace
+}  // namespace varelo::xlsx
