@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Exceptions.h"
+#include "Model.Arquivo.h"
+
+namespace varelo {
+namespace {
+
+TEST(ModelArquivo, DerivaNomeExtensaoETipo) {
+    struct {
+        const char* caminho;
+        const char* nome;
+        const char* extensao;
+        int tipo;
+    } casos[] = {
+        {"/dados/planilha.XLSX", "planilha.XLSX", "XLSX", 1},
+        {"/dados/planilha.xlsx", "planilha.xlsx", "xlsx", 1},
+        {"/dados/lista.xls", "lista.xls", "xls", 0},
+        {"/dados/b.csv", "b.csv", "csv", 5},
+        {"/dados/c.txt", "c.txt", "txt", 2},
+        {"/dados/d.xml", "d.xml", "xml", 3},
+        {"/dados/e.json", "e.json", "json", 4},
+        {"/dados.2024/planilha", "planilha", "2024/planilha", 255},
+        {"/dados/planilha.xlsx ", "planilha.xlsx ", "xlsx ", 255},
+        {"/dados/planilha.", "planilha.", "", 255},
+        {"/dados/arq.tar.xlsx", "arq.tar.xlsx", "xlsx", 1},
+    };
+    for (const auto& c : casos) {
+        TArquivo a;
+        a.SetCaminho(c.caminho);
+        EXPECT_EQ(a.Caminho(), c.caminho);
+        EXPECT_EQ(a.Nome(), c.nome) << c.caminho;
+        EXPECT_EQ(a.Extensao(), c.extensao) << c.caminho;
+        EXPECT_EQ(static_cast<int>(a.Tipo()), c.tipo) << c.caminho;
+    }
+}
+
+TEST(ModelArquivo, RecusaNaOrdemDasVerificacoes) {
+    struct {
+        const char* caminho;
+        const char* mensagem;
+    } casos[] = {
+        {"", "Caminho do arquivo em branco"},
+        {"   \t", "Caminho do arquivo em branco"},
+        {"planilha.xlsx", "Caminho inválido"},
+        {"C:\\dados\\planilha.xlsx", "Caminho inválido"},
+        {"/dados/planilha", "Extensão inválida"},
+        {"/dados/", "Extensão inválida"},
+    };
+    for (const auto& c : casos) {
+        TArquivo a;
+        try {
+            a.SetCaminho(c.caminho);
+            ADD_FAILURE() << c.caminho;
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.mensagem) << c.caminho;
+            EXPECT_EQ(e.KindName(), "Exception");
+        }
+        EXPECT_EQ(a.Caminho(), c.caminho);  // stored before any check
+    }
+}
+
+TEST(ModelArquivo, NovoArquivoVazio) {
+    auto a = TArquivo::New();
+    EXPECT_EQ(a->Caminho(), "");
+    EXPECT_EQ(a->Tipo(), TFileType::ftXLS);
+    a->SetExtensao("CSV");
+    EXPECT_EQ(a->Tipo(), TFileType::ftCSV);
+}
+
+}  // namespace
+}  // namespace varelo
