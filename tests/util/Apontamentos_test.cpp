@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+#include "PastaTemporaria.h"
+#include "Util.Apontamentos.h"
+
+namespace varelo {
+namespace {
+
+using Lista = std::vector<std::string>;
+
+TEST(Apontamentos, PareadosPorPosicao) {
+    teste::PastaTemporaria pasta;
+    teste::GravarBytes(pasta / "kelmo.ini",
+                       "[BASE 1]\r\n\r\nA(1)|2|\r\n[BASE 2]\r\n[A]B]\r\n[]\r\n [X]\r\nS\xE3o Paulo\r\nsem fim");
+    Lista nomes, valores;
+    CarregarApontamentos(pasta / "kelmo.ini", nomes, valores);
+    EXPECT_EQ(nomes, (Lista{"BASE 1", "BASE 2", "AB]", ""}));
+    // The blank line counts: BASE 1 takes it and BASE 2 takes the line meant for BASE 1.
+    EXPECT_EQ(valores, (Lista{"", "A(1)|2|", " [X]", "São Paulo", "sem fim"}));
+}
+
+TEST(Apontamentos, ArquivoAusente) {
+    teste::PastaTemporaria pasta;
+    Lista nomes, valores;
+    try {
+        CarregarApontamentos(pasta / "kelmo.ini", nomes, valores);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Arquivo de apontamento não encontrado");
+    }
+    EXPECT_TRUE(nomes.empty());
+}
+
+}  // namespace
+}  // namespace varelo
