@@ -1,0 +1,35 @@
+#include "Controller.Aplicacao.h"
+
+#include "DAO.Orbel.Conexao.h"
+#include "DAO.Orbel.Produto.h"
+#include "DAO.Orbel.Usuario.h"
+#include "Util.Provider.Criptografia.h"
+
+namespace varelo {
+
+TModulosDeDados::TModulosDeDados() { Criar(LerConfiguracaoInstalacao()); }
+
+TModulosDeDados::TModulosDeDados(const TConfiguracaoInstalacao& configuracao) { Criar(configuracao); }
+
+void TModulosDeDados::Criar(const TConfiguracaoInstalacao& configuracao) {
+    ValidarConfiguracaoInstalacao(configuracao);
+    ConfiguracaoInstalacao = configuracao;
+    DAOOrbelConexao = new TDAOOrbelConexao();
+    DAOOrbelProduto = new TDAOOrbelProduto();
+    DAOOrbelUsuario = new TDAOOrbelUsuario();
+    UtilProviderCriptografia = new TUtilProviderCriptografia();
+}
+
+TModulosDeDados::~TModulosDeDados() {
+    delete UtilProviderCriptografia;
+    UtilProviderCriptografia = nullptr;
+    delete DAOOrbelUsuario;
+    DAOOrbelUsuario = nullptr;
+    delete DAOOrbelProduto;
+    DAOOrbelProduto = nullptr;
+    delete DAOOrbelConexao;
+    DAOOrbelConexao = nullptr;
+    LimparVariaveisGlobais();
+}
+
+}  // namespace varelo

@@ -1,0 +1,40 @@
+#include "Controller.Importacao.Excel.h"
+
+#include <exception>
+
+#include "Exceptions.h"
+#include "Util.Funcoes.h"
+
+namespace varelo {
+
+TControllerImportacaoExcel::~TControllerImportacaoExcel() {
+    // Records are freed in list order.
+    for (auto& linha : FLinhas) linha.reset();
+    FLinha = nullptr;
+}
+
+void TControllerImportacaoExcel::Importar(const std::string& AFileName) {
+    try {
+        TTabelaTexto tabela = LerPlanilhaExcel(AFileName);
+        FLinhas.reserve(FLinhas.size() + tabela.size());
+        for (auto& linhaTabela : tabela) {
+            auto linha = std::make_unique<TLinha>();
+            FLinha = linha.get();
+            // The row's texts move into the record: no copy, and the table
+            // shrinks as the records grow.
+            linha->AtribuirColunas(std::move(linhaTabela));
+            FLinhas.push_back(std::move(linha));
+        }
+    } catch (const std::exception& e) {
+        throw Exception(std::string("Ocorreu um erro ao tentar importar planilha: ") + e.what());
+    }
+}
+
+TLinha* TControllerImportacaoExcel::Linha(int Index) const {
+    if (Index < 0 || static_cast<size_t>(Index) >= FLinhas.size()) {
+        throw EArgumentOutOfRangeException("Argument out of range");
+    }
+    return FLinhas[static_cast<size_t>(Index)].get();
+}
+
+}  // namespace varelo

@@ -1,0 +1,31 @@
+#include "Controller.Importacao.h"
+
+#include "Controller.IMendes.Conversao.h"
+#include "Controller.IMendes.Produto.h"
+#include "Controller.Importacao.Excel.h"
+#include "Exceptions.h"
+
+namespace varelo {
+
+TControllerImportacao::TControllerImportacao(const std::string& ACaminhoArquivo) : FArquivo(TArquivo::New()) {
+    FArquivo->SetCaminho(ACaminhoArquivo);
+}
+
+std::shared_ptr<IControllerImportacao> TControllerImportacao::New(const std::string& ACaminhoArquivo) {
+    return std::make_shared<TControllerImportacao>(ACaminhoArquivo);
+}
+
+void TControllerImportacao::Importar() {
+    if (FArquivo->Tipo() != TFileType::ftXLSX) throw Exception("Tipo de arquivo não suportado");
+    FResumo = {};
+    TControllerImportacaoExcel leitor;
+    leitor.Importar(FArquivo->Caminho());
+    FResumo.LinhasLidas = leitor.Linhas().empty() ? 0 : leitor.Linhas().size() - 1;
+    const auto imendes = TControllerIMendesProduto::New();
+    imendes->FromExcel(leitor.Linhas());
+    FResumo.LinhasIgnoradas = FResumo.LinhasLidas - imendes->Produtos().size();
+    // The database is touched only here, after every line was read and converted.
+    FResumo.ProdutosGravados = ConverterEGravarProdutos(imendes->Produtos());
+}
+
+}  // namespace varelo

@@ -1,0 +1,42 @@
+#pragma once
+// The import of one spreadsheet: checks the chosen path, accepts only .xlsx,
+// then reads the sheet, maps its rows to IMendes records, converts them and
+// writes every product in one update.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "Model.Arquivo.h"
+
+namespace varelo {
+
+// What an import did, for the command line's report.
+struct TResumoImportacao {
+    size_t LinhasLidas = 0;       // product lines of the sheet, header excluded
+    size_t LinhasIgnoradas = 0;   // lines not imported (status "P")
+    size_t ProdutosGravados = 0;  // products handed to the update
+};
+
+class IControllerImportacao {
+public:
+    virtual ~IControllerImportacao() = default;
+    virtual void Importar() = 0;
+    virtual const TResumoImportacao& Resumo() const = 0;
+};
+
+class TControllerImportacao : public IControllerImportacao {
+public:
+    // Checks the path (raising its reason); no controller is made when it fails.
+    explicit TControllerImportacao(const std::string& ACaminhoArquivo);
+    static std::shared_ptr<IControllerImportacao> New(const std::string& ACaminhoArquivo);
+
+    void Importar() override;
+    const TResumoImportacao& Resumo() const override { return FResumo; }
+    const TArquivo& Arquivo() const { return *FArquivo; }
+
+private:
+    std::unique_ptr<TArquivo> FArquivo;
+    TResumoImportacao FResumo;
+};
+
+}  // namespace varelo

@@ -1,0 +1,36 @@
+#include "Controller.Operacoes.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "Controller.Orbel.Produto.h"
+
+namespace varelo {
+
+TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
+    TResultadoImportacao r;
+    if (aoPasso) aoPasso(TextoPassoBackup);
+    r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    if (aoPasso) aoPasso(TextoPassoImportacao);
+    const auto importacao = TControllerImportacao::New(ACaminhoArquivo);
+    importacao->Importar();
+    r.Resumo = importacao->Resumo();
+    return r;
+}
+
+std::string ExecutarExportacao(const TAoPasso& aoPasso) {
+    if (aoPasso) aoPasso(TextoPassoExportacao);
+    return TControllerOrbelProduto::New()->ExportarProdutos("", false)->UltimoArquivo();
+}
+
+std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs) {
+    auto ms = static_cast<int64_t>(std::llround((fim - inicio) * 86400000.0));
+    if (ms < 0) ms = 0;
+    const std::string& s = fs.TimeSeparator;
+    // Hours wrap at a day, as a time of day does.
+    return fmt::format("{:02d}{}{:02d}{}{:02d}{}{:03d}", ms / 3600000 % 24, s, ms / 60000 % 60, s, ms / 1000 % 60, s,
+                       ms % 1000);
+}
+
+}  // namespace varelo
