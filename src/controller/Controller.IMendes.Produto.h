@@ -1,0 +1,48 @@
+#pragma once
+// Turns the rows of an IMendes spreadsheet into IMendes product records: checks
+// the 42 column titles of the header row, drops it, skips the lines with status
+// "P" and converts the cells of every other line.
+#include <memory>
+#include <vector>
+
+#include "Model.IMendes.Produto.h"
+#include "Model.Linha.h"
+
+namespace varelo {
+
+using TListaIMendesProdutos = std::vector<std::unique_ptr<TModelIMendesProduto>>;
+
+class IControllerIMendesProduto {
+public:
+    virtual ~IControllerIMendesProduto() = default;
+
+    // Checks the header of APlanilha, removes it from the list (freeing it) and
+    // appends one record per product line to the controller's records.
+    // Returns the controller itself.
+    virtual std::shared_ptr<IControllerIMendesProduto> FromExcel(TListaLinhas& APlanilha) = 0;
+
+    // The records made, in sheet order.
+    virtual const TListaIMendesProdutos& Produtos() const = 0;
+};
+
+class TControllerIMendesProduto : public IControllerIMendesProduto,
+                                  public std::enable_shared_from_this<TControllerIMendesProduto> {
+public:
+    static std::shared_ptr<IControllerIMendesProduto> New();
+
+    TControllerIMendesProduto() = default;
+    ~TControllerIMendesProduto() override = default;
+
+    std::shared_ptr<IControllerIMendesProduto> FromExcel(TListaLinhas& APlanilha) override;
+    const TListaIMendesProdutos& Produtos() const override { return FProdutos; }
+
+    // The 42 titles of the header, column A to AP, exactly as IMendes writes them.
+    static const std::vector<std::string>& TitulosCabecalho();
+
+private:
+    TListaLinhas& ValidarCabecalho(TListaLinhas& APlanilha);
+
+    TListaIMendesProdutos FProdutos;
+};
+
+}  // namespace varelo
