@@ -2,9 +2,11 @@
 // Table `produtos`: the update of the tax fields of a list of products in one
 // transaction, and the CSV files (the backup taken before every import and the
 // product file for GT++).
+#include <functional>
 #include <string>
 
 #include "Model.Orbel.Produto.h"
+#include "RegionalSettings.h"
 
 namespace varelo {
 
@@ -21,6 +23,24 @@ public:
     // Writes the backup (ABackup true) or the GT++ file into ACaminhoBase, or
     // into the default folder when it is blank. Returns the file's full name.
     std::string ExportarProdutos(const std::string& ACaminhoBase, bool ABackup);
+
+    // The clock that dates the file names (local time); tests fix it.
+    void DefinirRelogio(std::function<TDateTime()> ARelogio);
+
+    // The statements, as the data module sends them.
+    static std::string SqlAtualizarProdutos();
+    static std::string SqlConsultarProdutos();
+    static std::string SqlConsultarProdutosParaGT();
+
+    // The file name for a moment: the folder (ACaminhoBase as passed, or the
+    // default folder when it is blank), the prefix, ddmmyy_hhmmss and ".csv".
+    // A name already taken gets "_2", "_3"... before ".csv".
+    static std::string NomeArquivo(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento);
+    // The default folder: Varelo/ under the ERP folder, with its separator.
+    static std::string PastaPadrao();
+
+private:
+    std::function<TDateTime()> FRelogio;
 };
 
 // The process-wide instance, created second at start-up (tests install theirs).

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Util.Provider.Criptografia.h"
+#include "Util.VariaveisGlobais.h"
+
 namespace varelo::teste {
 
 namespace {
@@ -63,6 +66,30 @@ std::vector<std::string> ParametrosFirebird() {
             "Database=" + s.ArquivoFirebird,
             "MonitorBy=Remote",
             "Protocol=TCPIP"};
+}
+
+void InstalarInstalacaoDeTeste() {
+    static TUtilProviderCriptografia cifra;
+    ConfiguracaoInstalacao.ChaveCriptografia = ChaveCriptografiaTeste;
+    ConfiguracaoInstalacao.UsuarioFirebird = ServidoresTeste().UsuarioFirebird;
+    ConfiguracaoInstalacao.SenhaFirebird = ServidoresTeste().SenhaFirebird;
+    UtilProviderCriptografia = &cifra;
+}
+
+std::string ApontamentoMariaDB() {
+    InstalarInstalacaoDeTeste();
+    const auto& s = ServidoresTeste();
+    auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
+    return "(" + c("127.0.0.1") + ")|" + c(s.UsuarioMariaDB) + "|{" + c(s.SenhaMariaDB) + "}#" +
+           c(std::to_string(s.PortaMariaDB)) + "#[" + c(s.BancoMariaDB) + "]";
+}
+
+std::string ApontamentoFirebird() {
+    InstalarInstalacaoDeTeste();
+    const auto& s = ServidoresTeste();
+    auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
+    return "{" + c(s.SenhaFirebird) + "}(" + c("127.0.0.1/" + std::to_string(s.PortaFirebird) + ":" + s.ArquivoFirebird) +
+           ")";
 }
 
 std::unique_ptr<db::TConexao> ConectarMariaDB() { return Conectar(ParametrosMariaDB(), "MariaDB"); }

@@ -36,4 +36,14 @@ std::vector<std::string> ParametrosFirebird();
 std::unique_ptr<db::TConexao> ConectarMariaDB();
 std::unique_ptr<db::TConexao> ConectarFirebird();
 
+// Installs the process-wide cipher with a test key and the Firebird test
+// credentials in ConfiguracaoInstalacao (idempotent).
+void InstalarInstalacaoDeTeste();
+inline constexpr const char* ChaveCriptografiaTeste = "TESTE1234567";
+
+// Pointer lines, enciphered under the test key, for the test servers:
+// kind 1 (MySQL) and kind 2 (Firebird with its password on the line).
+std::string ApontamentoMariaDB();
+std::string ApontamentoFirebird();
+
 }  // namespace varelo::teste

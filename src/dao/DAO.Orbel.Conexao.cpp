@@ -1,0 +1,140 @@
+#include "DAO.Orbel.Conexao.h"
+
+#include "Exceptions.h"
+#include "Text.h"
+#include "Util.Funcoes.h"
+#include "Util.Provider.Criptografia.h"
+#include "Util.VariaveisGlobais.h"
+
+namespace varelo {
+
+TDAOOrbelConexao* DAOOrbelConexao = nullptr;
+
+namespace {
+
+std::string Decifrar(const std::string& texto) {
+    if (!UtilProviderCriptografia) throw Exception("O serviço de criptografia não foi criado");
+    return UtilProviderCriptografia->Descriptografa(texto);
+}
+
+// Characters from 1-based position `inicio` to the end, at most `maximo` of them.
+std::string CopiarCaracteres(const std::string& texto, size_t inicio, size_t maximo) {
+    std::u32string cps = Utf8ParaCodepoints(texto);
+    if (inicio < 1) inicio = 1;
+    if (inicio - 1 >= cps.size()) return {};
+    return CodepointsParaUtf8(std::u32string_view(cps).substr(inicio - 1, maximo));
+}
+
+size_t ComprimentoCaracteres(const std::string& texto) { return Utf8ParaCodepoints(texto).size(); }
+
+}  // namespace
+
+TDAOOrbelConexao::TDAOOrbelConexao() = default;
+TDAOOrbelConexao::~TDAOOrbelConexao() = default;
+
+db::TConexao& TDAOOrbelConexao::FDConnection1() {
+    if (!FConexao) {
+        FDConnection1BeforeConnect();
+        FConexao = db::TConexao::Abrir(FParams);
+    }
+    return *FConexao;
+}
+
+void TDAOOrbelConexao::Desconectar() { FConexao.reset(); }
+
+std::string TDAOOrbelConexao::ParamsTexto() const {
+    std::string r;
+    for (const auto& linha : FParams) r += linha + "\r\n";
+    return r;
+}
+
+std::string TDAOOrbelConexao::ValorParametro(const std::string& nome) const {
+    const std::string prefixo = nome + "=";
+    for (const auto& linha : FParams)
+        if (IguaisSemCaixaAscii(std::string_view(linha).substr(0, prefixo.size()), prefixo))
+            return linha.substr(prefixo.size());
+    return {};
+}
+
+int TDAOOrbelConexao::TipoApontamento(const std::string& A) {
+    int tipo = 0;
+    if (A.find('{') != std::string::npos) tipo = 2;
+    if (A.find('|') != std::string::npos) tipo = 1;
+    return tipo;
+}
+
+void TDAOOrbelConexao::FDConnection1BeforeConnect() {
+    FParams.clear();
+    const std::string A = ApontamentoSelecionado;
+    const int tipo = TipoApontamento(A);
+    try {
+        switch (tipo) {
+            case 1: PrepararMySQL(A); break;
+            case 2: PrepararFirebirdComSenha(A); break;
+            default: PrepararFirebird(A); break;
+        }
+    } catch (const std::exception& e) {
+        std::string detalhe;
+        if (tipo == 2) {
+            // The whole list so far, but never the password.
+            for (const auto& linha : FParams)
+                if (!IguaisSemCaixaAscii(std::string_view(linha).substr(0, 9), "Password="))
+                    detalhe += linha + "\r\n";
+        } else {
+            detalhe = ValorParametro("Database");
+        }
+        GravarLog("(" + std::to_string(tipo) + ") Ocorreu um erro ao preparar a conexão com o banco " + detalhe +
+                      ". Exception: " + e.what(),
+                  true);
+    }
+    FParams.push_back("MonitorBy=Remote");
+    FParams.push_back("Protocol=TCPIP");
+}
+
+void TDAOOrbelConexao::PrepararMySQL(const std::string& A) {
+    FParams.push_back("DriverID=MySQL");
+    FParams.push_back("Server=" + Decifrar(ExtrairEntre(A, "(", ")")));
+    FParams.push_back("User_Name=" + Decifrar(ExtrairEntre(A, "|", "|")));
+    FParams.push_back("Password=" + Decifrar(ExtrairEntre(A, "{", "}")));
+    FParams.push_back("Port=" + Decifrar(ExtrairEntre(A, "#", "#")));
+    FParams.push_back("Database=" + Decifrar(ExtrairEntre(A, "[", "]")));
+}
+
+void TDAOOrbelConexao::PrepararFirebirdComSenha(const std::string& A) {
+    FParams.push_back("DriverID=FB");
+    FParams.push_back("User_Name=" + ConfiguracaoInstalacao.UsuarioFirebird);
+    FParams.push_back("Password=" + Decifrar(ExtrairEntre(A, "{", "}")));
+    FParams.push_back("Port=3050");
+    AdicionarLocalizacao(Decifrar(ExtrairEntre(A, "(", ")")), false);
+}
+
+void TDAOOrbelConexao::PrepararFirebird(const std::string& A) {
+    const std::string L = ComecaCom(A, "\\\\") ? A : Decifrar(A);
+    FParams.push_back("DriverID=FB");
+    FParams.push_back("User_Name=" + ConfiguracaoInstalacao.UsuarioFirebird);
+    FParams.push_back("Password=" + ConfiguracaoInstalacao.SenhaFirebird);
+    FParams.push_back("Port=3050");
+    AdicionarLocalizacao(L, true);
+}
+
+void TDAOOrbelConexao::AdicionarLocalizacao(const std::string& L, bool cortar200) {
+    std::string servidor, banco;
+    if (ComecaCom(L, "\\\\")) {
+        // "\\host\path": the path starts after the "\" that ends the host.
+        servidor = ExtrairEntre(L, "\\\\", "\\");
+        banco = CopiarCaracteres(L, ComprimentoCaracteres(servidor) + 4, cortar200 ? 200 : std::u32string::npos);
+    } else {
+        // "host:path"; no ":" gives no host and the whole text as the path.
+        const size_t p = L.find(':');
+        if (p == std::string::npos) {
+            banco = L;
+        } else {
+            servidor = L.substr(0, p);
+            banco = L.substr(p + 1);
+        }
+    }
+    FParams.push_back("Server=" + servidor);
+    FParams.push_back("Database=" + banco);
+}
+
+}  // namespace varelo

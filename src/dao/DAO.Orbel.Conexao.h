@@ -1,0 +1,53 @@
+#pragma once
+// The single database connection of the process. It is not configured in
+// advance: every time it is about to open, the before-connect step builds its
+// parameter list from the database pointer chosen last (ApontamentoSelecionado).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Conexao.h"
+
+namespace varelo {
+
+class TDAOOrbelConexao {
+public:
+    TDAOOrbelConexao();
+    virtual ~TDAOOrbelConexao();
+    TDAOOrbelConexao(const TDAOOrbelConexao&) = delete;
+    TDAOOrbelConexao& operator=(const TDAOOrbelConexao&) = delete;
+
+    // Opens the connection if it is not open yet (running the before-connect
+    // step first) and returns it. Failures of the driver reach the caller.
+    db::TConexao& FDConnection1();
+    bool Conectado() const { return FConexao != nullptr; }
+    // Closes the connection (the next use opens it again with the pointer then chosen).
+    void Desconectar();
+
+    // The parameter list, one name=value line each, in order.
+    const std::vector<std::string>& Params() const { return FParams; }
+    // The list as one text, the lines joined by CR LF.
+    std::string ParamsTexto() const;
+
+    // The before-connect step: fills Params from ApontamentoSelecionado.
+    // Never fails: a failure is logged and the list still ends with the two
+    // fixed lines.
+    void FDConnection1BeforeConnect();
+
+private:
+    // 1 MySQL (the text has "|"), 2 Firebird with password (has "{"), 0 Firebird.
+    static int TipoApontamento(const std::string& A);
+    void PrepararMySQL(const std::string& A);
+    void PrepararFirebirdComSenha(const std::string& A);
+    void PrepararFirebird(const std::string& A);
+    void AdicionarLocalizacao(const std::string& L, bool cortar200);
+    std::string ValorParametro(const std::string& nome) const;
+
+    std::vector<std::string> FParams;
+    std::unique_ptr<db::TConexao> FConexao;
+};
+
+// The process-wide connection data module, created first at start-up.
+extern TDAOOrbelConexao* DAOOrbelConexao;
+
+}  // namespace varelo

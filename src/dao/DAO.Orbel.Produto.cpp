@@ -1,0 +1,237 @@
+#include "DAO.Orbel.Produto.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "DAO.Orbel.Conexao.h"
+#include "DAO.Orbel.Produto.Csv.h"
+#include "Exceptions.h"
+#include "Paths.h"
+#include "db/ArrayRapido.h"
+
+namespace varelo {
+
+TDAOOrbelProduto* DAOOrbelProduto = nullptr;
+
+namespace {
+
+const char* const MensagemAtualizacao = "Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: ";
+
+std::string Juntar(std::initializer_list<const char*> linhas) {
+    std::string r;
+    for (const char* l : linhas) {
+        if (!r.empty()) r += "\r\n";
+        r += l;
+    }
+    return r;
+}
+
+db::TConexao& Conexao() {
+    if (!DAOOrbelConexao) throw Exception("O módulo de conexão não foi criado");
+    return DAOOrbelConexao->FDConnection1();
+}
+
+// The parameter names of the update, in the statement's order.
+const std::vector<std::string>& NomesAtualizacao() {
+    static const std::vector<std::string> nomes = {
+        "codigoncm",      "cest",         "ipi",          "situacao_tributariaipi", "cstentradapis",
+        "cstentradacofins", "pis",        "cofins",       "perpis",                 "percofins",
+        "cfopentrada",    "cfop",         "situacao_tributaria", "icms_saida",      "reducao_base",
+        "reducao_basest", "aliquotadapauta", "mvasubstituicao", "cbenef",           "aliquotaicmdesoneracao",
+        "perdiferimento", "pfundocombatepobreza", "pfcpst", "codigo"};
+    return nomes;
+}
+
+std::string DoisDigitos(int v) {
+    std::string r = std::to_string(v % 100);
+    return r.size() < 2 ? "0" + r : r;
+}
+
+bool Branco(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+bool Existe(const std::string& caminho) {
+    std::error_code erro;
+    return std::filesystem::exists(std::filesystem::symlink_status(caminho, erro));
+}
+
+}  // namespace
+
+TDAOOrbelProduto::TDAOOrbelProduto() : FRelogio(&Agora) {}
+TDAOOrbelProduto::~TDAOOrbelProduto() = default;
+
+void TDAOOrbelProduto::DefinirRelogio(std::function<TDateTime()> ARelogio) {
+    FRelogio = ARelogio ? std::move(ARelogio) : std::function<TDateTime()>(&Agora);
+}
+
+std::string TDAOOrbelProduto::SqlAtualizarProdutos() {
+    // The servers take one statement without its closing ";".
+    return Juntar({"update ",
+                   "    produtos ",
+                   "set ",
+                   "    produtos.codigoncm = :codigoncm,",
+                   "    produtos.cest = :cest,",
+                   "    produtos.ipi = :ipi,",
+                   "    produtos.situacao_tributariaipi = :situacao_tributariaipi,",
+                   "    produtos.cstentradapis = :cstentradapis,",
+                   "    produtos.cstentradacofins = :cstentradacofins,",
+                   "    produtos.pis = :pis,",
+                   "    produtos.cofins = :cofins,",
+                   "    produtos.perpis = :perpis,",
+                   "    produtos.percofins = :percofins,",
+                   "    produtos.cfopentrada = :cfopentrada,",
+                   "    produtos.cfop = :cfop,",
+                   "    produtos.situacao_tributaria = :situacao_tributaria,",
+                   "    produtos.icms_saida = :icms_saida,",
+                   "    produtos.reducao_base = :reducao_base,",
+                   "    produtos.reducao_basest = :reducao_basest,",
+                   "    produtos.aliquotadapauta = :aliquotadapauta,",
+                   "    produtos.mvasubstituicao = :mvasubstituicao,",
+                   "    produtos.cbenef = :cbenef,",
+                   "    produtos.aliquotaicmdesoneracao = :aliquotaicmdesoneracao,",
+                   "    produtos.perdiferimento = :perdiferimento,",
+                   "    produtos.pfundocombatepobreza = :pfundocombatepobreza,",
+                   "    produtos.pfcpst = :pfcpst",
+                   "where ",
+                   "    produtos.codigo = :codigo"});
+}
+
+std::string TDAOOrbelProduto::SqlConsultarProdutos() {
+    return Juntar({"select",
+                   "    produtos.codigo as codigo,",
+                   "    coalesce(produtos.codigo_barra, '') as codigo_barra,",
+                   "    coalesce(produtos.codigoncm, '') as codigoncm,",
+                   "    coalesce(produtos.cest, '') as cest,",
+                   "    coalesce(produtos.ipi, 0) as ipi,",
+                   "    coalesce(produtos.situacao_tributariaipi, '') as situacao_tributariaipi,",
+                   "    coalesce(produtos.cstentradapis, '') as cstentradapis,",
+                   "    coalesce(produtos.cstentradacofins, '') as cstentradacofins,",
+                   "    coalesce(produtos.pis, '') as pis,",
+                   "    coalesce(produtos.cofins, '') as cofins,",
+                   "    coalesce(produtos.perpis, 0) as perpis,",
+                   "    coalesce(produtos.percofins, 0) as percofins,",
+                   "    coalesce(produtos.cfopentrada, '') as cfopentrada,",
+                   "    coalesce(produtos.cfop, '') as cfop,",
+                   "    coalesce(produtos.situacao_tributaria, '') as situacao_tributaria,",
+                   "    coalesce(produtos.icms_saida, 0) as icms_saida,",
+                   "    coalesce(produtos.reducao_base, 0) as reducao_base,",
+                   "    coalesce(produtos.reducao_basest, 0) as reducao_basest,",
+                   "    coalesce(produtos.aliquotadapauta, 0) as aliquotadapauta,",
+                   "    coalesce(produtos.mvasubstituicao, 0) as mvasubstituicao,",
+                   "    coalesce(produtos.cbenef, '') as cbenef,",
+                   "    coalesce(produtos.aliquotaicmdesoneracao, 0) as aliquotaicmdesoneracao,",
+                   "    coalesce(produtos.perdiferimento, 0) as perdiferimento,",
+                   "    coalesce(produtos.pfundocombatepobreza, 0) as pfundocombatepobreza,",
+                   "    coalesce(produtos.pfcpst, 0) as pfcpst,",
+                   "    coalesce(produtos.ativo, '') as ativo",
+                   "from",
+                   "    produtos"});
+}
+
+std::string TDAOOrbelProduto::SqlConsultarProdutosParaGT() {
+    return Juntar({"select", "    produtos.codigo as codigo,", "    coalesce(produtos.codigo_barra, '') as ean,",
+                   "    coalesce(produtos.descricao, '') as descricao", "from", "    produtos", "where",
+                   "    upper(coalesce(produtos.ativo,'')) ", "    <> ", "    upper('True')"});
+}
+
+void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
+    // Nothing to write: nothing is sent, and nothing can fail.
+    if (AProdutos.empty()) return;
+
+    db::TArrayParametros linhas(NomesAtualizacao(), AProdutos.size());
+    for (size_t i = 0; i < AProdutos.size(); ++i) {
+        const TModelOrbelProduto& p = *AProdutos[i];
+        size_t k = 0;
+        // In the order of NomesAtualizacao.
+        linhas.Valor(i, k++) = db::TValor(p.CodigoNCM());
+        linhas.Valor(i, k++) = db::TValor(p.CEST());
+        linhas.Valor(i, k++) = db::TValor(p.IPI());
+        linhas.Valor(i, k++) = db::TValor(p.Situacao_TributariaIPI());
+        linhas.Valor(i, k++) = db::TValor(p.CSTEntradaPIS());
+        linhas.Valor(i, k++) = db::TValor(p.CSTEntradaCOFINS());
+        linhas.Valor(i, k++) = db::TValor(p.PIS());
+        linhas.Valor(i, k++) = db::TValor(p.COFINS());
+        linhas.Valor(i, k++) = db::TValor(p.PerPIS());
+        linhas.Valor(i, k++) = db::TValor(p.PerCOFINS());
+        linhas.Valor(i, k++) = db::TValor(p.CFOPEntrada());
+        linhas.Valor(i, k++) = db::TValor(p.CFOP());
+        linhas.Valor(i, k++) = db::TValor(p.Situacao_Tributaria());
+        linhas.Valor(i, k++) = db::TValor(p.ICMSSaida());
+        linhas.Valor(i, k++) = db::TValor(p.Reducao_Base());
+        linhas.Valor(i, k++) = db::TValor(p.Reducao_BaseST());
+        linhas.Valor(i, k++) = db::TValor(p.AliquotaDaPauta());
+        linhas.Valor(i, k++) = db::TValor(p.MvaSubstituicao());
+        linhas.Valor(i, k++) = db::TValor(p.CBenef());
+        linhas.Valor(i, k++) = db::TValor(p.AliquotaICMDesoneracao());
+        linhas.Valor(i, k++) = db::TValor(p.PerDiferimento());
+        linhas.Valor(i, k++) = db::TValor(p.PFundoCombatePobreza());
+        linhas.Valor(i, k++) = db::TValor(p.PFCPST());
+        linhas.Valor(i, k++) = db::TValor(int64_t{p.Codigo()});
+    }
+
+    db::TConexao* conexao = nullptr;
+    std::optional<size_t> linhaComFalha;
+    try {
+        conexao = &Conexao();
+        conexao->IniciarTransacao();
+        db::TOpcoesArrayRapido opcoes;
+        opcoes.ChaveOrdenacao = "codigo";
+        db::ExecutarArrayRapido(*conexao, SqlAtualizarProdutos(), linhas, opcoes, linhaComFalha);
+        conexao->Commit();
+    } catch (const std::exception& e) {
+        if (conexao && conexao->EmTransacao()) {
+            try {
+                conexao->Rollback();
+            } catch (const std::exception&) {
+                // The transaction dies with the connection; the cause below is what matters.
+            }
+        }
+        std::string causa = e.what();
+        if (linhaComFalha && *linhaComFalha < AProdutos.size())
+            causa += " (produto de código " + std::to_string(AProdutos[*linhaComFalha]->Codigo()) + ")";
+        throw Exception(std::string(MensagemAtualizacao) + "\r" + causa);
+    }
+}
+
+std::string TDAOOrbelProduto::PastaPadrao() {
+    std::string pasta = (PastaErp() / "Varelo").string();
+    pasta += static_cast<char>(std::filesystem::path::preferred_separator);
+    return pasta;
+}
+
+std::string TDAOOrbelProduto::NomeArquivo(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
+    const TDataHora d = DecodificarDataHora(AMomento);
+    const std::string base = (Branco(ACaminhoBase) ? PastaPadrao() : ACaminhoBase) +
+                             (ABackup ? "Backup_Produtos_" : "Exportacao_Produtos_") + DoisDigitos(d.Dia) +
+                             DoisDigitos(d.Mes) + DoisDigitos(d.Ano) + "_" + DoisDigitos(d.Hora) +
+                             DoisDigitos(d.Minuto) + DoisDigitos(d.Segundo);
+    // A second export within the same second gets a name of its own: adding
+    // to the earlier file would leave a CSV with two header lines.
+    std::string nome = base + ".csv";
+    for (int n = 2; Existe(nome); ++n) nome = base + "_" + std::to_string(n) + ".csv";
+    return nome;
+}
+
+std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
+    auto comando = Conexao().Preparar(ABackup ? SqlConsultarProdutos() : SqlConsultarProdutosParaGT());
+    auto cursor = comando->Abrir({});
+    const TDateTime momento = FRelogio();
+
+    // Written under a temporary name and renamed when whole, so that a file
+    // with a final name is always complete.
+    std::string nome = NomeArquivo(ACaminhoBase, ABackup, momento);
+    const std::string temporario = nome + ".parcial";
+    try {
+        GravarCsv(*cursor, temporario, FormatSettings());
+        cursor.reset();
+        // The name may have been taken while the file was written.
+        if (Existe(nome)) nome = NomeArquivo(ACaminhoBase, ABackup, momento);
+        std::filesystem::rename(temporario, nome);
+    } catch (...) {
+        std::error_code erro;
+        std::filesystem::remove(temporario, erro);
+        throw;
+    }
+    return nome;
+}
+
+}  // namespace varelo

@@ -1,0 +1,3 @@
+#include "Model.Orbel.Loja.h"
+
+// Plain record: everything lives in the header.

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "Controller.Login.h"
+#include "DAO.Orbel.Conexao.h"
+#include "DAO.Orbel.Usuario.h"
+#include "TestServers.h"
+#include "Util.VariaveisGlobais.h"
+
+using namespace varelo;
+
+namespace {
+
+enum class Servidor { MariaDB, Firebird };
+
+class ControllerLoginTest : public ::testing::TestWithParam<Servidor> {
+protected:
+    void SetUp() override {
+        ApontamentoSelecionado =
+            GetParam() == Servidor::MariaDB ? teste::ApontamentoMariaDB() : teste::ApontamentoFirebird();
+        DAOOrbelConexao = &FConexao;
+        DAOOrbelUsuario = &FDao;
+    }
+    void TearDown() override {
+        DAOOrbelConexao = nullptr;
+        DAOOrbelUsuario = nullptr;
+    }
+    TDAOOrbelConexao FConexao;
+    TDAOOrbelUsuario FDao;
+};
+
+TEST_P(ControllerLoginTest, ValidarComSucessoTrazUsuarioESenhaDoBanco) {
+    auto c = TControllerLogin::New();
+    EXPECT_TRUE(c->Validar("JOÃO", "Senh@2"));
+    EXPECT_TRUE(c->Usuario().Validado());
+    EXPECT_EQ(c->Usuario().Usuario(), "JOÃO");
+    EXPECT_EQ(c->Usuario().Senha(), "Senh@2");
+    EXPECT_EQ(c->Usuario().CodLojas().size(), 3u);
+    EXPECT_EQ(c->Usuario().Lojas().size(), 2u);
+    // The record is the controller's own, not a copy.
+    c->Usuario().SetLojaSelecionada(1);
+    EXPECT_EQ(c->Usuario().LojaSelecionada(), 1);
+}
+
+TEST_P(ControllerLoginTest, SemLinhaRetornaFalsoESemLojas) {
+    auto c = TControllerLogin::New();
+    EXPECT_FALSE(c->Validar("NINGUEM", "x"));
+    EXPECT_FALSE(c->Validar("ADMIN", "senha2"));
+    EXPECT_TRUE(c->Usuario().Lojas().empty());
+    EXPECT_EQ(c->Usuario().Codigo(), 0);
+}
+
+TEST_P(ControllerLoginTest, TituloRecusadoDepoisSenhaErrada_CodigoAnteriorNaoConta) {
+    auto c = TControllerLogin::New();
+    EXPECT_THROW(c->Validar("MARIA", "senha3"), Exception);
+    EXPECT_FALSE(c->Usuario().Validado());
+    EXPECT_FALSE(c->Validar("MARIA", "errada"));
+    EXPECT_EQ(c->Usuario().Codigo(), 0);
+}
+
+TEST_P(ControllerLoginTest, FalhaDasLojasChegaAoChamador) {
+    auto c = TControllerLogin::New();
+    try {
+        c->Validar("ORFAO", "senha5");
+        FAIL() << "sem falha";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Ocorreu um erro ao pesquisar lojas");
+    }
+    EXPECT_FALSE(c->Usuario().Validado());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, ControllerLoginTest, ::testing::Values(Servidor::MariaDB, Servidor::Firebird),
+                         [](const auto& i) { return std::string(i.param == Servidor::MariaDB ? "MariaDB" : "Firebird"); });
+
+}  // namespace

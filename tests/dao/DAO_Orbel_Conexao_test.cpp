@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AnsiText.h"
+#include "DAO.Orbel.Conexao.h"
+#include "TestServers.h"
+#include "Util.Funcoes.h"
+#include "Util.Provider.Criptografia.h"
+#include "Util.VariaveisGlobais.h"
+
+using namespace varelo;
+using teste::ServidoresTeste;
+
+namespace {
+
+std::string C(const std::string& t) { return UtilProviderCriptografia->Criptografa(t); }
+
+class ConexaoApontamentoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        teste::InstalarInstalacaoDeTeste();
+        ConfiguracaoInstalacao.UsuarioFirebird = "sysdba";
+        ConfiguracaoInstalacao.SenhaFirebird = "fbsenha";
+        std::filesystem::remove(NomeArquivoLog);
+    }
+    void TearDown() override { teste::InstalarInstalacaoDeTeste(); }
+    std::vector<std::string> Preparar(const std::string& apontamento) {
+        ApontamentoSelecionado = apontamento;
+        TDAOOrbelConexao dao;
+        dao.FDConnection1BeforeConnect();
+        return dao.Params();
+    }
+};
+
+struct Caso {
+    const char* Nome;
+    std::function<std::string()> Linha;
+    std::vector<std::string> Esperado;
+};
+
+TEST_F(ConexaoApontamentoTest, TabelaDeApontamentos) {
+    const std::string longo(250, 'x');
+    const std::vector<std::string> mysql = {"DriverID=MySQL", "Server=srv.local", "User_Name=root",
+                                            "Password=p{a}ss", "Port=3307",       "Database=erp",
+                                            "MonitorBy=Remote", "Protocol=TCPIP"};
+    const std::vector<Caso> casos = {
+        {"tipo 1", [] { return "(" + C("srv.local") + ")|" + C("root") + "|{" + C("p{a}ss") + "}#" + C("3307") + "#[" + C("erp") + "]"; },
+         mysql},
+        {"tipo 1 em outra ordem, com texto solto",
+         [] { return "lixo[" + C("erp") + "]#" + C("3307") + "#{" + C("p{a}ss") + "}(" + C("srv.local") + ")|" + C("root") + "|fim"; },
+         mysql},
+        {"tipo 1 sem o par #",
+         [] { return "(" + C("srv.local") + ")|" + C("root") + "|{" + C("p{a}ss") + "}[" + C("erp") + "]"; },
+         {"DriverID=MySQL", "Server=srv.local", "User_Name=root", "Password=p{a}ss", "Port=", "Database=erp",
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 2", [] { return "{" + C("segredo") + "}(" + C("SRV:D:\\dados\\base.fdb") + ")"; },
+         {"DriverID=FB", "User_Name=sysdba", "Password=segredo", "Port=3050", "Server=SRV",
+          "Database=D:\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 2 com \\\\ e caminho longo mantido inteiro",
+         [=] { return "(" + C("\\\\SRV\\" + longo) + "){" + C("s") + "}"; },
+         {"DriverID=FB", "User_Name=sysdba", "Password=s", "Port=3050", "Server=SRV", "Database=" + longo,
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 em texto claro \\\\", [] { return std::string("\\\\SRV\\D:\\dados\\base.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
+          "Database=D:\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 cifrado com porta no caminho", [] { return C("SRV:3051:D:\\x.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
+          "Database=3051:D:\\x.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 caminho local", [] { return C("D:\\dados\\base.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=D",
+          "Database=\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 sem dois-pontos", [] { return C("/dados/base.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=",
+          "Database=/dados/base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 \\\\ cortado em 200 caracteres", [=] { return "\\\\SRV\\" + longo; },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
+          "Database=" + std::string(200, 'x'), "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 \\\\ cortado em 200 caracteres, não bytes", [] { return "\\\\SRV\\" + [] { std::string s; for (int i = 0; i < 201; ++i) s += "é"; return s; }(); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
+          "Database=" + [] { std::string s; for (int i = 0; i < 200; ++i) s += "é"; return s; }(), "MonitorBy=Remote", "Protocol=TCPIP"}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Preparar(c.Linha()), c.Esperado) << c.Nome;
+}
+
+TEST_F(ConexaoApontamentoTest, BarraVerticalVenceChave_ChaveSemBarraEhTipo2) {
+    EXPECT_EQ(Preparar("{" + C("x") + "}|" + C("u") + "|").front(), "DriverID=MySQL");
+    EXPECT_EQ(Preparar("{" + C("x") + "}").front(), "DriverID=FB");
+    EXPECT_EQ(Preparar("{" + C("x") + "}")[2], "Password=x");
+}
+
+TEST_F(ConexaoApontamentoTest, NovaPreparacaoUsaSoONovoApontamento) {
+    TDAOOrbelConexao dao;
+    ApontamentoSelecionado = "(" + C("a") + ")|" + C("b") + "|";
+    dao.FDConnection1BeforeConnect();
+    ApontamentoSelecionado = "\\\\SRV\\base.fdb";
+    dao.FDConnection1BeforeConnect();
+    EXPECT_EQ(dao.Params().size(), 8u);
+    EXPECT_EQ(dao.Params()[0], "DriverID=FB");
+    EXPECT_EQ(dao.ParamsTexto().substr(0, 13), "DriverID=FB\r\n");
+}
+
+struct CasoFalha {
+    std::string Linha;
+    std::vector<std::string> Esperado;
+    std::string Log;
+};
+
+TEST_F(ConexaoApontamentoTest, FalhaCapturadaVaiAoLog_SemSenha_EListaTerminaNasDuasLinhas) {
+    // Without the cipher the first decipherment fails.
+    UtilProviderCriptografia = nullptr;
+    const std::vector<CasoFalha> casos = {
+        {"(AA)|BB|", {"DriverID=MySQL", "MonitorBy=Remote", "Protocol=TCPIP"},
+         "(1) Ocorreu um erro ao preparar a conexão com o banco . Exception: "},
+        {"{AA}(BB)", {"DriverID=FB", "User_Name=sysdba", "MonitorBy=Remote", "Protocol=TCPIP"},
+         "(2) Ocorreu um erro ao preparar a conexão com o banco DriverID=FB\r\nUser_Name=sysdba\r\n. Exception: "},
+        {"AABB", {"MonitorBy=Remote", "Protocol=TCPIP"},
+         "(0) Ocorreu um erro ao preparar a conexão com o banco . Exception: "},
+    };
+    for (const auto& c : casos) {
+        std::filesystem::remove(NomeArquivoLog);
+        EXPECT_EQ(Preparar(c.Linha), c.Esperado) << c.Linha;
+        const std::string log = LerArquivoAnsi(NomeArquivoLog);
+        EXPECT_NE(log.find(c.Log), std::string::npos) << log;
+        EXPECT_EQ(log.find("Password"), std::string::npos) << log;
+        EXPECT_EQ(log.find("fbsenha"), std::string::npos) << log;
+    }
+}
+
+class ConexaoRealTest : public ::testing::Test {
+protected:
+    void SetUp() override { teste::InstalarInstalacaoDeTeste(); }
+    int ContarLojas(const std::string& apontamento) {
+        ApontamentoSelecionado = apontamento;
+        TDAOOrbelConexao dao;
+        auto c = dao.FDConnection1().Consultar("select count(*) as n from lojas");
+        EXPECT_TRUE(c->Proximo());
+        return c->AsInteger("n");
+    }
+};
+
+TEST_F(ConexaoRealTest, Tipo1AbreMariaDB) { EXPECT_EQ(ContarLojas(teste::ApontamentoMariaDB()), 4); }
+
+TEST_F(ConexaoRealTest, Tipo2AbreFirebird) { EXPECT_EQ(ContarLojas(teste::ApontamentoFirebird()), 4); }
+
+TEST_F(ConexaoRealTest, Tipo0AbreFirebird_ClaroECifrado) {
+    const auto& s = ServidoresTeste();
+    const std::string servidor = "127.0.0.1/" + std::to_string(s.PortaFirebird);
+    EXPECT_EQ(ContarLojas("\\\\" + servidor + "\\" + s.ArquivoFirebird), 4);
+    EXPECT_EQ(ContarLojas(C(servidor + ":" + s.ArquivoFirebird)), 4);
+}
+
+TEST_F(ConexaoRealTest, ConexaoAbertaNaoMudaComNovoApontamento_ErroDoDriverChegaAoChamador) {
+    ApontamentoSelecionado = teste::ApontamentoMariaDB();
+    TDAOOrbelConexao dao;
+    dao.FDConnection1();
+    ApontamentoSelecionado = "\\\\127.0.0.1/1\\nada.fdb";
+    EXPECT_EQ(dao.FDConnection1().Driver(), db::TDriver::MySQL);
+    dao.Desconectar();
+    try {
+        dao.FDConnection1();
+        FAIL() << "sem falha";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.KindName(), "EIBNativeException");
+    }
+    EXPECT_FALSE(dao.Conectado());
+}
+
+}  // namespace
