@@ -1,0 +1,281 @@
+// The import and export end to end through the command line, on both real
+// servers: a small sheet, a backup, and nothing changed when anything fails.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "PastaTemporaria.h"
+#include "RegionalSettings.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "db/Conexao.h"
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+using Linha = std::vector<std::string>;
+
+enum class TServidor { MariaDB, Firebird };
+
+// 42 cells of a product line; every number and date cell filled.
+Linha LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
+                   const std::string& cfopVenda, const std::string& cst, const std::string& icmsPdv,
+                   const std::string& redBc) {
+    Linha l(42, "0");
+    l[0] = "1";                  // ID
+    l[1] = "7890000000001";      // EAN
+    l[2] = codigo;               // Código Interno
+    l[3] = "55";                 // Código IMendes
+    l[4] = status;               // Status
+    l[5] = "PRODUTO DE TESTE";   // Descrição
+    l[6] = ncm;                  // NCM
+    l[7] = "17.096.00";          // CEST
+    l[9] = "53";                 // CST IPI
+    l[10] = "50";                // CST PIS/COFINS entrada
+    l[11] = "01";                // CST PIS/COFINS saída
+    l[12] = l[13] = l[14] = "";  // texts
+    l[15] = "1,65";              // % PIS
+    l[16] = "7,6";               // % COFINS
+    l[17] = "1102";              // CFOP compra
+    l[18] = cfopVenda;           // CFOP venda
+    l[19] = cst;                 // CST
+    l[20] = "";                  // CSOSN
+    l[21] = "";
+    l[23] = icmsPdv;             // % ICMS PDV
+    l[24] = "";
+    l[25] = redBc;               // % Red. BC ICMS
+    l[27] = "";
+    l[32] = "";
+    l[36] = "";
+    l[37] = "SP810001";          // Cód. Benefício
+    l[38] = l[39] = l[40] = "01/02/2024";
+    l[41] = "0.0";
+    return l;
+}
+
+class Cli : public ::testing::TestWithParam<TServidor> {
+protected:
+    void SetUp() override {
+        DefinirFormatSettings(TFormatSettings::Brasileiro());
+        erp = pasta / "erp";
+        fs::create_directories(erp / "Varelo");
+        ::setenv("KELMOW_DIR", erp.c_str(), 1);
+        const auto& s = teste::ServidoresTeste();
+        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" +
+                                                 teste::ApontamentoFirebird() + "\r\n");
+        teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=" +
+                                                         std::string(teste::ChaveCriptografiaTeste) +
+                                                         "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
+                                                         "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
+        conexao = GetParam() == TServidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+        ASSERT_TRUE(conexao);
+        Limpar();
+        for (int codigo : {9001, 9002, 9003}) {
+            conexao->Executar(
+                "insert into produtos (codigo, descricao, ativo, codigoncm, cest, cfop, situacao_tributaria, "
+                "icms_saida, reducao_base, cbenef) values (:c, 'TESTE CLI', 'True', '11111111', '2222222', "
+                "'5.102', '000', 7, 0, 'ANTIGO')",
+                {{"c", codigo}});
+        }
+    }
+    void TearDown() override {
+        if (conexao) Limpar();
+        ::unsetenv("KELMOW_DIR");
+    }
+    void Limpar() { conexao->Executar("delete from produtos where codigo in (9001, 9002, 9003)"); }
+
+    std::string Banco() const { return GetParam() == TServidor::MariaDB ? "MARIADB" : "FIREBIRD"; }
+
+    int Rodar(std::vector<std::string> argumentos, const std::string& senha) {
+        std::istringstream entrada(senha + "\n");
+        saida.str("");
+        erros.str("");
+        return cli::Executar(argumentos, entrada, saida, erros);
+    }
+
+    // The fields the import writes, as text, for one product.
+    std::string Produto(int codigo) {
+        auto c = conexao->Consultar(
+            "select codigoncm, cest, cfop, situacao_tributaria, icms_saida, reducao_base, cbenef from produtos "
+            "where codigo = :c",
+            {{"c", codigo}});
+        if (!c->Proximo()) return "ausente";
+        std::string r;
+        for (size_t i = 0; i < c->Campos().size(); ++i) {
+            r += (i ? "|" : "") + (c->Valor(i).EhNulo() ? std::string("NULL") : FloatOuTexto(c->Valor(i)));
+        }
+        return r;
+    }
+    static std::string FloatOuTexto(const db::TValor& v) {
+        return v.EhTexto() ? v.AsString() : FloatToStr(v.AsFloat());
+    }
+
+    std::vector<fs::path> Backups() {
+        std::vector<fs::path> r;
+        for (const auto& e : fs::directory_iterator(erp / "Varelo"))
+            if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) r.push_back(e.path());
+        return r;
+    }
+
+    fs::path Planilha(const std::vector<Linha>& linhas, const std::string& nome = "imendes.xlsx") {
+        std::vector<Linha> todas{teste::TitulosIMendes()};
+        todas.insert(todas.end(), linhas.begin(), linhas.end());
+        teste::GravarPlanilhaTextos(pasta / nome, todas);
+        return pasta / nome;
+    }
+
+    teste::PastaTemporaria pasta;
+    fs::path erp;
+    std::unique_ptr<db::TConexao> conexao;
+    std::ostringstream saida, erros;
+};
+
+const std::string kIntocado = "11111111|2222222|5.102|000|7|0|ANTIGO";
+
+TEST_P(Cli, ImportaAPlanilhaEGravaOBackup) {
+    const fs::path planilha = Planilha({
+        LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
+        LinhaIMendes("009002", "A", "2203.00.00", "5405", "", "0", "20"),
+        LinhaIMendes("9003", "P", "9999.99.99", "5949", "00", "12", "0"),
+    });
+    const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin"}, "senha1");
+    ASSERT_EQ(rc, 0) << erros.str();
+    const std::string texto = saida.str();
+    EXPECT_NE(texto.find("Executando o backup das informações fiscais dos produtos..."), std::string::npos);
+    EXPECT_NE(texto.find("Importando dados..."), std::string::npos);
+    EXPECT_NE(texto.find("Linhas lidas: 3\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Linhas ignoradas (status \"P\"): 1\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Produtos gravados: 2\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Importação realizada com sucesso\nTempo de execução: 00:00:"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Operador(a): 1 - ADMIN"), std::string::npos) << texto;
+
+    EXPECT_EQ(Produto(9001), "09012100|1709600|5.102|060|18|80|SP810001");
+    // CST empty falls back to the (empty) CSOSN; no rate, so no reduction.
+    EXPECT_EQ(Produto(9002), "22030000|1709600|5.405|0|0|0|SP810001");
+    EXPECT_EQ(Produto(9003), kIntocado);  // status "P" is skipped
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    // The backup holds the values from before the import.
+    EXPECT_NE(teste::LerBytes(backups[0]).find("\"11111111\""), std::string::npos);
+}
+
+TEST_P(Cli, FalhasNaoMudamNada) {
+    Linha cabecalhoErrado = teste::TitulosIMendes();
+    cabecalhoErrado[6] = "Ncm";
+    Linha numeroRuim = LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18,x", "0");
+    Linha codigoRuim = LinhaIMendes("90A1", "", "0901.21.00", "5102", "00", "18", "0");
+    struct Caso {
+        const char* nome;
+        fs::path arquivo;
+        const char* mensagem;
+    } casos[] = {
+        {"cabecalho", pasta / "cab.xlsx", "Coluna Ncm não esperada"},
+        {"numero", Planilha({LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), numeroRuim}, "num.xlsx"),
+         "'18,x' is not a valid floating point value"},
+        {"codigo", Planilha({LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), codigoRuim}, "cod.xlsx"),
+         "'90A1' is not a valid integer value"},
+        {"xls", pasta / "planilha.xls", "Tipo de arquivo não suportado"},
+        {"sem pasta", fs::path("planilha.xlsx"), "Caminho inválido"},
+    };
+    teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
+                                {cabecalhoErrado, LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
+    teste::GravarBytes(pasta / "planilha.xls", "x");
+    for (const auto& c : casos) {
+        const int rc = Rodar({"importar", c.arquivo.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1");
+        EXPECT_EQ(rc, 1) << c.nome;
+        EXPECT_NE(erros.str().find(c.mensagem), std::string::npos) << c.nome << ": " << erros.str();
+        EXPECT_EQ(saida.str().find("Importação realizada com sucesso"), std::string::npos) << c.nome;
+        for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado) << c.nome;
+    }
+}
+
+TEST_P(Cli, LoginRecusadoNuncaChegaAImportacao) {
+    const fs::path planilha = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0")});
+    struct Caso {
+        const char* usuario;
+        const char* senha;
+        const char* mensagem;
+    } casos[] = {
+        {"admin", "errada", "Usuário e/ou senha inválido(a)(s)"},
+        {"maria", "senha3", "Esse usuário não possui título para acessar esse módulo"},
+        {"pedro", "senha4", "Esse usuário não possui título para acessar esse módulo"},
+    };
+    for (const auto& c : casos) {
+        const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", c.usuario}, c.senha);
+        EXPECT_EQ(rc, 1) << c.usuario;
+        EXPECT_NE(erros.str().find(c.mensagem), std::string::npos) << c.usuario << ": " << erros.str();
+    }
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(Produto(9001), kIntocado);
+}
+
+TEST_P(Cli, LojaEscolhidaEExportacao) {
+    // JOÃO works in stores 2 and 5 only.
+    EXPECT_EQ(Rodar({"exportar", "--banco", Banco(), "--usuario", "joão", "--loja", "1"}, "Senh@2"), 1);
+    EXPECT_NE(erros.str().find("A loja 1 não é uma das lojas do operador"), std::string::npos) << erros.str();
+    ASSERT_EQ(Rodar({"exportar", "--banco", Banco(), "--usuario", "joão", "--loja", "5"}, "Senh@2"), 0)
+        << erros.str();
+    EXPECT_NE(saida.str().find("Loja: 5 - LOJA AÇAÍ (AÇAÍ)"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("Registros exportados com sucesso"), std::string::npos);
+    int arquivos = 0;
+    for (const auto& e : fs::directory_iterator(erp / "Varelo")) {
+        if (e.path().filename().string().rfind("Exportacao_Produtos_", 0) == 0) {
+            ++arquivos;
+            // The products of this test are active ("True"): left out of the GT++ file.
+            EXPECT_EQ(teste::LerBytes(e.path()).find("TESTE CLI"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(arquivos, 1);
+}
+
+TEST(CliUso, ArgumentosEAjuda) {
+    std::istringstream entrada("");
+    std::ostringstream saida, erros;
+    EXPECT_EQ(cli::Executar({"--help"}, entrada, saida, erros), 0);
+    EXPECT_NE(saida.str().find("varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]"),
+              std::string::npos);
+    for (const std::vector<std::string>& ruim :
+         {std::vector<std::string>{"apagar"}, {"importar", "--banco", "X", "--usuario", "Y"},
+          {"exportar", "--usuario", "Y"}, {"exportar", "--banco", "X", "--usuario", "Y", "--senha", "z"},
+          {"exportar", "--banco"}}) {
+        erros.str("");
+        EXPECT_EQ(cli::Executar(ruim, entrada, saida, erros), 2) << ruim[0];
+        EXPECT_NE(erros.str().find("varelo --help"), std::string::npos);
+    }
+}
+
+TEST(CliUso, BancoDesconhecido) {
+    teste::PastaTemporaria pasta;
+    fs::create_directories(pasta / "erp");
+    ::setenv("KELMOW_DIR", (pasta / "erp").c_str(), 1);
+    teste::GravarBytes(pasta / "erp" / "kelmo.ini", "[UM]\r\nx\r\n[DOIS]\r\ny\r\n");
+    teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=TESTE1234567\r\n");
+    std::istringstream entrada("s\n");
+    std::ostringstream saida, erros;
+    EXPECT_EQ(cli::Executar({"exportar", "--banco", "TRES", "--usuario", "A"}, entrada, saida, erros), 1);
+    EXPECT_NE(erros.str().find("Banco \"TRES\" não encontrado no kelmo.ini. Bancos disponíveis: UM, DOIS"),
+              std::string::npos)
+        << erros.str();
+    // Without the installation's key nothing starts.
+    teste::GravarBytes(pasta / "confvarelo.ini", "");
+    erros.str("");
+    EXPECT_EQ(cli::Executar({"exportar", "--banco", "UM", "--usuario", "A"}, entrada, saida, erros), 1);
+    EXPECT_NE(erros.str().find("ChaveCriptografia"), std::string::npos) << erros.str();
+    ::unsetenv("KELMOW_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, Cli, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
+                         [](const auto& info) {
+                             return info.param == TServidor::MariaDB ? std::string("MariaDB")
+                                                                     : std::string("Firebird");
+                         });
+
+}  // namespace
+}  // namespace varelo
