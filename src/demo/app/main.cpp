@@ -1,0 +1,62 @@
+// varelo-demo: creates the demo ERP folder that scripts/demo runs the module on.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Demo.Erp.h"
+#include "Demo.Gif.h"
+#include "Logo.h"
+
+namespace {
+
+int Uso() {
+    std::cerr << "Uso:\n"
+                 "  varelo-demo criar PASTA_ERP PASTA_PROGRAMA [--mariadb PORTA USUARIO BANCO]\n"
+                 "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA)\n"
+                 "  varelo-demo gif ARQUIVO\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace varelo::demo;
+    const std::string comando = argc > 1 ? argv[1] : "";
+    try {
+        if (comando == "gif" && argc == 3) {
+            GravarGifCarregando(argv[2]);
+            return 0;
+        }
+        if (comando != "criar" || (argc != 4 && argc != 8)) return Uso();
+        TOpcoesDemo opcoes;
+        opcoes.PastaErp = argv[2];
+        opcoes.PastaPrograma = argv[3];
+        if (argc == 8) {
+            if (std::string(argv[4]) != "--mariadb") return Uso();
+            TMariaDBDemo m;
+            m.Porta = std::stoi(argv[5]);
+            m.Usuario = argv[6];
+            m.Banco = argv[7];
+            const char* senha = std::getenv("VARELO_DEMO_MARIADB_SENHA");
+            m.Senha = senha ? senha : "";
+            opcoes.MariaDB = m;
+        }
+        const TErpDemo erp = CriarErpDemo(opcoes);
+        if (!GravarLogo(ArquivoLogoDemo(opcoes.PastaErp), "Boa Esperança"))
+            std::cerr << "varelo-demo: o logotipo da loja não pôde ser gravado\n";
+        std::cout << "ERP de demonstração criado em " << opcoes.PastaErp.string() << "\n"
+                  << "  banco Firebird embarcado: " << erp.BancoFirebird.string() << "\n"
+                  << "  planilha IMendes: " << erp.Planilha.string() << "\n"
+                  << "  bancos no kelmo.ini:";
+        for (const auto& b : erp.Bancos) std::cout << " [" << b << "]";
+        std::cout << "\n  operadores:\n";
+        for (const auto& o : OperadoresDemo()) {
+            std::cout << "    " << o.Nome << " / senha " << o.Senha << " (título " << o.Titulo << ", "
+                      << (*o.Lojas ? std::string("lojas ") + o.Lojas : std::string("todas as lojas")) << ")\n";
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "varelo-demo: " << e.what() << "\n";
+        return 1;
+    }
+}
