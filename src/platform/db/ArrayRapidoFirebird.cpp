@@ -1,0 +1,10 @@
+#include "db/ArrayRapidoInterno.h"
+
+namespace varelo::db {
+
+bool ExecutarArrayFirebird(TConexao&, std::string_view, const TArrayParametros&, const TOpcoesArrayRapido&,
+                           std::optional<size_t>&) {
+    return false;
+}
+
+}  // namespace varelo::db

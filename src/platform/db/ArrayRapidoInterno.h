@@ -1,0 +1,28 @@
+#pragma once
+// Shared pieces of the fast array paths (ArrayRapido*.cpp).
+#include <vector>
+
+#include "db/ArrayRapido.h"
+
+namespace varelo::db {
+
+// Whether a failure belongs to the row that was running (a value the server
+// refused) rather than to the connection.
+bool ErroDeLinha(const std::exception& e);
+
+// Row indices in execution order: by `chave` (stable) when given and every key
+// is a whole number, else as given.
+std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const std::string& chave);
+
+// One execution per row for rows ordem[inicio..fim).
+void ExecutarPorLinha(TComando& comando, const TArrayParametros& linhas, const std::vector<size_t>& ordem,
+                      size_t inicio, size_t fim, std::optional<size_t>& linhaComFalha);
+
+// The servers' fast paths; false when the connection cannot take them, and
+// nothing was sent.
+bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
+                          const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
+bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
+                           const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
+
+}  // namespace varelo::db
