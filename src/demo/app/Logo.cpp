@@ -12,16 +12,36 @@
 
 namespace varelo::demo {
 
+namespace {
+// Drawing text needs the GUI application, which needs no screen offscreen.
+std::unique_ptr<QGuiApplication> Aplicacao() {
+    if (QGuiApplication::instance()) return nullptr;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char nome[] = "varelo-demo";
+    static char* argv[] = {nome, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+}  // namespace
+
+bool GravarIcone(const std::filesystem::path& arquivo) {
+    const auto app = Aplicacao();
+    QImage imagem(256, 256, QImage::Format_ARGB32);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(9, 21, 113));
+    p.drawRoundedRect(QRect(8, 8, 240, 240), 40, 40);
+    p.setPen(QColor(255, 255, 255));
+    p.setFont(QFont("Roboto", 120, QFont::Bold));
+    p.drawText(QRect(8, 8, 240, 240), Qt::AlignCenter, "V");
+    p.end();
+    return imagem.save(QString::fromStdString(arquivo.string()), "PNG");
+}
+
 bool GravarLogo(const std::filesystem::path& arquivo, const std::string& texto) {
-    // Drawing text needs the GUI application, which needs no screen offscreen.
-    std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char nome[] = "varelo-demo";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const auto app = Aplicacao();
     QImage imagem(240, 240, QImage::Format_RGB32);
     imagem.fill(QColor(0, 102, 255));
     QPainter p(&imagem);

@@ -13,7 +13,8 @@ int Uso() {
     std::cerr << "Uso:\n"
                  "  varelo-demo criar PASTA_ERP PASTA_PROGRAMA [--mariadb PORTA USUARIO BANCO]\n"
                  "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA)\n"
-                 "  varelo-demo gif ARQUIVO\n";
+                 "  varelo-demo gif ARQUIVO\n"
+                 "  varelo-demo icone ARQUIVO.png\n";
     return 2;
 }
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
             GravarGifCarregando(argv[2]);
             return 0;
         }
+        if (comando == "icone" && argc == 3) return GravarIcone(argv[2]) ? 0 : 1;
         if (comando != "criar" || (argc != 4 && argc != 8)) return Uso();
         TOpcoesDemo opcoes;
         opcoes.PastaErp = argv[2];
