@@ -1,0 +1,53 @@
+#include "View.Componentes.h"
+
+#include <QPalette>
+
+namespace varelo {
+
+QFont Fonte(const QString& familia, int pixels, bool negrito) {
+    QFont f(familia);
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+void DefinirCorFundo(QWidget* w, const QColor& cor) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFrame* NovoPainel(QWidget* pai, const char* nome, const QColor& cor) {
+    auto* p = new QFrame(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    p->setFrameShape(QFrame::NoFrame);
+    DefinirCorFundo(p, cor);
+    return p;
+}
+
+QLabel* NovoRotulo(QWidget* pai, const char* nome, const QString& texto, const QFont& fonte, const QColor& cor) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFont(fonte);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    return l;
+}
+
+QPushButton* NovoBotaoPlano(QWidget* pai, const char* nome, const QString& texto, const QFont& fonte,
+                            const QColor& corTexto) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setFont(fonte);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }"
+                                    "QPushButton:pressed { background: rgba(255,255,255,40); }")
+                         .arg(corTexto.name()));
+    return b;
+}
+
+}  // namespace varelo

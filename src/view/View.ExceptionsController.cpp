@@ -1,0 +1,60 @@
+#include "View.ExceptionsController.h"
+
+#include <QFont>
+#include <QWidget>
+#include <cstdio>
+
+#include "Util.VariaveisGlobais.h"
+#include "View.Mensagens.h"
+
+namespace varelo {
+
+std::string TextoErroAplicacao(const std::string& componente, const std::string& tipo, const std::string& mensagem) {
+    return "Componente: " + componente + "\r" + "Mensagem:  " + tipo + "\r" + mensagem;
+}
+
+std::string NomeComponente(const QObject* sender) {
+    for (const QObject* o = sender; o; o = o->parent()) {
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow() && !o->objectName().isEmpty()) {
+            return o->objectName().toStdString();
+        }
+    }
+    return TituloModulo;
+}
+
+void TExceptionsController::TrataExcecao(const QObject* sender, const std::exception& e) {
+    TrataExcecao(NomeComponente(sender), e);
+}
+
+void TExceptionsController::TrataExcecao(const std::string& componente, const std::exception& e) {
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    const std::string texto = TextoErroAplicacao(componente, KindNameOf(e), e.what());
+    MostrarErro(texto);
+}
+
+TAplicacaoVarelo::TAplicacaoVarelo(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TAplicacaoVarelo::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EAbort&) {
+        return true;
+    } catch (const std::exception& e) {
+        TExceptionsController::TrataExcecao(receiver, e);
+    } catch (...) {
+        TExceptionsController::TrataExcecao(receiver, Exception("Falha desconhecida"));
+    }
+    return true;
+}
+
+void PrepararFontes() {
+    const QStringList semelhantes{QStringLiteral("Selawik"), QStringLiteral("Open Sans"), QStringLiteral("Noto Sans"),
+                                  QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), semelhantes);
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI Semibold"), semelhantes);
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Roboto"), {QStringLiteral("DejaVu Sans")});
+}
+
+}  // namespace varelo

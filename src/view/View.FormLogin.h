@@ -1,0 +1,68 @@
+#pragma once
+// The login window: name and password, validated through the login
+// controller; a second "Entrar" takes the chosen store and opens the main
+// window. It can remember the last name and password, enciphered.
+#include <QWidget>
+#include <memory>
+
+#include "Controller.Login.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace varelo {
+
+class TViewFormLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit TViewFormLogin(QWidget* parent = nullptr);
+
+    IControllerLogin& ControllerLogin() { return *FControllerLogin; }
+
+    void btn_entrarClick();
+    void btn_fecharClick();
+    void btn_servidorClick();
+
+    QFrame* pnl_central = nullptr;
+    QFrame* pnl_loja = nullptr;
+    QLabel* lblLoginTitulo = nullptr;
+    QLabel* lblLoginSubtitulo = nullptr;
+    QLineEdit* edt_nome_usuario = nullptr;
+    QLineEdit* edt_senha = nullptr;
+    QCheckBox* ChkLembrarme = nullptr;
+    QComboBox* cbx_lojas = nullptr;
+    QPushButton* btn_entrar = nullptr;
+    QPushButton* btn_cancelar = nullptr;
+    QToolButton* btn_servidor = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void EfetuarLogin();
+    void GravarLembrarme(bool lembrar);
+    void CarregarLembrarme();
+    void PreencherLojasDeExemplo();
+
+    std::shared_ptr<IControllerLogin> FControllerLogin;
+};
+
+// The process-wide instance, created seventh at start-up.
+extern TViewFormLogin* ViewFormLogin;
+
+// pnl_central's position in a window of the given size: centred, halves
+// rounded to the even neighbour.
+QPoint PosicaoCentralizada(QSize janela, QSize painel);
+
+}  // namespace varelo

@@ -1,0 +1,67 @@
+#include "View.Mensagens.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "Util.VariaveisGlobais.h"
+
+namespace varelo {
+
+namespace {
+TGanchoMensagens& Gancho() {
+    static TGanchoMensagens gancho;
+    return gancho;
+}
+
+QString ParaTela(const std::string& texto) {
+    // A CR alone is a line break in the original message boxes.
+    QString s = QString::fromStdString(texto);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+}  // namespace
+
+void DefinirGanchoMensagens(TGanchoMensagens gancho) { Gancho() = std::move(gancho); }
+
+void MostrarMensagem(QWidget* dono, const std::string& texto) {
+    if (Gancho()) {
+        Gancho()({TTipoMensagem::Informacao, TituloModulo, "", texto});
+        return;
+    }
+    QMessageBox caixa(QMessageBox::NoIcon, QString::fromUtf8(TituloModulo), ParaTela(texto), QMessageBox::Ok, dono);
+    caixa.exec();
+}
+
+void MostrarErro(const std::string& texto) {
+    if (Gancho()) {
+        Gancho()({TTipoMensagem::Erro, TituloModulo, "", texto});
+        return;
+    }
+    QMessageBox caixa(QMessageBox::Critical, QString::fromUtf8(TituloModulo), ParaTela(texto), QMessageBox::Ok);
+    caixa.setWindowModality(Qt::ApplicationModal);
+    caixa.adjustSize();
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        caixa.move(tela->availableGeometry().center() - caixa.rect().center());
+    }
+    caixa.exec();
+}
+
+void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                      const std::string& texto) {
+    if (Gancho()) {
+        Gancho()({TTipoMensagem::Conclusao, legenda, titulo, texto});
+        return;
+    }
+    QMessageBox caixa(QMessageBox::NoIcon, QString::fromStdString(legenda),
+                      QStringLiteral("<p style=\"font-size:15pt; color:#1e3287;\">%1</p>")
+                          .arg(QString::fromStdString(titulo).toHtmlEscaped()),
+                      QMessageBox::Close, dono);
+    caixa.setTextFormat(Qt::RichText);
+    caixa.setInformativeText(ParaTela(texto));
+    caixa.setWindowModality(Qt::WindowModal);
+    caixa.exec();
+}
+
+}  // namespace varelo

@@ -1,0 +1,39 @@
+#pragma once
+// The message boxes and dialogs of the windows, in one place so that tests
+// can answer them: with a hook installed nothing is shown, the hook receives
+// what would have been shown and the call returns at once.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace varelo {
+
+enum class TTipoMensagem {
+    Informacao,  // plain message box with one OK button
+    Erro,        // the application-wide error box (error icon, OK)
+    Conclusao,   // the completion dialog of an import or export (one Close button)
+};
+
+struct TMensagemExibida {
+    TTipoMensagem Tipo = TTipoMensagem::Informacao;
+    std::string Legenda;  // window caption
+    std::string Titulo;   // main line of the completion dialog
+    std::string Texto;    // the message as built (CR kept)
+};
+
+using TGanchoMensagens = std::function<void(const TMensagemExibida&)>;
+
+// Installs (or, with an empty function, removes) the hook.
+void DefinirGanchoMensagens(TGanchoMensagens gancho);
+
+// Plain message box with the module's title as caption and one OK button.
+void MostrarMensagem(QWidget* dono, const std::string& texto);
+// Modal error box, error icon, one OK button, centred on the screen. Each CR
+// of the text shows as a line break.
+void MostrarErro(const std::string& texto);
+// Completion dialog: caption, a title line, the text and one Close button.
+void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                      const std::string& texto);
+
+}  // namespace varelo
