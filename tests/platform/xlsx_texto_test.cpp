@@ -163,3 +163,37 @@ TEST(XlsxColunas, LetrasENumeros) {
 
 }  // namespace
 }  // namespace varelo::xlsx
+
+namespace varelo::xlsx {
+namespace {
+
+// The shortcut for plain cell texts must write exactly what FloatToStr writes.
+TEST(XlsxNumero, AtalhoIgualAFloatToStr) {
+    const std::vector<std::string> textos = {
+        "0", "-0", "1", "-1", "10", "7891234567890", "123456789012345", "1234567890123456", "0.5", "-0.5", "1.65",
+        "0.0001", "0.00001", "0.001234", "100.25", "1.50", "01", "00.5", "1e5", "1E-5", "33.33333333333334",
+        "0.30000000000000004", "123456789.123456", "12345678901234.5", "-0.0", ".5", "5.", "9999999999999999"};
+    std::mt19937_64 gerador(7);
+    std::vector<std::string> todos = textos;
+    for (int i = 0; i < 20000; ++i) {
+        const int inteiros = static_cast<int>(gerador() % 17);
+        const int fracao = static_cast<int>(gerador() % 8);
+        std::string t = gerador() % 4 == 0 ? "-" : "";
+        for (int k = 0; k < inteiros; ++k) t += static_cast<char>('0' + gerador() % 10);
+        if (inteiros == 0) t += '0';
+        if (fracao > 0) {
+            t += '.';
+            for (int k = 0; k < fracao; ++k) t += static_cast<char>('0' + gerador() % 10);
+        }
+        todos.push_back(t);
+    }
+    for (const TFormatSettings& fs : {TFormatSettings::Brasileiro(), TFormatSettings::Americano()}) {
+        for (const auto& t : todos) {
+            const double valor = std::stod(t);
+            ASSERT_EQ(NumeroParaTexto(t, valor, fs), FloatToStr(valor, fs)) << t;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varelo::xlsx

@@ -403,15 +403,13 @@ struct TManipuladorEstilos : TManipulador {
 
 enum class TTipoCelula : uint8_t { Numero, Compartilhado, Inline, Formula, Booleano, Erro, DataIso };
 
-struct TCelulaLida {
-    uint32_t Coluna;
-    std::string Texto;
-};
-
+// A row as read: Celulas[i] is the cell of column Base + i. Base is the used
+// range's first column as known when the row began, so that in the usual case
+// the vector moves into the table untouched.
 struct TLinhaLida {
     uint32_t Numero;
-    bool Desordenada = false;
-    std::vector<TCelulaLida> Celulas;
+    uint32_t Base;
+    std::vector<std::string> Celulas;
 };
 
 class TManipuladorFolha : public TManipulador {
@@ -504,14 +502,16 @@ public:
         r.Celulas.resize(FMaxLinha - FMinLinha + 1);
         for (auto& linha : FLinhas) {
             auto& destino = r.Celulas[linha.Numero - FMinLinha];
-            destino.resize(largura);
-            if (linha.Desordenada) OrdenarCelulas(linha);
-            for (auto& celula : linha.Celulas) {
-                const uint32_t indice = celula.Coluna - FMinColuna;
-                if (indice < largura) destino[indice] = std::move(celula.Texto);
+            if (linha.Base == FMinColuna) {
+                destino = std::move(linha.Celulas);
+            } else {
+                destino.resize(largura);
+                for (size_t i = 0; i < linha.Celulas.size(); ++i) {
+                    const uint32_t indice = linha.Base + static_cast<uint32_t>(i) - FMinColuna;
+                    if (indice < largura) destino[indice] = std::move(linha.Celulas[i]);
+                }
+                std::vector<std::string>().swap(linha.Celulas);
             }
-            // Release the row as we go, so that peak memory stays near one copy.
-            std::vector<TCelulaLida>().swap(linha.Celulas);
         }
         std::vector<TLinhaLida>().swap(FLinhas);
         for (auto& linha : r.Celulas) linha.resize(largura);
@@ -632,13 +632,20 @@ private:
 
         if (FLinhas.empty() || FLinhas.back().Numero != FCelLinha) {
             if (!FLinhas.empty() && FCelLinha < FLinhas.back().Numero) FDesordenadas = true;
-            FLinhas.push_back(TLinhaLida{FCelLinha, false, {}});
+            FLinhas.push_back(TLinhaLida{FCelLinha, FMinColuna, {}});
             if (FLarguraTipica > 0) FLinhas.back().Celulas.reserve(FLarguraTipica);
         }
         TLinhaLida& linha = FLinhas.back();
-        if (!linha.Celulas.empty() && FCelColuna <= linha.Celulas.back().Coluna) linha.Desordenada = true;
-        linha.Celulas.push_back(TCelulaLida{FCelColuna, TextoDaCelula()});
-        FLarguraTipica = std::max<size_t>(FLarguraTipica, std::min<size_t>(linha.Celulas.size(), FMaximoColunas));
+        if (FCelColuna < linha.Base) {
+            // A cell left of every earlier one: the row's vector shifts right.
+            linha.Celulas.insert(linha.Celulas.begin(), linha.Base - FCelColuna, std::string());
+            linha.Base = FCelColuna;
+        }
+        const size_t indice = FCelColuna - linha.Base;
+        if (indice >= linha.Celulas.size()) linha.Celulas.resize(indice + 1);
+        // A cell written twice keeps its last value.
+        linha.Celulas[indice] = TextoDaCelula();
+        FLarguraTipica = std::max(FLarguraTipica, linha.Celulas.size());
     }
 
     std::string TextoDaCelula() {
@@ -685,39 +692,31 @@ private:
                 return DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
             }
         }
-        return FloatToStr(numero, FFs);
+        return NumeroParaTexto(v, numero, FFs);
     }
 
     void Ordenar() {
         std::stable_sort(FLinhas.begin(), FLinhas.end(),
                          [](const TLinhaLida& a, const TLinhaLida& b) { return a.Numero < b.Numero; });
-        // A row that appears twice becomes one, its cells in the order read.
+        // A row that appears twice becomes one; later cells win.
         std::vector<TLinhaLida> unidas;
         for (auto& linha : FLinhas) {
-            if (!unidas.empty() && unidas.back().Numero == linha.Numero) {
-                auto& alvo = unidas.back();
-                for (auto& c : linha.Celulas) alvo.Celulas.push_back(std::move(c));
-                alvo.Desordenada = true;
-            } else {
+            if (unidas.empty() || unidas.back().Numero != linha.Numero) {
                 unidas.push_back(std::move(linha));
+                continue;
             }
+            auto& alvo = unidas.back();
+            const uint32_t base = std::min(alvo.Base, linha.Base);
+            const size_t fim = std::max(alvo.Base + alvo.Celulas.size(), linha.Base + linha.Celulas.size()) - base;
+            std::vector<std::string> celulas(fim);
+            for (size_t i = 0; i < alvo.Celulas.size(); ++i) celulas[alvo.Base - base + i] = std::move(alvo.Celulas[i]);
+            for (size_t i = 0; i < linha.Celulas.size(); ++i) {
+                if (!linha.Celulas[i].empty()) celulas[linha.Base - base + i] = std::move(linha.Celulas[i]);
+            }
+            alvo.Base = base;
+            alvo.Celulas.swap(celulas);
         }
         FLinhas.swap(unidas);
-    }
-
-    static void OrdenarCelulas(TLinhaLida& linha) {
-        auto& c = linha.Celulas;
-        std::stable_sort(c.begin(), c.end(), [](const TCelulaLida& a, const TCelulaLida& b) { return a.Coluna < b.Coluna; });
-        // The last value written to a cell wins.
-        std::vector<TCelulaLida> unicas;
-        for (auto& celula : c) {
-            if (!unicas.empty() && unicas.back().Coluna == celula.Coluna) {
-                unicas.back() = std::move(celula);
-            } else {
-                unicas.push_back(std::move(celula));
-            }
-        }
-        c.swap(unicas);
     }
 
     const std::vector<std::string>& FTextos;

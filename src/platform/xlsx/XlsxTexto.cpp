@@ -326,6 +326,45 @@ TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
     return CodificarDataHora(d);
 }
 
+std::string NumeroParaTexto(std::string_view t, double valor, const TFormatSettings& fs) {
+    size_t i = 0;
+    const bool negativo = !t.empty() && t[0] == '-';
+    if (negativo) ++i;
+    const size_t inicioInteiro = i;
+    while (i < t.size() && EhDigito(t[i])) ++i;
+    const size_t digitosInteiros = i - inicioInteiro;
+    const bool inteiroZero = digitosInteiros == 1 && t[inicioInteiro] == '0';
+    bool simples = digitosInteiros >= 1 && digitosInteiros <= 15 && (inteiroZero || t[inicioInteiro] != '0');
+    size_t significativos = inteiroZero ? 0 : digitosInteiros;
+    size_t posPonto = std::string_view::npos;
+    if (simples && i < t.size() && t[i] == '.') {
+        posPonto = i++;
+        const size_t inicioFracao = i;
+        while (i < t.size() && EhDigito(t[i])) ++i;
+        const size_t digitosFracao = i - inicioFracao;
+        simples = digitosFracao > 0 && t[i - 1] != '0';
+        if (simples && inteiroZero) {
+            // 0.000d is still written plainly; 0.0000d takes an exponent.
+            size_t zeros = 0;
+            while (zeros < digitosFracao && t[inicioFracao + zeros] == '0') ++zeros;
+            simples = zeros <= 3;
+            significativos = digitosFracao - zeros;
+        } else {
+            significativos += digitosFracao;
+        }
+    } else if (simples && inteiroZero && negativo) {
+        simples = false;  // "-0" is written "0"
+    }
+    if (!simples || i != t.size() || significativos > 15) return FloatToStr(valor, fs);
+    if (posPonto == std::string_view::npos) return std::string(t);
+    std::string r;
+    r.reserve(t.size() + fs.DecimalSeparator.size());
+    r.append(t.substr(0, posPonto));
+    r.append(fs.DecimalSeparator);
+    r.append(t.substr(posPonto + 1));
+    return r;
+}
+
 uint32_t ColunaDeLetras(std::string_view letras) {
     if (letras.empty() || letras.size() > 3) return 0;
     uint32_t coluna = 0;

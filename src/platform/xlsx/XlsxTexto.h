@@ -53,6 +53,12 @@ std::optional<TDateTime> LerDataIso(std::string_view texto, TClasseFormato& clas
 // "'X' is not a valid date".
 TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs);
 
+// A number cell to text: FloatToStr of its value. When the cell's own text is
+// already what FloatToStr would write (plain digits, at most 15 significant,
+// no exponent, no trailing zero after the point), only the decimal point is
+// replaced, which spares the general conversion on most cells.
+std::string NumeroParaTexto(std::string_view textoCelula, double valor, const TFormatSettings& fs);
+
 inline const char* BooleanoParaTexto(bool valor) { return valor ? "True" : "False"; }
 
 // Cell reference letters ("A", "AB") to a 1-based column, 0 when invalid or
