@@ -1,0 +1,108 @@
+#include "AmbienteJanelas.h"
+
+#include <stdlib.h>
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QThread>
+
+#include "Demo.Gif.h"
+#include "Model.Orbel.Usuario.h"
+#include "RegionalSettings.h"
+#include "TestServers.h"
+#include "Util.VariaveisGlobais.h"
+#include "View.ExceptionsController.h"
+#include "View.FormApontamento.h"
+#include "View.FormLoading.h"
+#include "View.FormLogin.h"
+#include "View.FormTelaInicial.h"
+
+namespace varelo::teste {
+
+QApplication& Aplicacao() {
+    static int argc = 1;
+    static char nome[] = "view_tests";
+    static char* argv[] = {nome, nullptr};
+    static TAplicacaoVarelo* app = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* a = new TAplicacaoVarelo(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        PrepararFontes();
+        return a;
+    }();
+    return *app;
+}
+
+bool EsperarAte(const std::function<bool()>& pronto) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!pronto()) {
+        if (relogio.elapsed() > 180000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+std::string TAmbienteJanelas::KelmoPadrao() {
+    return "[MARIADB]\r\n" + ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" + ApontamentoFirebird() + "\r\n";
+}
+
+TAmbienteJanelas::TAmbienteJanelas(const std::string* kelmo, bool comAnimacao) {
+    Aplicacao();
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    FErp = FPasta / "erp";
+    std::filesystem::create_directories(FErp / "Varelo" / "assets");
+    ::setenv("KELMOW_DIR", FErp.c_str(), 1);
+    if (kelmo) GravarBytes(FErp / "kelmo.ini", *kelmo);
+    if (comAnimacao) demo::GravarGifCarregando(CaminhoAnimacaoLoading());
+    DefinirGanchoMensagens([this](const TMensagemExibida& m) { Mensagens.push_back(m); });
+    TViewFormTelaInicial::GanchoDialogoArquivo = [](QFileDialog&) {};
+
+    TConfiguracaoInstalacao c;
+    c.ChaveCriptografia = ChaveCriptografiaTeste;
+    c.UsuarioFirebird = ServidoresTeste().UsuarioFirebird;
+    c.SenhaFirebird = ServidoresTeste().SenhaFirebird;
+    FModulos = std::make_unique<TModulosDeDados>(c);
+    FApontamento = std::make_unique<TViewFormApontamento>();
+    ViewFormApontamento = FApontamento.get();
+    FLoading = std::make_unique<TViewFormLoading>();
+    ViewFormLoading = FLoading.get();
+    FLogin = std::make_unique<TViewFormLogin>();
+    ViewFormLogin = FLogin.get();
+    FTelaInicial = std::make_unique<TViewFormTelaInicial>();
+    ViewFormTelaInicial = FTelaInicial.get();
+    FApontamento->show();
+}
+
+TAmbienteJanelas::~TAmbienteJanelas() {
+    ViewFormTelaInicial = nullptr;
+    FTelaInicial.reset();
+    ViewFormLogin = nullptr;
+    FLogin.reset();
+    ViewFormLoading = nullptr;
+    FLoading.reset();
+    ViewFormApontamento = nullptr;
+    FApontamento.reset();
+    FModulos.reset();
+    DefinirGanchoMensagens({});
+    TViewFormTelaInicial::GanchoDialogoArquivo = nullptr;
+    ::unsetenv("KELMOW_DIR");
+}
+
+std::vector<std::string> TAmbienteJanelas::Textos(TTipoMensagem tipo) const {
+    std::vector<std::string> r;
+    for (const auto& m : Mensagens)
+        if (m.Tipo == tipo) r.push_back(m.Texto);
+    return r;
+}
+
+std::vector<std::string> TAmbienteJanelas::JanelasVisiveis() const {
+    std::vector<std::string> r;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->objectName().isEmpty()) r.push_back(w->objectName().toStdString());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+}  // namespace varelo::teste

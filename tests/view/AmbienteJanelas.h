@@ -1,0 +1,67 @@
+#pragma once
+// The windows of the program, created as the start-up creates them, over a
+// throw-away ERP folder whose kelmo.ini lists the two test servers. Message
+// boxes and the file dialog are answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controller.Aplicacao.h"
+#include "PastaTemporaria.h"
+#include "View.Mensagens.h"
+
+namespace varelo {
+class TViewFormApontamento;
+class TViewFormLoading;
+class TViewFormLogin;
+class TViewFormTelaInicial;
+}  // namespace varelo
+
+namespace varelo::teste {
+
+// The application object of the test program (offscreen unless a platform is set).
+QApplication& Aplicacao();
+
+// Processes events until `pronto` holds; fails the test after a generous
+// limit instead of hanging.
+bool EsperarAte(const std::function<bool()>& pronto);
+
+class TAmbienteJanelas {
+public:
+    // `kelmo` is the content of kelmo.ini (Windows-1252); nullptr leaves the
+    // file out. `comAnimacao` writes the loading animation.
+    explicit TAmbienteJanelas(const std::string* kelmo, bool comAnimacao = true);
+    ~TAmbienteJanelas();
+
+    // The default kelmo.ini: MARIADB then FIREBIRD.
+    static std::string KelmoPadrao();
+
+    std::filesystem::path Erp() const { return FErp; }
+    PastaTemporaria& Pasta() { return FPasta; }
+    std::vector<TMensagemExibida> Mensagens;
+    // Texts of the messages of one kind, in order.
+    std::vector<std::string> Textos(TTipoMensagem tipo) const;
+
+    TViewFormApontamento& Apontamento() { return *FApontamento; }
+    TViewFormLogin& Login() { return *FLogin; }
+    TViewFormTelaInicial& TelaInicial() { return *FTelaInicial; }
+
+    // Top-level windows of the program that are visible now, by object name.
+    std::vector<std::string> JanelasVisiveis() const;
+
+private:
+    PastaTemporaria FPasta;
+    std::filesystem::path FErp;
+    std::unique_ptr<TModulosDeDados> FModulos;
+    std::unique_ptr<TViewFormApontamento> FApontamento;
+    std::unique_ptr<TViewFormLoading> FLoading;
+    std::unique_ptr<TViewFormLogin> FLogin;
+    std::unique_ptr<TViewFormTelaInicial> FTelaInicial;
+};
+
+}  // namespace varelo::teste
