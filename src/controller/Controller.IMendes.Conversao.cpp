@@ -41,6 +41,11 @@ void AplicarRegrasFiscais(const TModelIMendesProduto& M, TModelOrbelProduto& P) 
     P.SetCBenef(M.CodBeneficio());
 }
 
+std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::ToOrbel() {
+    FProdutosGravados = ConverterEGravarProdutos(FProdutos);
+    return shared_from_this();
+}
+
 size_t ConverterEGravarProdutos(const TListaIMendesProdutos& produtos) {
     const auto lista = TControllerOrbelProduto::New();
     for (const auto& M : produtos) {

@@ -2,6 +2,7 @@
 // Turns the rows of an IMendes spreadsheet into IMendes product records: checks
 // the 42 column titles of the header row, drops it, skips the lines with status
 // "P" and converts the cells of every other line.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,15 @@ public:
     // Returns the controller itself.
     virtual std::shared_ptr<IControllerIMendesProduto> FromExcel(TListaLinhas& APlanilha) = 0;
 
+    // Converts every record by the tax rules and writes all products in one
+    // update (also when there are none). Returns the controller itself.
+    virtual std::shared_ptr<IControllerIMendesProduto> ToOrbel() = 0;
+
     // The records made, in sheet order.
     virtual const TListaIMendesProdutos& Produtos() const = 0;
+
+    // Products handed to the update by the last ToOrbel.
+    virtual size_t ProdutosGravados() const = 0;
 };
 
 class TControllerIMendesProduto : public IControllerIMendesProduto,
@@ -34,7 +42,9 @@ public:
     ~TControllerIMendesProduto() override = default;
 
     std::shared_ptr<IControllerIMendesProduto> FromExcel(TListaLinhas& APlanilha) override;
+    std::shared_ptr<IControllerIMendesProduto> ToOrbel() override;
     const TListaIMendesProdutos& Produtos() const override { return FProdutos; }
+    size_t ProdutosGravados() const override { return FProdutosGravados; }
 
     // The 42 titles of the header, column A to AP, exactly as IMendes writes them.
     static const std::vector<std::string>& TitulosCabecalho();
@@ -43,6 +53,7 @@ private:
     TListaLinhas& ValidarCabecalho(TListaLinhas& APlanilha);
 
     TListaIMendesProdutos FProdutos;
+    size_t FProdutosGravados = 0;
 };
 
 }  // namespace varelo

@@ -1,6 +1,5 @@
 #include "Controller.Importacao.h"
 
-#include "Controller.IMendes.Conversao.h"
 #include "Controller.IMendes.Produto.h"
 #include "Controller.Importacao.Excel.h"
 #include "Exceptions.h"
@@ -21,11 +20,10 @@ void TControllerImportacao::Importar() {
     TControllerImportacaoExcel leitor;
     leitor.Importar(FArquivo->Caminho());
     FResumo.LinhasLidas = leitor.Linhas().empty() ? 0 : leitor.Linhas().size() - 1;
-    const auto imendes = TControllerIMendesProduto::New();
-    imendes->FromExcel(leitor.Linhas());
+    const auto imendes = TControllerIMendesProduto::New()->FromExcel(leitor.Linhas());
     FResumo.LinhasIgnoradas = FResumo.LinhasLidas - imendes->Produtos().size();
     // The database is touched only here, after every line was read and converted.
-    FResumo.ProdutosGravados = ConverterEGravarProdutos(imendes->Produtos());
+    FResumo.ProdutosGravados = imendes->ToOrbel()->ProdutosGravados();
 }
 
 }  // namespace varelo
