@@ -1,0 +1,271 @@
+// Helper of the end-to-end import benchmark (bench/importacao/run):
+//
+//   bench_importacao kelmo KELMO_INI CHAVE MARIADB_PORTA MARIADB_BANCO FIREBIRD_PORTA FIREBIRD_ARQUIVO
+//       writes the ERP's kelmo.ini with two databases, "BENCH MARIADB" and
+//       "BENCH FIREBIRD" (test-only credentials of scripts/test-servers).
+//   bench_importacao xml ARQ.xlsx
+//       floor of reading: inflates the worksheet part and runs expat over it
+//       with empty handlers (no conversion).
+//   bench_importacao consulta mariadb|firebird PORTA BANCO
+//       the backup query alone: every row of the backup select read through
+//       the module's connection layer, nothing written.
+//   bench_importacao firebird-carga PORTA BANCO ARQ.tsv
+//       the fastest client-side update measured on Firebird without the
+//       module: the rows in EXECUTE BLOCK literal batches into a staging
+//       table, then one MERGE into produtos, in one transaction.
+//   bench_importacao etapas BANCO USUARIO SENHA PLANILHA CHAVE
+//       the import's own calls one by one, timed: connect and log in, backup,
+//       read, map, convert, update (KELMOW_DIR names the ERP folder).
+//
+// Every timed mode prints "nome segundos" lines on standard output.
+#include <expat.h>
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Controller.Aplicacao.h"
+#include "Controller.IMendes.Conversao.h"
+#include "Controller.IMendes.Produto.h"
+#include "Controller.Importacao.Excel.h"
+#include "Controller.Login.h"
+#include "Controller.Orbel.Produto.h"
+#include "DAO.Orbel.Produto.h"
+#include "KaCriptografa.h"
+#include "Model.Orbel.Usuario.h"
+#include "Util.VariaveisGlobais.h"
+#include "db/Conexao.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double Segundos(Relogio::time_point inicio) {
+    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+void Mostrar(const char* nome, double s) { std::printf("%s %.3f\n", nome, s); }
+
+constexpr const char* kSenhaMariaDB = "TesteVarelo1";  // test-only, as in scripts/test-servers
+constexpr const char* kSenhaFirebird = "TesteFb1";
+
+std::vector<std::string> Parametros(const std::string& qual, const std::string& porta, const std::string& banco) {
+    if (qual == "mariadb")
+        return {"DriverID=MySQL", "Server=127.0.0.1", "User_Name=varelo_teste", std::string("Password=") + kSenhaMariaDB,
+                "Port=" + porta, "Database=" + banco};
+    return {"DriverID=FB", "Server=127.0.0.1", "User_Name=SYSDBA", std::string("Password=") + kSenhaFirebird,
+            "Port=" + porta, "Database=" + banco};
+}
+
+int Kelmo(char** a) {
+    varelo::TKaCriptografa cifra;
+    cifra.SetKey(a[1]);
+    auto c = [&](const std::string& t) { return cifra.TextToCriptoHex(t); };
+    std::ofstream f(a[0], std::ios::binary);
+    f << "[BENCH MARIADB]\r\n"
+      << "(" << c("127.0.0.1") << ")|" << c("varelo_teste") << "|{" << c(kSenhaMariaDB) << "}#" << c(a[2]) << "#["
+      << c(a[3]) << "]\r\n"
+      << "[BENCH FIREBIRD]\r\n"
+      << "{" << c(kSenhaFirebird) << "}(" << c(std::string("127.0.0.1/") + a[4] + ":" + a[5]) << ")\r\n";
+    return f ? 0 : 1;
+}
+
+int Xml(const char* arquivo) {
+    const auto inicio = Relogio::now();
+    int erro = 0;
+    zip_t* z = zip_open(arquivo, ZIP_RDONLY, &erro);
+    if (z == nullptr) throw std::runtime_error("zip_open");
+    zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+    if (f == nullptr) throw std::runtime_error("zip_fopen");
+    XML_Parser p = XML_ParserCreate(nullptr);
+    size_t elementos = 0;
+    XML_SetUserData(p, &elementos);
+    XML_SetElementHandler(
+        p, [](void* d, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(d); }, [](void*, const XML_Char*) {});
+    XML_SetCharacterDataHandler(p, [](void*, const XML_Char*, int) {});
+    for (;;) {
+        void* buf = XML_GetBuffer(p, 256 * 1024);
+        const zip_int64_t n = zip_fread(f, buf, 256 * 1024);
+        if (n < 0 || XML_ParseBuffer(p, static_cast<int>(n), n == 0) == XML_STATUS_ERROR)
+            throw std::runtime_error("xml");
+        if (n == 0) break;
+    }
+    XML_ParserFree(p);
+    zip_fclose(f);
+    zip_discard(z);
+    Mostrar("xml", Segundos(inicio));
+    std::fprintf(stderr, "xml: %zu elementos\n", elementos);
+    return 0;
+}
+
+int Consulta(const std::string& qual, const std::string& porta, const std::string& banco) {
+    auto conexao = varelo::db::TConexao::Abrir(Parametros(qual, porta, banco));
+    const auto inicio = Relogio::now();
+    auto cursor = conexao->Consultar(varelo::TDAOOrbelProduto::SqlConsultarProdutos());
+    size_t linhas = 0, colunas = cursor->Campos().size();
+    while (cursor->Proximo()) ++linhas;
+    cursor.reset();
+    Mostrar("consulta", Segundos(inicio));
+    std::fprintf(stderr, "consulta: %zu linhas x %zu colunas\n", linhas, colunas);
+    return 0;
+}
+
+// The TSV's columns, in order: codigo and the 23 updated columns.
+const std::vector<std::string> kColunas = {
+    "codigo",         "codigoncm",       "cest",           "ipi",         "situacao_tributariaipi",
+    "cstentradapis",  "cstentradacofins", "pis",           "cofins",      "perpis",
+    "percofins",      "cfopentrada",     "cfop",           "situacao_tributaria", "icms_saida",
+    "reducao_base",   "reducao_basest",  "aliquotadapauta", "mvasubstituicao", "cbenef",
+    "aliquotaicmdesoneracao", "perdiferimento", "pfundocombatepobreza", "pfcpst"};
+// Whether each column is text (quoted in the literals).
+const std::vector<bool> kTexto = {false, true,  true,  false, true,  true,  true,  true,  true,  false, false, true,
+                                  true,  true,  false, false, false, false, false, true,  false, false, false, false};
+
+int FirebirdCarga(const std::string& porta, const std::string& banco, const std::string& tsv) {
+    std::vector<std::vector<std::string>> linhas;
+    {
+        std::ifstream f(tsv);
+        std::string l;
+        while (std::getline(f, l)) {
+            std::vector<std::string> campos;
+            std::stringstream s(l);
+            std::string c;
+            while (std::getline(s, c, '\t')) campos.push_back(c);
+            while (campos.size() < kColunas.size()) campos.emplace_back();
+            linhas.push_back(std::move(campos));
+        }
+    }
+    auto conexao = varelo::db::TConexao::Abrir(Parametros("firebird", porta, banco));
+    const auto inicio = Relogio::now();
+    conexao->IniciarTransacao();
+    conexao->Executar("delete from carga");
+    std::string colunas;
+    for (const auto& c : kColunas) colunas += (colunas.empty() ? "" : ",") + c;
+    const std::string insercao = "insert into carga (" + colunas + ") values (";
+    std::string bloco;
+    size_t lotes = 0;
+    auto enviar = [&] {
+        if (bloco.empty()) return;
+        conexao->Executar("execute block as begin\n" + bloco + "end");
+        bloco.clear();
+        ++lotes;
+    };
+    for (const auto& campos : linhas) {
+        std::string l = insercao;
+        for (size_t k = 0; k < kColunas.size(); ++k) {
+            if (k) l += ',';
+            if (kTexto[k]) {
+                l += '\'' + campos[k] + '\'';  // the generated values hold no quote
+            } else {
+                l += campos[k].empty() ? "0" : campos[k];
+            }
+        }
+        l += ");\n";
+        // A statement's text is at most 64 KB on Firebird 3.
+        if (bloco.size() + l.size() > 60000) enviar();
+        bloco += l;
+    }
+    enviar();
+    const double carga = Segundos(inicio);
+    const auto inicioMerge = Relogio::now();
+    std::string atribuicoes;
+    for (size_t k = 1; k < kColunas.size(); ++k)
+        atribuicoes += (k > 1 ? ", " : "") + kColunas[k] + " = c." + kColunas[k];
+    const int64_t atualizados = conexao->Executar(
+        "merge into produtos p using carga c on p.codigo = c.codigo when matched then update set " + atribuicoes);
+    conexao->Executar("delete from carga");
+    conexao->Commit();
+    const double merge = Segundos(inicioMerge);
+    Mostrar("carga", carga);
+    Mostrar("merge", merge);
+    std::fprintf(stderr, "firebird-carga: %zu linhas em %zu blocos, %lld produtos atualizados\n", linhas.size(), lotes,
+                 static_cast<long long>(atualizados));
+    return 0;
+}
+
+int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha,
+           const std::string& planilha, const std::string& chave) {
+    using namespace varelo;
+    TConfiguracaoInstalacao configuracao;
+    configuracao.ChaveCriptografia = chave;
+    configuracao.UsuarioFirebird = "SYSDBA";
+    configuracao.SenhaFirebird = kSenhaFirebird;
+    TModulosDeDados modulos(configuracao);
+
+    // The pointer line of the chosen database, as the command line finds it.
+    {
+        std::ifstream kelmo(std::string(std::getenv("KELMOW_DIR")) + "/kelmo.ini");
+        std::string l;
+        bool achou = false;
+        while (std::getline(kelmo, l)) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            if (achou) {
+                ApontamentoSelecionado = l;
+                break;
+            }
+            achou = l == "[" + banco + "]";
+        }
+    }
+    auto inicio = Relogio::now();
+    const auto login = TControllerLogin::New();
+    if (!login->Validar(usuario, senha)) throw std::runtime_error("login recusado");
+    login->Usuario().SetLojaSelecionada(0);
+    UsuarioLogado = &login->Usuario();
+    Mostrar("login", Segundos(inicio));
+
+    inicio = Relogio::now();
+    const std::string backup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    Mostrar("backup", Segundos(inicio));
+
+    inicio = Relogio::now();
+    TControllerImportacaoExcel leitor;
+    leitor.Importar(planilha);
+    Mostrar("leitura", Segundos(inicio));
+
+    inicio = Relogio::now();
+    const auto imendes = TControllerIMendesProduto::New();
+    imendes->FromExcel(leitor.Linhas());
+    Mostrar("mapeamento", Segundos(inicio));
+
+    inicio = Relogio::now();
+    const auto lista = TControllerOrbelProduto::New();
+    for (const auto& M : imendes->Produtos()) {
+        lista->NovoProduto();
+        AplicarRegrasFiscais(*M, *lista->Produto());
+        lista->AdicionarProduto();
+    }
+    Mostrar("conversao", Segundos(inicio));
+
+    inicio = Relogio::now();
+    lista->AtualizarProdutos();
+    Mostrar("atualizacao", Segundos(inicio));
+    std::fprintf(stderr, "etapas: %zu produtos gravados; backup %s\n", lista->Produtos().size(), backup.c_str());
+    UsuarioLogado = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string modo = argc > 1 ? argv[1] : "";
+        if (modo == "kelmo" && argc == 8) return Kelmo(argv + 2);
+        if (modo == "xml" && argc == 3) return Xml(argv[2]);
+        if (modo == "consulta" && argc == 5) return Consulta(argv[2], argv[3], argv[4]);
+        if (modo == "firebird-carga" && argc == 5) return FirebirdCarga(argv[2], argv[3], argv[4]);
+        if (modo == "etapas" && argc == 7) return Etapas(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_importacao: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "uso: veja o comentário no início de bench/importacao/bench_importacao.cpp\n");
+    return 2;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+# Prints the benchmark's table from the "name value" lines that run collected.
+#   tabela.py RESULTADOS LINHAS
+import sys
+
+v = {}
+for linha in open(sys.argv[1]):
+    partes = linha.split()
+    if len(partes) == 2:
+        try:
+            v[partes[0]] = float(partes[1])
+        except ValueError:
+            pass
+
+
+def g(k):
+    return v.get(k)
+
+
+def s(x, largura=9):
+    return f"{x:{largura}.2f}" if x is not None else " " * (largura - 1) + "-"
+
+
+print(f"Importação de {sys.argv[2]} linhas (segundos de relógio; RSS em MB)")
+print(f"{'':44}{'MariaDB':>10}{'Firebird':>10}")
+pisos = {}
+for srv in ("mariadb", "firebird"):
+    if srv == "mariadb":
+        partes = [g("piso_xml"), g("mariadb_piso_load"), g("mariadb_piso_update"), g("mariadb_piso_consulta")]
+    else:
+        partes = [g("piso_xml"), g("firebird_piso_carga"), g("firebird_piso_merge"), g("firebird_piso_consulta")]
+    pisos[srv] = sum(partes) if None not in partes else None
+
+
+def linha(rotulo, m, f):
+    print(f"{rotulo:44}{s(m, 10)}{s(f, 10)}")
+
+
+linha("varelo importar, ponta a ponta", g("mariadb_total"), g("firebird_total"))
+linha("  do passo backup ao passo importação", g("mariadb_cli_backup"), g("firebird_cli_backup"))
+linha("  do passo importação ao fim", g("mariadb_cli_importacao"), g("firebird_cli_importacao"))
+linha("  CPU do processo (user+sys)", g("mariadb_cpu"), g("firebird_cpu"))
+linha("  pico de memória (MB, limite 400)", g("mariadb_rss_mb"), g("firebird_rss_mb"))
+linha("  produtos com o NCM da planilha", g("mariadb_gravados"), g("firebird_gravados"))
+print("Etapas (mesmas chamadas, cronometradas uma a uma)")
+for e, rotulo in (("login", "conexão e login"), ("backup", "backup (consulta + CSV)"), ("leitura", "leitura"),
+                  ("mapeamento", "mapeamento (registros IMendes)"), ("conversao", "conversão (regras fiscais)"),
+                  ("atualizacao", "atualização (transação)")):
+    linha("  " + rotulo, g(f"mariadb_etapa_{e}"), g(f"firebird_etapa_{e}"))
+print("Piso")
+linha("  inflar + parsear o XML (libzip+expat)", g("piso_xml"), g("piso_xml"))
+linha("  carga das linhas no servidor", g("mariadb_piso_load"), g("firebird_piso_carga"))
+linha("  atualização a partir da carga", g("mariadb_piso_update"), g("firebird_piso_merge"))
+linha("  consulta do backup sozinha", g("mariadb_piso_consulta"), g("firebird_piso_consulta"))
+linha("  soma do piso", pisos["mariadb"], pisos["firebird"])
+linha("Script openpyxl + UPDATE por linha", g("script_total"), None)
+linha("  leitura openpyxl", g("script_leitura"), None)
+linha("  UPDATEs + commit", g("script_update"), None)
+linha("  pico de memória (MB)", g("script_rss_mb"), None)
+print("Razões")
+for srv in ("mariadb", "firebird"):
+    t = g(f"{srv}_total")
+    if t and pisos[srv]:
+        print(f"  {srv}: varelo / piso = {t / pisos[srv]:.2f} (meta no MariaDB: <= 1.5)")
+t = g("mariadb_total")
+if t and g("script_total"):
+    print(f"  mariadb: script / varelo = {g('script_total') / t:.2f} (meta: >= 4)")
