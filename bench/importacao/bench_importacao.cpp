@@ -13,6 +13,9 @@
 //       the fastest client-side update measured on Firebird without the
 //       module: the rows in EXECUTE BLOCK literal batches into a staging
 //       table, then one MERGE into produtos, in one transaction.
+//   bench_importacao firebird-bloco PORTA BANCO ARQ.tsv
+//       the same rows packed as text into one parameter of a prepared
+//       EXECUTE BLOCK that splits them and updates each product by its key.
 //   bench_importacao etapas BANCO USUARIO SENHA PLANILHA CHAVE
 //       the import's own calls one by one, timed: connect and log in, backup,
 //       read, map, convert, update (KELMOW_DIR names the ERP folder).
@@ -191,6 +194,46 @@ int FirebirdCarga(const std::string& porta, const std::string& banco, const std:
     return 0;
 }
 
+// The rows packed as text (tab between fields, newline after each row) into
+// one VARCHAR parameter of a prepared EXECUTE BLOCK that splits them and
+// updates each product by its key: one round trip per ~4 KB of rows (a
+// larger text costs more in the string functions than the round trips save).
+int FirebirdBloco(const std::string& porta, const std::string& banco, const std::string& tsv) {
+    std::vector<std::string> lotes;
+    {
+        std::ifstream f(tsv);
+        std::string l, lote;
+        while (std::getline(f, l)) {
+            if (lote.size() + l.size() + 1 > 3900) lotes.push_back(std::move(lote)), lote.clear();
+            lote += l;
+            lote += '\n';
+        }
+        if (!lote.empty()) lotes.push_back(std::move(lote));
+    }
+    std::string declaracoes, separacao, atribuicoes;
+    for (size_t k = 0; k < kColunas.size(); ++k) {
+        const std::string v = "v" + std::to_string(k);
+        const char* tipo = k == 0 ? "integer" : (kTexto[k] ? "varchar(10) character set win1252" : "numeric(15,4)");
+        declaracoes += fmt::format("declare {} {};\n", v, tipo);
+        separacao += fmt::format("q = position(ascii_char({}), t, p); {} = substring(t from p for q - p); p = q + 1;\n",
+                                 k + 1 == kColunas.size() ? 10 : 9, v);
+        if (k) atribuicoes += fmt::format("{}{} = : {}", k > 1 ? ", " : "", kColunas[k], v);
+    }
+    const std::string sql = "execute block (t varchar(4000) character set win1252 = :dados) as\n"
+                            "declare p integer; declare q integer; declare n integer;\n" +
+                            declaracoes + "begin\n p = 1; n = char_length(t);\n while (p <= n) do begin\n" +
+                            separacao + "  update produtos set " + atribuicoes + " where codigo = : v0;\n end\nend";
+    auto conexao = varelo::db::TConexao::Abrir(Parametros("firebird", porta, banco));
+    const auto inicio = Relogio::now();
+    conexao->IniciarTransacao();
+    auto comando = conexao->Preparar(sql);
+    for (const auto& lote : lotes) comando->Executar({{"dados", lote}});
+    conexao->Commit();
+    Mostrar("bloco", Segundos(inicio));
+    std::fprintf(stderr, "firebird-bloco: %zu execuções\n", lotes.size());
+    return 0;
+}
+
 int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha,
            const std::string& planilha, const std::string& chave) {
     using namespace varelo;
@@ -261,6 +304,7 @@ int main(int argc, char** argv) {
         if (modo == "xml" && argc == 3) return Xml(argv[2]);
         if (modo == "consulta" && argc == 5) return Consulta(argv[2], argv[3], argv[4]);
         if (modo == "firebird-carga" && argc == 5) return FirebirdCarga(argv[2], argv[3], argv[4]);
+        if (modo == "firebird-bloco" && argc == 5) return FirebirdBloco(argv[2], argv[3], argv[4]);
         if (modo == "etapas" && argc == 7) return Etapas(argv[2], argv[3], argv[4], argv[5], argv[6]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_importacao: %s\n", e.what());

@@ -28,7 +28,11 @@ for srv in ("mariadb", "firebird"):
     if srv == "mariadb":
         partes = [g("piso_xml"), g("mariadb_piso_load"), g("mariadb_piso_update"), g("mariadb_piso_consulta")]
     else:
-        partes = [g("piso_xml"), g("firebird_piso_carga"), g("firebird_piso_merge"), g("firebird_piso_consulta")]
+        # The faster of the two client-side methods measured.
+        metodos = [x for x in (g("firebird_piso_carga") is not None and g("firebird_piso_merge") is not None
+                               and g("firebird_piso_carga") + g("firebird_piso_merge"), g("firebird_piso_bloco"))
+                   if x not in (None, False)]
+        partes = [g("piso_xml"), min(metodos) if metodos else None, 0.0, g("firebird_piso_consulta")]
     pisos[srv] = sum(partes) if None not in partes else None
 
 
@@ -51,7 +55,9 @@ print("Piso")
 linha("  inflar + parsear o XML (libzip+expat)", g("piso_xml"), g("piso_xml"))
 linha("  carga das linhas no servidor", g("mariadb_piso_load"), g("firebird_piso_carga"))
 linha("  atualização a partir da carga", g("mariadb_piso_update"), g("firebird_piso_merge"))
+linha("  (Firebird) EXECUTE BLOCK com as linhas em texto", None, g("firebird_piso_bloco"))
 linha("  consulta do backup sozinha", g("mariadb_piso_consulta"), g("firebird_piso_consulta"))
+print("  (piso Firebird: o mais rápido entre carga+merge e o bloco)")
 linha("  soma do piso", pisos["mariadb"], pisos["firebird"])
 linha("Script openpyxl + UPDATE por linha", g("script_total"), None)
 linha("  leitura openpyxl", g("script_leitura"), None)
