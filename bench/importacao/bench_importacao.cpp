@@ -18,7 +18,8 @@
 //       EXECUTE BLOCK that splits them and updates each product by its key.
 //   bench_importacao etapas BANCO USUARIO SENHA PLANILHA CHAVE
 //       the import's own calls one by one, timed: connect and log in, backup,
-//       read, map, convert, update (KELMOW_DIR names the ERP folder).
+//       read, map, convert, update (KELMOW_DIR names the ERP folder), each
+//       followed by the memory held (rss_) and the peak so far (hwm_), in MB.
 //
 // Every timed mode prints "nome segundos" lines on standard output.
 #include <expat.h>
@@ -56,6 +57,21 @@ double Segundos(Relogio::time_point inicio) {
 }
 
 void Mostrar(const char* nome, double s) { std::printf("%s %.3f\n", nome, s); }
+
+// A line of /proc/self/status in MB (VmRSS: now; VmHWM: the peak so far).
+double MemoriaMB(const char* chave) {
+    std::ifstream f("/proc/self/status");
+    std::string l;
+    while (std::getline(f, l))
+        if (l.rfind(chave, 0) == 0) return std::atof(l.c_str() + std::strlen(chave)) / 1024.0;
+    return 0;
+}
+
+// After a step of the import: its time, then the memory held and the peak.
+void MostrarEtapa(const char* nome, double s) {
+    Mostrar(nome, s);
+    std::printf("rss_%s %.0f\nhwm_%s %.0f\n", nome, MemoriaMB("VmRSS:"), nome, MemoriaMB("VmHWM:"));
+}
 
 constexpr const char* kSenhaMariaDB = "TesteVarelo1";  // test-only, as in scripts/test-servers
 constexpr const char* kSenhaFirebird = "TesteFb1";
@@ -262,21 +278,21 @@ int Etapas(const std::string& banco, const std::string& usuario, const std::stri
     if (!login->Validar(usuario, senha)) throw std::runtime_error("login recusado");
     login->Usuario().SetLojaSelecionada(0);
     UsuarioLogado = &login->Usuario();
-    Mostrar("login", Segundos(inicio));
+    MostrarEtapa("login", Segundos(inicio));
 
     inicio = Relogio::now();
     const std::string backup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
-    Mostrar("backup", Segundos(inicio));
+    MostrarEtapa("backup", Segundos(inicio));
 
     inicio = Relogio::now();
     TControllerImportacaoExcel leitor;
     leitor.Importar(planilha);
-    Mostrar("leitura", Segundos(inicio));
+    MostrarEtapa("leitura", Segundos(inicio));
 
     inicio = Relogio::now();
     const auto imendes = TControllerIMendesProduto::New();
     imendes->FromExcel(leitor.Linhas());
-    Mostrar("mapeamento", Segundos(inicio));
+    MostrarEtapa("mapeamento", Segundos(inicio));
 
     inicio = Relogio::now();
     const auto lista = TControllerOrbelProduto::New();
@@ -285,11 +301,11 @@ int Etapas(const std::string& banco, const std::string& usuario, const std::stri
         AplicarRegrasFiscais(*M, *lista->Produto());
         lista->AdicionarProduto();
     }
-    Mostrar("conversao", Segundos(inicio));
+    MostrarEtapa("conversao", Segundos(inicio));
 
     inicio = Relogio::now();
     lista->AtualizarProdutos();
-    Mostrar("atualizacao", Segundos(inicio));
+    MostrarEtapa("atualizacao", Segundos(inicio));
     std::fprintf(stderr, "etapas: %zu produtos gravados; backup %s\n", lista->Produtos().size(), backup.c_str());
     UsuarioLogado = nullptr;
     return 0;

@@ -51,6 +51,10 @@ for e, rotulo in (("login", "conexão e login"), ("backup", "backup (consulta + 
                   ("mapeamento", "mapeamento (registros IMendes)"), ("conversao", "conversão (regras fiscais)"),
                   ("atualizacao", "atualização (transação)")):
     linha("  " + rotulo, g(f"mariadb_etapa_{e}"), g(f"firebird_etapa_{e}"))
+print("Memória retida ao fim de cada etapa (MB; pico acumulado entre parênteses, MariaDB)")
+for e in ("login", "backup", "leitura", "mapeamento", "conversao", "atualizacao"):
+    m, f, h = g(f"mariadb_etapa_rss_{e}"), g(f"firebird_etapa_rss_{e}"), g(f"mariadb_etapa_hwm_{e}")
+    print(f"  {e:42}{s(m, 10)}{s(f, 10)}   ({s(h, 1).strip()})")
 print("Piso")
 linha("  inflar + parsear o XML (libzip+expat)", g("piso_xml"), g("piso_xml"))
 linha("  carga das linhas no servidor", g("mariadb_piso_load"), g("firebird_piso_carga"))
