@@ -1,0 +1,297 @@
+// The main window after a real login on the MariaDB test server: header,
+// panels, the file choice, and the import and export on their workers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <regex>
+
+#include "AmbienteJanelas.h"
+#include "Model.Orbel.Usuario.h"
+#include "TestServers.h"
+#include "Util.VariaveisGlobais.h"
+#include "View.FormApontamento.h"
+#include "View.FormLoading.h"
+#include "View.FormLogin.h"
+#include "View.FormTelaInicial.h"
+#include "XlsxEscritor.h"
+#include "db/Conexao.h"
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+using Linha = std::vector<std::string>;
+using teste::TAmbienteJanelas;
+
+const std::string kIntocado = "11111111|5.102|000|ANTIGO";
+
+// 42 cells of a product line of an IMendes sheet.
+Linha LinhaIMendes(const std::string& codigo, const std::string& ncm) {
+    Linha l(42, "0");
+    l[0] = "1";
+    l[1] = "7890000000001";
+    l[2] = codigo;
+    l[3] = "55";
+    l[4] = "";
+    l[5] = "PRODUTO DE TESTE";
+    l[6] = ncm;
+    l[7] = "17.096.00";
+    l[9] = "53";
+    l[10] = "50";
+    l[11] = "01";
+    l[12] = l[13] = l[14] = "";
+    l[15] = "1,65";
+    l[16] = "7,6";
+    l[17] = "1102";
+    l[18] = "5102";
+    l[19] = "60";
+    l[20] = l[21] = l[24] = l[27] = l[32] = l[36] = "";
+    l[23] = "18";
+    l[25] = "20";
+    l[37] = "SP810001";
+    l[38] = l[39] = l[40] = "01/02/2024";
+    l[41] = "0.0";
+    return l;
+}
+
+class TelaInicial : public ::testing::Test {
+protected:
+    explicit TelaInicial(bool comAnimacao = true) : a(&kelmo, comAnimacao) {}
+
+    void SetUp() override {
+        direta = teste::ConectarMariaDB();
+        ASSERT_TRUE(direta);
+        Limpar();
+        for (int codigo : {9101, 9102}) {
+            direta->Executar(
+                "insert into produtos (codigo, descricao, ativo, codigoncm, cfop, situacao_tributaria, cbenef) "
+                "values (:c, 'TESTE JANELA', 'False', '11111111', '5.102', '000', 'ANTIGO')",
+                {{"c", codigo}});
+        }
+        // Log in as JOÃO on MariaDB, store AÇAÍ.
+        QTest::mouseClick(a.Apontamento().btn_entrar, Qt::LeftButton);
+        auto& l = a.Login();
+        l.edt_nome_usuario->setText("JOÃO");
+        l.edt_senha->setText("Senh@2");
+        QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+        ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
+        l.cbx_lojas->setCurrentIndex(1);
+        QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+        ASSERT_TRUE(a.TelaInicial().isVisible());
+    }
+    void TearDown() override {
+        if (direta) Limpar();
+    }
+    void Limpar() { direta->Executar("delete from produtos where codigo in (9101, 9102)"); }
+
+    std::string Produto(int codigo) {
+        auto c = direta->Consultar("select codigoncm, cfop, situacao_tributaria, cbenef from produtos where codigo = :c",
+                                   {{"c", codigo}});
+        if (!c->Proximo()) return "ausente";
+        std::string r;
+        for (size_t i = 0; i < c->Campos().size(); ++i) r += (i ? "|" : "") + c->Valor(i).AsString();
+        return r;
+    }
+    std::vector<fs::path> Arquivos(const std::string& prefixo) {
+        std::vector<fs::path> r;
+        for (const auto& e : fs::directory_iterator(a.Erp() / "Varelo"))
+            if (e.path().filename().string().rfind(prefixo, 0) == 0) r.push_back(e.path());
+        return r;
+    }
+    // "Selecionar um arquivo...", highlighting `arquivo` (none when empty), then closing the dialog.
+    void Escolher(const std::string& arquivo) {
+        TViewFormTelaInicial::GanchoDialogoArquivo = [arquivo](QFileDialog& d) {
+            if (!arquivo.empty()) emit d.currentChanged(QString::fromStdString(arquivo));
+        };
+        QTest::mouseClick(a.TelaInicial().spdBtnSelecionar, Qt::LeftButton);
+    }
+    fs::path Planilha(const std::string& nome = "imendes.xlsx") {
+        teste::GravarPlanilhaTextos(a.Pasta() / nome, {teste::TitulosIMendes(), LinhaIMendes("9101", "0901.21.00"),
+                                                       LinhaIMendes("9102", "2203.00.00")});
+        return a.Pasta() / nome;
+    }
+    bool Esperar() {
+        return teste::EsperarAte([this] { return !a.TelaInicial().OperacaoEmAndamento(); });
+    }
+    static bool Mostrado(const QWidget* w) { return !w->isHidden(); }
+
+    std::string kelmo = TAmbienteJanelas::KelmoPadrao();
+    TAmbienteJanelas a;
+    std::unique_ptr<db::TConexao> direta;
+};
+
+const std::regex kTempo("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d");
+
+TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
+    auto& t = a.TelaInicial();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_FALSE(Mostrado(t.lblTituloModulo));
+    EXPECT_FALSE(Mostrado(t.pnlImportar));
+    EXPECT_FALSE(Mostrado(t.pnlExportacao));
+    EXPECT_FALSE(Mostrado(t.pnlProgresso));
+    EXPECT_FALSE(Mostrado(t.pnlBtnImportar));
+    EXPECT_TRUE(Mostrado(t.lblAtencao));
+    EXPECT_EQ(t.MMIntegracoes->title().toStdString(), "Integrações");
+    EXPECT_EQ(t.SMIMendes->text().toStdString(), "IMendes");
+
+    t.SMIMendes->trigger();
+    EXPECT_EQ(t.lblTituloModulo->text().toStdString(), "Integrações / IMendes / Exportação e Importação");
+    for (QWidget* w : {static_cast<QWidget*>(t.lblTituloModulo), static_cast<QWidget*>(t.pnlClientLeft),
+                       static_cast<QWidget*>(t.pnlClientLeft2), static_cast<QWidget*>(t.pnlExportacao),
+                       static_cast<QWidget*>(t.pnlImportar)})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+
+    // The dialog: Qt's own, the single filter, starting in the ERP folder.
+    EXPECT_TRUE(t.OpenDialogEscolherArquivo->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(t.OpenDialogEscolherArquivo->nameFilters(), QStringList{"Planilha IMendes (*.xlsx)"});
+
+    // Highlighted, then cancelled: the file is taken.
+    Escolher("/tmp/planilha.xlsx");
+    EXPECT_EQ(t.OpenDialogEscolherArquivo->directory().absolutePath().toStdString(), a.Erp().string());
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "/tmp/planilha.xlsx");
+    EXPECT_TRUE(t.pnlBtnImportar->isVisible());
+    EXPECT_FALSE(Mostrado(t.lblAtencao));
+
+    // Nothing highlighted: no path, no "Importar"; the warning stays hidden.
+    Escolher("");
+    EXPECT_EQ(t.FCaminhoArquivo(), "");
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_FALSE(Mostrado(t.lblAtencao));
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+}
+
+TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    const fs::path planilha = Planilha();
+    Escolher(planilha.string());
+    QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+
+    // While it runs: one operation at a time, and a later choice does not reach it.
+    EXPECT_TRUE(t.OperacaoEmAndamento());
+    EXPECT_FALSE(t.spdBtnIniciarExportacao->isEnabled());
+    EXPECT_FALSE(t.spdBtnSelecionar->isEnabled());
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.pnlProgresso->isVisible());
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
+    ASSERT_NE(t.FViewFormLoading(), nullptr);
+    EXPECT_TRUE(t.FViewFormLoading()->isVisible());
+    t.OpenDialogEscolherArquivoSelectionChange(QString::fromStdString((a.Pasta() / "outra.xls").string()));
+
+    ASSERT_TRUE(Esperar());
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Informacao).empty()) << a.Textos(TTipoMensagem::Informacao).front();
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+    EXPECT_EQ(Produto(9102), "22030000|5.102|060|SP810001");
+    const auto backups = Arquivos("Backup_Produtos_");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(teste::LerBytes(backups[0]).find("11111111"), std::string::npos);
+
+    ASSERT_EQ(a.Mensagens.size(), 1u);
+    const auto& dialogo = a.Mensagens[0];
+    EXPECT_EQ(dialogo.Tipo, TTipoMensagem::Conclusao);
+    EXPECT_EQ(dialogo.Legenda, "Importação");
+    EXPECT_EQ(dialogo.Titulo, "Importação realizada com sucesso");
+    EXPECT_TRUE(std::regex_match(dialogo.Texto, kTempo)) << dialogo.Texto;
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Importação realizada com sucesso");
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), dialogo.Texto);
+    EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
+    EXPECT_TRUE(t.spdBtnSelecionar->isEnabled());
+}
+
+TEST_F(TelaInicial, ImportacaoDeXlsFalhaDepoisDoBackup) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    const fs::path xls = a.Pasta() / "planilha.xls";
+    teste::GravarBytes(xls, "x");
+    Escolher(xls.string());
+    QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{"Tipo de arquivo não suportado"});
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
+    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 1u);
+    EXPECT_EQ(Produto(9101), kIntocado);
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Progresso...");
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), "Importando dados...");
+    EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
+}
+
+TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    Escolher(Planilha().string());
+    ASSERT_TRUE(t.pnlBtnImportar->isVisible());
+    QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    ASSERT_TRUE(Esperar());
+    ASSERT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u) << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
+    EXPECT_EQ(a.Mensagens.back().Legenda, "Exportação");
+    EXPECT_EQ(a.Mensagens.back().Titulo, "Registros exportados com sucesso");
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Registros exportados com sucesso");
+    EXPECT_TRUE(std::regex_match(t.lblProgressoSubtitulo->text().toStdString(), kTempo));
+    const auto exportados = Arquivos("Exportacao_Produtos_");
+    ASSERT_EQ(exportados.size(), 1u);
+    EXPECT_NE(teste::LerBytes(exportados[0]).find("TESTE JANELA"), std::string::npos);
+    // The chosen file label stays; "Importar" needs a new choice.
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), (a.Pasta() / "imendes.xlsx").string());
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+}
+
+TEST_F(TelaInicial, LogoDoCnpjSoComDigitosELojaForaDaLista) {
+    auto& t = a.TelaInicial();
+    EXPECT_FALSE(Mostrado(t.pnlTituloLogo));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(QString::fromStdString((a.Erp() / "logo12345678000514.jpg").string()), "JPG"));
+    t.hide();
+    t.show();
+    EXPECT_TRUE(Mostrado(t.pnlTituloLogo));
+
+    UsuarioLogado->SetLojaSelecionada(-1);
+    t.hide();
+    t.show();
+    const auto erros = a.Textos(TTipoMensagem::Erro);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_EQ(erros[0].rfind("Componente: ViewFormTelaInicial\rMensagem:  EArgumentOutOfRangeException\r", 0), 0u)
+        << erros[0];
+}
+
+class TelaInicialSemAnimacao : public TelaInicial {
+protected:
+    TelaInicialSemAnimacao() : TelaInicial(false) {}
+};
+
+TEST_F(TelaInicialSemAnimacao, FalhaDaAnimacaoVaiAoErroEOTrabalhoSegue) {
+    const std::string esperado = "Componente: ViewFormLoading\rMensagem:  EInOutError\r";
+    // The overlay of the start-up already reported it.
+    ASSERT_EQ(a.Textos(TTipoMensagem::Erro).size(), 1u);
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    const auto erros = a.Textos(TTipoMensagem::Erro);
+    ASSERT_EQ(erros.size(), 2u);
+    EXPECT_EQ(erros[1].rfind(esperado, 0), 0u) << erros[1];
+    EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u);
+    EXPECT_EQ(Arquivos("Exportacao_Produtos_").size(), 1u);
+}
+
+}  // namespace
+}  // namespace varelo
