@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <memory>
 
 #include "Util.VariaveisGlobais.h"
 
@@ -54,14 +55,20 @@ void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::stri
         Gancho()({TTipoMensagem::Conclusao, legenda, titulo, texto});
         return;
     }
-    QMessageBox caixa(QMessageBox::NoIcon, QString::fromStdString(legenda),
-                      QStringLiteral("<p style=\"font-size:15pt; color:#1e3287;\">%1</p>")
-                          .arg(QString::fromStdString(titulo).toHtmlEscaped()),
-                      QMessageBox::Close, dono);
-    caixa.setTextFormat(Qt::RichText);
-    caixa.setInformativeText(ParaTela(texto));
-    caixa.setWindowModality(Qt::WindowModal);
-    caixa.exec();
+    std::unique_ptr<QMessageBox> caixa(NovoDialogoConclusao(dono, legenda, titulo, texto));
+    caixa->exec();
+}
+
+QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                                  const std::string& texto) {
+    auto* caixa = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(legenda),
+                                  QStringLiteral("<p style=\"font-size:15pt; color:#1e3287;\">%1</p>")
+                                      .arg(QString::fromStdString(titulo).toHtmlEscaped()),
+                                  QMessageBox::Close, dono);
+    caixa->setTextFormat(Qt::RichText);
+    caixa->setInformativeText(ParaTela(texto));
+    caixa->setWindowModality(Qt::WindowModal);
+    return caixa;
 }
 
 }  // namespace varelo

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace varelo {
@@ -35,5 +36,9 @@ void MostrarErro(const std::string& texto);
 // Completion dialog: caption, a title line, the text and one Close button.
 void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
                       const std::string& texto);
+
+// The completion dialog itself, not yet shown (the caller owns it).
+QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                                  const std::string& texto);
 
 }  // namespace varelo

@@ -1,0 +1,118 @@
+// Saves a picture of each window, driven as an operator would, for the
+// documentation: varelo_capturas PASTA_SAIDA BANCO OPERADOR SENHA.
+// KELMOW_DIR names the ERP folder (kelmo.ini, loading.gif, logos) and the
+// settings file with the installation's key lies beside this program.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "Controller.Aplicacao.h"
+#include "Paths.h"
+#include "Util.VariaveisGlobais.h"
+#include "View.ExceptionsController.h"
+#include "View.FormApontamento.h"
+#include "View.FormLoading.h"
+#include "View.FormLogin.h"
+#include "View.FormTelaInicial.h"
+#include "View.Mensagens.h"
+
+namespace {
+
+void Esperar(int ms) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < fim) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+bool Salvar(QWidget& janela, const std::filesystem::path& arquivo) {
+    Esperar(300);
+    const bool ok = janela.grab().save(QString::fromStdString(arquivo.string()), "PNG");
+    std::printf("%s %s\n", ok ? "gravado" : "FALHOU", arquivo.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace varelo;
+    if (argc != 5) {
+        std::fprintf(stderr, "Uso: varelo_capturas PASTA_SAIDA BANCO OPERADOR SENHA\n");
+        return 2;
+    }
+    const std::filesystem::path saida = argv[1];
+    TAplicacaoVarelo app(argc, argv);
+    PrepararFontes();
+    QApplication::setQuitOnLastWindowClosed(false);
+    TModulosDeDados modulos;
+
+    QMessageBox* conclusao = nullptr;  // owned by the main window
+    QWidget* dono = nullptr;
+    DefinirGanchoMensagens([&](const TMensagemExibida& m) {
+        if (m.Tipo == TTipoMensagem::Conclusao) {
+            conclusao = NovoDialogoConclusao(dono, m.Legenda, m.Titulo, m.Texto);
+        } else {
+            std::fprintf(stderr, "%s\n", m.Texto.c_str());
+        }
+    });
+
+    TViewFormApontamento apontamento;
+    ViewFormApontamento = &apontamento;
+    TViewFormLoading loading;
+    ViewFormLoading = &loading;
+    TViewFormLogin login;
+    ViewFormLogin = &login;
+    TViewFormTelaInicial tela;
+    ViewFormTelaInicial = &tela;
+    dono = &tela;
+
+    bool ok = true;
+    apontamento.show();
+    const auto itens = apontamento.lbApontamentos->findItems(QString::fromUtf8(argv[2]), Qt::MatchExactly);
+    if (!itens.isEmpty()) apontamento.lbApontamentos->setCurrentItem(itens.first());
+    ok &= Salvar(apontamento, saida / "janela-apontamento.png");
+
+    apontamento.btn_entrar->click();
+    login.edt_nome_usuario->setText(QString::fromUtf8(argv[3]).toUpper());
+    login.edt_senha->setText(QString::fromUtf8(argv[4]));
+    login.btn_entrar->click();
+    ok &= Salvar(login, saida / "janela-login.png");
+
+    login.btn_entrar->click();
+    // Without a window manager nothing maximises the window; give it the screen.
+    if (QScreen* t = QGuiApplication::primaryScreen()) tela.setGeometry(t->availableGeometry());
+    tela.SMIMendesClick();
+    // The first sheet found in the ERP folder.
+    std::filesystem::path planilha;
+    for (const auto& e : std::filesystem::directory_iterator(PastaErp()))
+        if (e.path().extension() == ".xlsx" && planilha.empty()) planilha = e.path();
+    TViewFormTelaInicial::GanchoDialogoArquivo = [&](QFileDialog& d) {
+        emit d.currentChanged(QString::fromStdString(planilha.string()));
+    };
+    tela.spdBtnSelecionar->click();
+    ok &= Salvar(tela, saida / "janela-principal.png");
+
+    tela.spdBtnIniciarExportacao->click();
+    while (tela.OperacaoEmAndamento()) Esperar(50);
+    ok &= Salvar(tela, saida / "janela-principal-exportacao.png");
+    if (conclusao) {
+        conclusao->show();
+        ok &= Salvar(*conclusao, saida / "dialogo-conclusao.png");
+    }
+    DefinirGanchoMensagens({});
+    ViewFormTelaInicial = nullptr;
+    ViewFormLogin = nullptr;
+    ViewFormLoading = nullptr;
+    ViewFormApontamento = nullptr;
+    return ok ? 0 : 1;
+}
