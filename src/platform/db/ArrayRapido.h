@@ -26,6 +26,9 @@ struct TOpcoesArrayRapido {
     std::string ChaveOrdenacao;
     // Forces one execution per row (the reference path).
     bool UmaExecucaoPorLinha = false;
+    // Largest request in bytes; 0: what the server allows (MariaDB: half of
+    // @@max_allowed_packet; Firebird: one text parameter of 32,000 bytes).
+    unsigned long long BytesPorLote = 0;
 };
 
 // Runs `sql` for every row of `linhas`. On failure raises the server's own

@@ -1,10 +1,217 @@
+// MariaDB's bulk execution: the parameter values go as column-wise arrays in
+// one COM_STMT_BULK_EXECUTE per chunk, and the server runs the statement for
+// every row without a round trip each. A chunk must fit the server's
+// @@max_allowed_packet (a larger one drops the connection), and a chunk that
+// fails part-way keeps the rows before the failing one: callers roll back.
+#include <mysql.h>
+
+#include <cstring>
+
 #include "db/ArrayRapidoInterno.h"
 
 namespace varelo::db {
 
-bool ExecutarArrayMariaDB(TConexao&, std::string_view, const TArrayParametros&, const TOpcoesArrayRapido&,
-                          std::optional<size_t>&) {
-    return false;
+namespace {
+
+[[noreturn]] void Falhar(MYSQL_STMT* s) {
+    throw EMySQLNativeException(mysql_stmt_error(s), mysql_stmt_errno(s), mysql_stmt_sqlstate(s));
+}
+
+struct TStmt {
+    MYSQL_STMT* S = nullptr;
+    ~TStmt() {
+        if (S) mysql_stmt_close(S);
+    }
+};
+
+enum class TTipoColuna { Inteiro, Flutuante, Texto };
+
+// The values of one parameter for every row, in execution order.
+struct TColuna {
+    TTipoColuna Tipo = TTipoColuna::Texto;
+    std::vector<long long> Inteiros;
+    std::vector<double> Flutuantes;
+    std::vector<std::string> Textos;
+    std::vector<char*> Ponteiros;
+    std::vector<unsigned long> Comprimentos;
+    std::vector<char> Indicadores;  // STMT_INDICATOR_NULL / NONE
+    std::vector<my_bool> Nulos;
+    bool TemNulo = false;
+};
+
+unsigned long long MaxAllowedPacket(MYSQL* m) {
+    unsigned long long r = 1024 * 1024;  // the servers' smallest default
+    if (mysql_query(m, "select @@max_allowed_packet") == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0]) r = std::strtoull(row[0], nullptr, 10);
+            mysql_free_result(res);
+        }
+    } else {
+        throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
+    }
+    return r;
+}
+
+// MariaDB 10.2 and later announce bulk execution; MySQL never does.
+bool ServidorComBulk(MYSQL* m) {
+    unsigned long basicas = 0, estendidas = 0;
+    if (mariadb_get_infov(m, MARIADB_CONNECTION_SERVER_CAPABILITIES, &basicas)) return false;
+    if (mariadb_get_infov(m, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &estendidas)) return false;
+    if (basicas & CLIENT_MYSQL) return false;
+    return (estendidas & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) != 0;
+}
+
+}  // namespace
+
+bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
+                          const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha) {
+    auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
+    if (!m) return false;
+    const TSqlPreparado prep = ConverterParametros(sql);
+    const size_t np = prep.Parametros.size();
+    const size_t n = linhas.Tamanho();
+    const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes.ChaveOrdenacao);
+
+    // Column arrays, each typed after its values; a column that mixes kinds
+    // is left to the general path.
+    std::vector<TColuna> colunas(np);
+    for (size_t k = 0; k < np; ++k) {
+        const size_t indice = linhas.IndiceDe(prep.Parametros[k]);
+        TColuna& c = colunas[k];
+        bool definido = false;
+        for (size_t l = 0; l < n && !definido; ++l) {
+            const TValor& v = linhas.Valor(l, indice);
+            if (v.EhNulo()) continue;
+            c.Tipo = v.EhInteiro() ? TTipoColuna::Inteiro : v.EhFlutuante() ? TTipoColuna::Flutuante : TTipoColuna::Texto;
+            definido = true;
+        }
+        c.Indicadores.assign(n, STMT_INDICATOR_NONE);
+        c.Nulos.assign(n, 0);
+        if (c.Tipo == TTipoColuna::Inteiro) c.Inteiros.assign(n, 0);
+        else if (c.Tipo == TTipoColuna::Flutuante) c.Flutuantes.assign(n, 0);
+        else {
+            c.Textos.resize(n);
+            c.Ponteiros.assign(n, nullptr);
+            c.Comprimentos.assign(n, 0);
+        }
+        for (size_t p = 0; p < n; ++p) {
+            const TValor& v = linhas.Valor(ordem[p], indice);
+            if (v.EhNulo()) {
+                c.Indicadores[p] = STMT_INDICATOR_NULL;
+                c.Nulos[p] = 1;
+                c.TemNulo = true;
+                continue;
+            }
+            switch (c.Tipo) {
+                case TTipoColuna::Inteiro:
+                    if (!v.EhInteiro()) return false;
+                    c.Inteiros[p] = v.AsLargeInt();
+                    break;
+                case TTipoColuna::Flutuante:
+                    if (!v.EhFlutuante()) return false;
+                    c.Flutuantes[p] = v.AsFloat();
+                    break;
+                case TTipoColuna::Texto:
+                    if (v.EhInteiro() || v.EhFlutuante()) return false;
+                    // Exact decimals travel as their text, like texts.
+                    c.Textos[p] = v.AsString();
+                    c.Ponteiros[p] = c.Textos[p].data();
+                    c.Comprimentos[p] = c.Textos[p].size();
+                    break;
+            }
+        }
+    }
+
+    TStmt stmt;
+    stmt.S = mysql_stmt_init(m);
+    if (!stmt.S) throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
+    if (mysql_stmt_prepare(stmt.S, prep.Sql.data(), prep.Sql.size())) Falhar(stmt.S);
+    if (mysql_stmt_param_count(stmt.S) != np) throw EFDException("Número de parâmetros diferente do comando");
+    std::vector<MYSQL_BIND> binds(np);
+
+    // Binds of the rows from p on: arrays of `tamanho` rows, or one row when 0.
+    auto ligar = [&](size_t p, unsigned tamanho) {
+        if (mysql_stmt_attr_set(stmt.S, STMT_ATTR_ARRAY_SIZE, &tamanho)) Falhar(stmt.S);
+        for (size_t k = 0; k < np; ++k) {
+            TColuna& c = colunas[k];
+            MYSQL_BIND& b = binds[k];
+            b = MYSQL_BIND{};
+            if (tamanho > 0) {
+                if (c.TemNulo) b.u.indicator = c.Indicadores.data() + p;
+            } else {
+                b.is_null = c.Nulos.data() + p;
+            }
+            switch (c.Tipo) {
+                case TTipoColuna::Inteiro:
+                    b.buffer_type = MYSQL_TYPE_LONGLONG;
+                    b.buffer = c.Inteiros.data() + p;
+                    break;
+                case TTipoColuna::Flutuante:
+                    b.buffer_type = MYSQL_TYPE_DOUBLE;
+                    b.buffer = c.Flutuantes.data() + p;
+                    break;
+                case TTipoColuna::Texto:
+                    b.buffer_type = MYSQL_TYPE_STRING;
+                    b.length = c.Comprimentos.data() + p;
+                    if (tamanho > 0) b.buffer = c.Ponteiros.data() + p;
+                    else {
+                        b.buffer = c.Ponteiros[p];
+                        b.buffer_length = c.Comprimentos[p];
+                    }
+                    break;
+            }
+        }
+        if (mysql_stmt_bind_param(stmt.S, binds.data())) Falhar(stmt.S);
+    };
+
+    // One execution per row for positions [de, ate).
+    auto porLinha = [&](size_t de, size_t ate) {
+        for (size_t p = de; p < ate; ++p) {
+            ligar(p, 0);
+            if (mysql_stmt_execute(stmt.S)) {
+                EMySQLNativeException e(mysql_stmt_error(stmt.S), mysql_stmt_errno(stmt.S), mysql_stmt_sqlstate(stmt.S));
+                if (ErroDeLinha(e)) linhaComFalha = ordem[p];
+                throw e;
+            }
+        }
+    };
+
+    if (!ServidorComBulk(m)) {
+        // MySQL and old servers: no bulk execution.
+        porLinha(0, n);
+        return true;
+    }
+
+    // Chunks of at most half the packet limit, by the size the rows take on
+    // the wire (value, length prefix and indicator byte per parameter).
+    const unsigned long long limite =
+        opcoes.BytesPorLote ? opcoes.BytesPorLote : std::max<unsigned long long>(MaxAllowedPacket(m) / 2, 16 * 1024);
+    size_t inicio = 0;
+    while (inicio < n) {
+        unsigned long long bytes = 64;
+        size_t fim = inicio;
+        while (fim < n) {
+            unsigned long long linha = 0;
+            for (const TColuna& c : colunas)
+                linha += 1 + (c.Tipo == TTipoColuna::Texto ? 9 + c.Comprimentos[fim] : 8);
+            if (fim > inicio && bytes + linha > limite) break;
+            bytes += linha;
+            ++fim;
+        }
+        ligar(inicio, static_cast<unsigned>(fim - inicio));
+        if (mysql_stmt_execute(stmt.S)) {
+            EMySQLNativeException erro(mysql_stmt_error(stmt.S), mysql_stmt_errno(stmt.S),
+                                       mysql_stmt_sqlstate(stmt.S));
+            if (!ErroDeLinha(erro)) throw erro;
+            // The server does not say which row failed: the chunk's rows run
+            // again one by one (those before the failure only write the same
+            // values again) until the failing one fails by itself.
+            porLinha(inicio, fim);
+            throw erro;
+        }
+        inicio = fim;
+    }
+    return true;
 }
 
 }  // namespace varelo::db

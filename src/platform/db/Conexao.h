@@ -90,6 +90,10 @@ public:
 
     virtual std::unique_ptr<TComando> Preparar(std::string_view sql) = 0;
 
+    // The client library's own connection handle (MYSQL* for MariaDB), for the
+    // array paths of db/ArrayRapido; nullptr where there is none to offer.
+    virtual void* HandleNativo() { return nullptr; }
+
     // Shortcuts: prepare, run once.
     std::unique_ptr<TCursor> Consultar(std::string_view sql, const TParametros& parametros = {});
     int64_t Executar(std::string_view sql, const TParametros& parametros = {});

@@ -298,6 +298,7 @@ public:
     std::unique_ptr<TComando> Preparar(std::string_view sql) override {
         return std::make_unique<TComandoMariaDB>(FMysql, ConverterParametros(sql));
     }
+    void* HandleNativo() override { return FMysql; }
 
 private:
     MYSQL* FMysql = nullptr;
