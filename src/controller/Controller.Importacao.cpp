@@ -21,6 +21,9 @@ void TControllerImportacao::Importar() {
     leitor.Importar(FArquivo->Caminho());
     FResumo.LinhasLidas = leitor.Linhas().empty() ? 0 : leitor.Linhas().size() - 1;
     const auto imendes = TControllerIMendesProduto::New()->FromExcel(leitor.Linhas());
+    // The row records are not needed once mapped: freeing them here keeps a
+    // 100,000-line sheet's rows out of memory while the update runs.
+    TListaLinhas().swap(leitor.Linhas());
     FResumo.LinhasIgnoradas = FResumo.LinhasLidas - imendes->Produtos().size();
     // The database is touched only here, after every line was read and converted.
     FResumo.ProdutosGravados = imendes->ToOrbel()->ProdutosGravados();
