@@ -1,27 +1,19 @@
 #include "db/Conexao.h"
 
+#include "Text.h"
 #include "db/Drivers.h"
 
 namespace varelo::db {
-
-namespace {
-std::string Maiusculas(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-}  // namespace
 
 TParametrosConexao TParametrosConexao::DeLista(const std::vector<std::string>& linhas) {
     TParametrosConexao p;
     bool temDriver = false;
     for (const std::string& linha : linhas) {
         size_t igual = linha.find('=');
-        std::string nome = Maiusculas(linha.substr(0, igual));
+        std::string nome = MaiusculasAscii(linha.substr(0, igual));
         std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
         if (nome == "DRIVERID") {
-            std::string d = Maiusculas(valor);
+            std::string d = MaiusculasAscii(valor);
             if (d == "MYSQL") p.Driver = TDriver::MySQL;
             else if (d == "FB") p.Driver = TDriver::Firebird;
             else throw EFDException("Driver '" + valor + "' desconhecido");
@@ -38,9 +30,9 @@ TParametrosConexao TParametrosConexao::DeLista(const std::vector<std::string>& l
 }
 
 size_t TCursor::IndiceDe(std::string_view nome) const {
-    std::string n = Maiusculas(nome);
+    std::string n = MaiusculasAscii(nome);
     for (size_t i = 0; i < FCampos.size(); ++i)
-        if (Maiusculas(FCampos[i].Nome) == n) return i;
+        if (MaiusculasAscii(FCampos[i].Nome) == n) return i;
     throw EFDException("Campo '" + std::string(nome) + "' não encontrado");
 }
 

@@ -4,18 +4,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "Text.h"
 #include "db/Erros.h"
 
 namespace varelo::db {
 
 namespace {
-
-std::string Maiusculas(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
 
 [[noreturn]] void FalharNulo(std::string_view campo, const char* tipo) {
     std::string nome = campo.empty() ? std::string("(sem nome)") : std::string(campo);
@@ -133,7 +127,7 @@ TParametros::TParametros(std::initializer_list<std::pair<std::string, TValor>> v
 }
 
 TParametros& TParametros::Definir(std::string_view nome, TValor valor) {
-    std::string n = Maiusculas(nome);
+    std::string n = MaiusculasAscii(nome);
     for (size_t i = 0; i < FNomes.size(); ++i)
         if (FNomes[i] == n) {
             FValores[i] = std::move(valor);
@@ -145,14 +139,14 @@ TParametros& TParametros::Definir(std::string_view nome, TValor valor) {
 }
 
 const TValor* TParametros::Procurar(std::string_view nome) const {
-    std::string n = Maiusculas(nome);
+    std::string n = MaiusculasAscii(nome);
     for (size_t i = 0; i < FNomes.size(); ++i)
         if (FNomes[i] == n) return &FValores[i];
     return nullptr;
 }
 
 TArrayParametros::TArrayParametros(std::vector<std::string> nomes, size_t linhas) {
-    for (auto& n : nomes) FNomes.push_back(Maiusculas(n));
+    for (auto& n : nomes) FNomes.push_back(MaiusculasAscii(n));
     DefinirTamanho(linhas);
 }
 
@@ -162,7 +156,7 @@ void TArrayParametros::DefinirTamanho(size_t linhas) {
 }
 
 size_t TArrayParametros::IndiceDe(std::string_view nome) const {
-    std::string n = Maiusculas(nome);
+    std::string n = MaiusculasAscii(nome);
     for (size_t i = 0; i < FNomes.size(); ++i)
         if (FNomes[i] == n) return i;
     throw EFDException("Parâmetro '" + std::string(nome) + "' não encontrado");
