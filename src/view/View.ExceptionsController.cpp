@@ -1,5 +1,8 @@
 #include "View.ExceptionsController.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFont>
 #include <QWidget>
 #include <cstdio>
@@ -45,6 +48,13 @@ bool TAplicacaoVarelo::notify(QObject* receiver, QEvent* event) {
         TExceptionsController::TrataExcecao(receiver, Exception("Falha desconhecida"));
     }
     return true;
+}
+
+void InstalarTraducao() {
+    static QTranslator traducao;
+    if (traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducao);
 }
 
 void PrepararFontes() {

@@ -56,4 +56,8 @@ public:
 // that the system has; Roboto is installed with the program's packages.
 void PrepararFontes();
 
+// The toolkit's own buttons ("Close", "OK") in Portuguese, like the rest of
+// the windows, when the system has Qt's translations.
+void InstalarTraducao();
+
 }  // namespace varelo

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path saida = argv[1];
     TAplicacaoVarelo app(argc, argv);
     PrepararFontes();
+    InstalarTraducao();
     QApplication::setQuitOnLastWindowClosed(false);
     TModulosDeDados modulos;
 

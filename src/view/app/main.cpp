@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     TAplicacaoVarelo app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(TituloModulo));
     PrepararFontes();
+    InstalarTraducao();
 
     // The data modules first: without the installation's cipher key no
     // database can be reached, so the program stops here with the reason.
