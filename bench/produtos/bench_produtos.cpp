@@ -114,10 +114,20 @@ double Segundos(std::chrono::steady_clock::time_point inicio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
+// Firebird keeps the old version of every updated row until a later reader
+// collects it; a full scan before each timed case does that collection
+// outside the timing, so that no case pays for the one before it.
+void ColetarVersoes(TServidor* s) {
+    s->Usar();
+    auto r = DAOOrbelConexao->FDConnection1().Consultar("select count(*) as n from produtos where cfop <> ''");
+    while (r->Proximo()) {
+    }
+}
+
 void Atualizar(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         auto lista = Lista(Rodada());
-        s->Usar();
+        ColetarVersoes(s);
         const auto inicio = std::chrono::steady_clock::now();
         DAOOrbelProduto->AtualizarProdutos(lista);
         estado.SetIterationTime(Segundos(inicio));
@@ -130,7 +140,7 @@ void Atualizar(benchmark::State& estado, TServidor* s) {
 void PorLinha(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         auto lista = Lista(Rodada());
-        s->Usar();
+        ColetarVersoes(s);
         db::TArrayParametros linhas({"codigoncm", "cest", "ipi", "situacao_tributariaipi", "cstentradapis",
                                      "cstentradacofins", "pis", "cofins", "perpis", "percofins", "cfopentrada", "cfop",
                                      "situacao_tributaria", "icms_saida", "reducao_base", "reducao_basest",
@@ -232,7 +242,7 @@ void Backup(benchmark::State& estado, TServidor* s) {
     const auto pasta = std::filesystem::temp_directory_path() / "varelo_bench_csv";
     std::filesystem::create_directories(pasta);
     for (auto _ : estado) {
-        s->Usar();
+        ColetarVersoes(s);
         const auto inicio = std::chrono::steady_clock::now();
         const std::string nome = DAOOrbelProduto->ExportarProdutos(pasta.string() + "/", true);
         estado.SetIterationTime(Segundos(inicio));
