@@ -64,26 +64,12 @@ TAmbienteJanelas::TAmbienteJanelas(const std::string* kelmo, bool comAnimacao) {
     c.UsuarioFirebird = ServidoresTeste().UsuarioFirebird;
     c.SenhaFirebird = ServidoresTeste().SenhaFirebird;
     FModulos = std::make_unique<TModulosDeDados>(c);
-    FApontamento = std::make_unique<TViewFormApontamento>();
-    ViewFormApontamento = FApontamento.get();
-    FLoading = std::make_unique<TViewFormLoading>();
-    ViewFormLoading = FLoading.get();
-    FLogin = std::make_unique<TViewFormLogin>();
-    ViewFormLogin = FLogin.get();
-    FTelaInicial = std::make_unique<TViewFormTelaInicial>();
-    ViewFormTelaInicial = FTelaInicial.get();
-    FApontamento->show();
+    FJanelas = std::make_unique<TJanelasVarelo>();
+    FJanelas->Apontamento().show();
 }
 
 TAmbienteJanelas::~TAmbienteJanelas() {
-    ViewFormTelaInicial = nullptr;
-    FTelaInicial.reset();
-    ViewFormLogin = nullptr;
-    FLogin.reset();
-    ViewFormLoading = nullptr;
-    FLoading.reset();
-    ViewFormApontamento = nullptr;
-    FApontamento.reset();
+    FJanelas.reset();
     FModulos.reset();
     DefinirGanchoMensagens({});
     TViewFormTelaInicial::GanchoDialogoArquivo = nullptr;

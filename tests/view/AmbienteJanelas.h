@@ -13,6 +13,7 @@
 
 #include "Controller.Aplicacao.h"
 #include "PastaTemporaria.h"
+#include "View.Janelas.h"
 #include "View.Mensagens.h"
 
 namespace varelo {
@@ -47,9 +48,9 @@ public:
     // Texts of the messages of one kind, in order.
     std::vector<std::string> Textos(TTipoMensagem tipo) const;
 
-    TViewFormApontamento& Apontamento() { return *FApontamento; }
-    TViewFormLogin& Login() { return *FLogin; }
-    TViewFormTelaInicial& TelaInicial() { return *FTelaInicial; }
+    TViewFormApontamento& Apontamento() { return FJanelas->Apontamento(); }
+    TViewFormLogin& Login() { return FJanelas->Login(); }
+    TViewFormTelaInicial& TelaInicial() { return FJanelas->TelaInicial(); }
 
     // Top-level windows of the program that are visible now, by object name.
     std::vector<std::string> JanelasVisiveis() const;
@@ -58,10 +59,7 @@ private:
     PastaTemporaria FPasta;
     std::filesystem::path FErp;
     std::unique_ptr<TModulosDeDados> FModulos;
-    std::unique_ptr<TViewFormApontamento> FApontamento;
-    std::unique_ptr<TViewFormLoading> FLoading;
-    std::unique_ptr<TViewFormLogin> FLogin;
-    std::unique_ptr<TViewFormTelaInicial> FTelaInicial;
+    std::unique_ptr<TJanelasVarelo> FJanelas;
 };
 
 }  // namespace varelo::teste

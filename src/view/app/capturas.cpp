@@ -19,10 +19,7 @@
 #include "Paths.h"
 #include "Util.VariaveisGlobais.h"
 #include "View.ExceptionsController.h"
-#include "View.FormApontamento.h"
-#include "View.FormLoading.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "View.Janelas.h"
 #include "View.Mensagens.h"
 
 namespace {
@@ -67,14 +64,10 @@ int main(int argc, char** argv) {
         }
     });
 
-    TViewFormApontamento apontamento;
-    ViewFormApontamento = &apontamento;
-    TViewFormLoading loading;
-    ViewFormLoading = &loading;
-    TViewFormLogin login;
-    ViewFormLogin = &login;
-    TViewFormTelaInicial tela;
-    ViewFormTelaInicial = &tela;
+    TJanelasVarelo janelas;
+    TViewFormApontamento& apontamento = janelas.Apontamento();
+    TViewFormLogin& login = janelas.Login();
+    TViewFormTelaInicial& tela = janelas.TelaInicial();
     dono = &tela;
 
     bool ok = true;
@@ -111,9 +104,5 @@ int main(int argc, char** argv) {
         ok &= Salvar(*conclusao, saida / "dialogo-conclusao.png");
     }
     DefinirGanchoMensagens({});
-    ViewFormTelaInicial = nullptr;
-    ViewFormLogin = nullptr;
-    ViewFormLoading = nullptr;
-    ViewFormApontamento = nullptr;
     return ok ? 0 : 1;
 }

@@ -8,10 +8,7 @@
 #include "Controller.Aplicacao.h"
 #include "Util.VariaveisGlobais.h"
 #include "View.ExceptionsController.h"
-#include "View.FormApontamento.h"
-#include "View.FormLoading.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "View.Janelas.h"
 
 int main(int argc, char** argv) {
     using namespace varelo;
@@ -35,27 +32,13 @@ int main(int argc, char** argv) {
 
     // The windows, in start-up order. The database choice window is the
     // process's main window and the only one visible at start.
-    auto apontamento = std::make_unique<TViewFormApontamento>();
-    ViewFormApontamento = apontamento.get();
-    auto loading = std::make_unique<TViewFormLoading>();
-    ViewFormLoading = loading.get();
-    auto login = std::make_unique<TViewFormLogin>();
-    ViewFormLogin = login.get();
-    auto telaInicial = std::make_unique<TViewFormTelaInicial>();
-    ViewFormTelaInicial = telaInicial.get();
-
-    QApplication::setQuitOnLastWindowClosed(false);
-    apontamento->show();
-    const int resultado = QApplication::exec();
-
-    ViewFormTelaInicial = nullptr;
-    telaInicial.reset();
-    ViewFormLogin = nullptr;
-    login.reset();
-    ViewFormLoading = nullptr;
-    loading.reset();
-    ViewFormApontamento = nullptr;
-    apontamento.reset();
+    int resultado = 0;
+    {
+        TJanelasVarelo janelas;
+        QApplication::setQuitOnLastWindowClosed(false);
+        janelas.Apontamento().show();
+        resultado = QApplication::exec();
+    }
     modulos.reset();
     return resultado;
 }
