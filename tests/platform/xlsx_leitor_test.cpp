@@ -210,6 +210,54 @@ TEST_F(LeitorXlsx, TextosCompartilhadosRicosEInlineSemFonetica) {
     EXPECT_EQ(Ler("fonetico.xlsx").Celulas, (Linhas{{"東京", "linha\rum_x", "大阪"}}));
 }
 
+// Worksheets and shared strings that the quick parser leaves to expat (a
+// comment, CDATA, a line break inside a tag, an encoding other than UTF-8) read
+// exactly as their plain forms.
+TEST_F(LeitorXlsx, MesmoResultadoPeloParserSimplesOuPeloExpat) {
+    struct Variante {
+        std::string nome, dados, textos;
+    };
+    const std::string textos = "<si><t>Feijão &amp; arroz</t></si><si><r><t>A</t></r><r><t>B_x000D_</t></r></si>";
+    const std::string dados =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>x &lt; y\r\nz</t></is></c><c r=\"E1\"><v>1.5</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\" s=\"1\"><v>45306.5</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>";
+    const std::vector<Variante> variantes = {
+        {"simples.xlsx", dados, textos},
+        {"comentario.xlsx", "<!-- gerado -->" + dados, "<!-- x -->" + textos},
+        {"cdata.xlsx",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v><![CDATA[1]]></v></c>"
+         "<c r=\"C1\" t=\"inlineStr\"><is><t><![CDATA[x < y]]>\r\nz</t></is></c><c r=\"E1\"><v>1.5</v></c></row>"
+         "<row r=\"3\"><c r=\"B3\" s=\"1\"><v>45306.5</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>",
+         "<si><t><![CDATA[Feijão & arroz]]></t></si><si><r><t>A</t></r><r><t>B_x000D_</t></r></si>"},
+        {"quebraNaTag.xlsx",
+         "<row\r\n r=\"1\"><c r=\"A1\"\r\n t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+         "<c r=\"C1\" t=\"inlineStr\"><is><t>x &lt; y\r\nz</t></is></c><c r=\"E1\"><v>1.5</v></c></row>"
+         "<row r=\"3\"><c r=\"B3\" s=\"1\"><v>45306.5</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>",
+         textos},
+    };
+    const Linhas esperado = {{"Feijão & arroz", "AB\r", "x < y\nz", "", "1,5"},
+                             {"", "", "", "", ""},
+                             {"", "15/01/2024 12:00:00", "", "True", ""}};
+    for (const auto& v : variantes) {
+        SCOPED_TRACE(v.nome);
+        TPacoteManual::PastaSimples(v.dados,
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas."
+                                    "openxmlformats.org/spreadsheetml/2006/main\">" + v.textos + "</sst>",
+                                    teste::EstilosXml({0, 22}))
+            .Gravar(pasta / v.nome);
+        EXPECT_EQ(Ler(v.nome).Celulas, esperado);
+    }
+    // The same sheet declared in Latin-1: only expat reads it.
+    TPacoteManual p = TPacoteManual::PastaSimples("", "", teste::EstilosXml({0, 22}));
+    p.Definir("xl/worksheets/sheet1.xml",
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+              "spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Feij\xE3o</t>"
+              "</is></c><c r=\"B1\"><v>2</v></c></row></sheetData></worksheet>");
+    p.Gravar(pasta / "latin1.xlsx");
+    EXPECT_EQ(Ler("latin1.xlsx").Celulas, (Linhas{{"Feijão", "2"}}));
+}
+
 TEST_F(LeitorXlsx, NumerosNoFormatoRegional) {
     {
         TEscritorXlsx e(Caminho("num.xlsx"));

@@ -19,6 +19,7 @@
 #include "Exceptions.h"
 #include "Text.h"
 #include "XlsxTexto.h"
+#include "XlsxXml.h"
 
 namespace varelo::xlsx {
 
@@ -182,7 +183,35 @@ public:
         if (m.Erro) std::rethrow_exception(m.Erro);
     }
 
+    // The part read by the simple parser, which does most parts in a fraction
+    // of expat's time. False when it declined: whatever the handler built is
+    // then to be thrown away and the part read again with Parsear.
+    bool ParsearSimples(const std::string& parte, TManipulador& m) const {
+        const zip_int64_t indice = Localizar(parte);
+        if (indice < 0) return false;
+        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
+        if (!arquivo) return false;
+        TPonte ponte(m);
+        return ParsearXmlSimples(
+            [&arquivo](char* destino, size_t tamanho) -> long long {
+                return zip_fread(arquivo.get(), destino, static_cast<zip_uint64_t>(tamanho));
+            },
+            ponte);
+    }
+
 private:
+    // The simple parser's events reach the handler as expat's would.
+    class TPonte final : public TEventosXml {
+    public:
+        explicit TPonte(TManipulador& m) : FM(m) {}
+        void Inicio(const char*, const char* local, const char** atts) override { FM.Inicio(local, atts); }
+        void Fim(const char*, const char* local) override { FM.Fim(local); }
+        void Texto(const char* s, int n) override { FM.Texto(s, n); }
+
+    private:
+        TManipulador& FM;
+    };
+
     zip_int64_t Localizar(const std::string& parte) const {
         // Part names of a package compare without regard to case.
         return zip_name_locate(FZip.get(), parte.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
@@ -781,20 +810,31 @@ TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSett
     }
     if (folha == nullptr) throw Exception("A pasta de trabalho não tem nenhuma planilha");
 
-    TManipuladorTextos textos;
+    // The two large parts, the shared strings and the worksheet, go to the
+    // simple parser first; when it declines, a fresh handler reads them again
+    // with expat.
+    auto textos = std::make_unique<TManipuladorTextos>();
     TManipuladorEstilos estilos;
     std::string parteTextos, parteEstilos;
     for (const auto& r : relacoes.EmOrdem) {
         if (parteTextos.empty() && TipoTermina(r.Tipo, "/sharedStrings")) parteTextos = r.Alvo;
         if (parteEstilos.empty() && TipoTermina(r.Tipo, "/styles")) parteEstilos = r.Alvo;
     }
-    if (!parteTextos.empty() && pacote.Existe(parteTextos)) pacote.Parsear(parteTextos, textos);
+    if (!parteTextos.empty() && pacote.Existe(parteTextos) && !pacote.ParsearSimples(parteTextos, *textos)) {
+        textos = std::make_unique<TManipuladorTextos>();
+        pacote.Parsear(parteTextos, *textos);
+    }
     if (!parteEstilos.empty() && pacote.Existe(parteEstilos)) pacote.Parsear(parteEstilos, estilos, false);
 
     const std::vector<TClasseFormato> classes = estilos.Classes();
-    TManipuladorFolha manipulador(textos.Textos, classes, pasta.Data1904, fs, std::max<uint32_t>(opcoes.MaximoColunas, 1));
-    pacote.Parsear(parteFolha, manipulador);
-    return manipulador.Resultado(folha->Nome, opcoes.ExigirIntervalo);
+    const uint32_t maximoColunas = std::max<uint32_t>(opcoes.MaximoColunas, 1);
+    auto manipulador = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas);
+    if (!pacote.ParsearSimples(parteFolha, *manipulador)) {
+        manipulador.reset();
+        manipulador = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas);
+        pacote.Parsear(parteFolha, *manipulador);
+    }
+    return manipulador->Resultado(folha->Nome, opcoes.ExigirIntervalo);
 }
 
 }  // namespace varelo::xlsx
