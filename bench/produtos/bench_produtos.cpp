@@ -19,6 +19,7 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Produto.h"
@@ -124,10 +125,31 @@ void ColetarVersoes(TServidor* s) {
     }
 }
 
+// InnoDB purges the old versions of updated rows in the background; waiting
+// for the purge before each timed case keeps one case from paying for the
+// one before it.
+void EsperarPurga(db::TConexao& c) {
+    for (int i = 0; i < 600; ++i) {
+        auto r = c.Consultar("select count as n from information_schema.innodb_metrics where name = 'trx_rseg_history_len'");
+        if (!r->Proximo() || r->Valor(size_t{0}).AsLargeInt() < 50) return;
+        r.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// Before a timed case: the old row versions of earlier cases out of the way.
+void Preparar(TServidor* s) {
+    if (s == Firebird) ColetarVersoes(s);
+    else {
+        s->Usar();
+        EsperarPurga(DAOOrbelConexao->FDConnection1());
+    }
+}
+
 void Atualizar(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         auto lista = Lista(Rodada());
-        ColetarVersoes(s);
+        Preparar(s);
         const auto inicio = std::chrono::steady_clock::now();
         DAOOrbelProduto->AtualizarProdutos(lista);
         estado.SetIterationTime(Segundos(inicio));
@@ -140,7 +162,7 @@ void Atualizar(benchmark::State& estado, TServidor* s) {
 void PorLinha(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         auto lista = Lista(Rodada());
-        ColetarVersoes(s);
+        Preparar(s);
         db::TArrayParametros linhas({"codigoncm", "cest", "ipi", "situacao_tributariaipi", "cstentradapis",
                                      "cstentradacofins", "pis", "cofins", "perpis", "percofins", "cfopentrada", "cfop",
                                      "situacao_tributaria", "icms_saida", "reducao_base", "reducao_basest",
@@ -210,6 +232,8 @@ void LimiteMariaDB(benchmark::State& estado) {
                 f << n;
             }
         }
+        MariaDB->Usar();
+        EsperarPurga(DAOOrbelConexao->FDConnection1());
         const auto inicio = std::chrono::steady_clock::now();
         sql("drop temporary table if exists carga");
         sql("create temporary table carga (codigo int not null primary key, codigoncm varchar(10), cest varchar(10), "
@@ -242,7 +266,7 @@ void Backup(benchmark::State& estado, TServidor* s) {
     const auto pasta = std::filesystem::temp_directory_path() / "varelo_bench_csv";
     std::filesystem::create_directories(pasta);
     for (auto _ : estado) {
-        ColetarVersoes(s);
+        Preparar(s);
         const auto inicio = std::chrono::steady_clock::now();
         const std::string nome = DAOOrbelProduto->ExportarProdutos(pasta.string() + "/", true);
         estado.SetIterationTime(Segundos(inicio));

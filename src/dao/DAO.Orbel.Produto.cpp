@@ -42,6 +42,16 @@ const std::vector<std::string>& NomesAtualizacao() {
     return nomes;
 }
 
+// The update's statement in the form the fast paths take apart.
+const db::TAtualizacaoPorChave& AtualizacaoPorCodigo() {
+    static const db::TAtualizacaoPorChave a = [] {
+        db::TAtualizacaoPorChave r{"produtos", "codigo", NomesAtualizacao()};
+        r.Colunas.pop_back();  // the key
+        return r;
+    }();
+    return a;
+}
+
 std::string DoisDigitos(int v) {
     std::string r = std::to_string(v % 100);
     return r.size() < 2 ? "0" + r : r;
@@ -173,9 +183,7 @@ void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
     try {
         conexao = &Conexao();
         conexao->IniciarTransacao();
-        db::TOpcoesArrayRapido opcoes;
-        opcoes.ChaveOrdenacao = "codigo";
-        db::ExecutarArrayRapido(*conexao, SqlAtualizarProdutos(), linhas, opcoes, linhaComFalha);
+        db::AtualizarPorChave(*conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), linhas, linhaComFalha);
         conexao->Commit();
     } catch (const std::exception& e) {
         if (conexao && conexao->EmTransacao()) {

@@ -93,6 +93,15 @@ std::string ApontamentoFirebird() {
 }
 
 std::unique_ptr<db::TConexao> ConectarMariaDB() { return Conectar(ParametrosMariaDB(), "MariaDB"); }
+std::unique_ptr<db::TConexao> ConectarMariaDBRestrito() {
+    const auto& s = ServidoresTeste();
+    auto parametros = ParametrosMariaDB();
+    for (auto& p : parametros) {
+        if (p.rfind("User_Name=", 0) == 0) p = "User_Name=" + s.UsuarioMariaDBRestrito;
+        if (p.rfind("Password=", 0) == 0) p = "Password=" + s.SenhaMariaDBRestrito;
+    }
+    return Conectar(parametros, "MariaDB (operador restrito)");
+}
 std::unique_ptr<db::TConexao> ConectarFirebird() { return Conectar(ParametrosFirebird(), "Firebird"); }
 
 }  // namespace varelo::teste

@@ -19,6 +19,9 @@ struct TServidoresTeste {
     std::string BancoMariaDB = "varelo_teste";
     std::string UsuarioMariaDB = "varelo_teste";
     std::string SenhaMariaDB = "TesteVarelo1";
+    // Same database, without the right to create temporary tables.
+    std::string UsuarioMariaDBRestrito = "varelo_restrito";
+    std::string SenhaMariaDBRestrito = "TesteRestrito1";
     std::string UsuarioFirebird = "SYSDBA";
     std::string SenhaFirebird = "TesteFb1";
     std::string ArquivoFirebird;           // served database (erp.fdb)
@@ -34,6 +37,7 @@ std::vector<std::string> ParametrosFirebird();
 // Open connections; on failure the test fails with a message that names
 // scripts/test-servers.
 std::unique_ptr<db::TConexao> ConectarMariaDB();
+std::unique_ptr<db::TConexao> ConectarMariaDBRestrito();
 std::unique_ptr<db::TConexao> ConectarFirebird();
 
 // Installs the process-wide cipher with a test key and the Firebird test

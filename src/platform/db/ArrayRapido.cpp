@@ -1,7 +1,10 @@
 #include "db/ArrayRapido.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
+#include <unordered_map>
 
 #include "db/ArrayRapidoInterno.h"
 
@@ -28,18 +31,25 @@ bool ErroDeLinha(const std::exception& e) {
     return false;
 }
 
-std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const std::string& chave) {
+std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const TOpcoesArrayRapido& opcoes) {
+    if (!opcoes.Ordem.empty()) {
+        if (opcoes.Ordem.size() != linhas.Tamanho()) throw EFDException("Ordem de execução incompleta");
+        return opcoes.Ordem;
+    }
+    const std::string& chave = opcoes.ChaveOrdenacao;
     std::vector<size_t> ordem(linhas.Tamanho());
     std::iota(ordem.begin(), ordem.end(), size_t{0});
     if (chave.empty() || ordem.size() < 2) return ordem;
     const size_t k = linhas.IndiceDe(chave);
     // Only whole-number keys are sorted: rows with different keys touch
     // different table rows, and the stable sort keeps equal keys in order.
-    for (size_t l = 0; l < linhas.Tamanho(); ++l)
-        if (!linhas.Valor(l, k).EhInteiro()) return ordem;
-    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) {
-        return linhas.Valor(a, k).AsLargeInt() < linhas.Valor(b, k).AsLargeInt();
-    });
+    std::vector<int64_t> chaves(linhas.Tamanho());
+    for (size_t l = 0; l < linhas.Tamanho(); ++l) {
+        const TValor& v = linhas.Valor(l, k);
+        if (!v.EhInteiro()) return ordem;
+        chaves[l] = v.AsLargeInt();
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return chaves[a] < chaves[b]; });
     return ordem;
 }
 
@@ -74,6 +84,54 @@ void ExecutarArrayRapido(TConexao& conexao, std::string_view sql, const TArrayPa
     std::vector<size_t> ordem(linhas.Tamanho());
     std::iota(ordem.begin(), ordem.end(), size_t{0});
     ExecutarPorLinha(*comando, linhas, ordem, 0, ordem.size(), linhaComFalha);
+}
+
+namespace {
+
+// The rows in the order their keys are stored in the table (as a scan without
+// an index returns them), rows of the same key in their own order, keys not
+// in the table last. Empty when some key is not a whole number.
+std::vector<size_t> OrdemDeArmazenamento(TConexao& conexao, const TAtualizacaoPorChave& a,
+                                         const TArrayParametros& linhas) {
+    const size_t k = linhas.IndiceDe(a.Chave);
+    for (size_t l = 0; l < linhas.Tamanho(); ++l)
+        if (!linhas.Valor(l, k).EhInteiro()) return {};
+    std::unordered_map<int64_t, size_t> posicao;
+    posicao.reserve(linhas.Tamanho());
+    for (size_t l = 0; l < linhas.Tamanho(); ++l) posicao.emplace(linhas.Valor(l, k).AsLargeInt(), SIZE_MAX);
+    {
+        auto cursor = conexao.Consultar("select " + a.Chave + " from " + a.Tabela);
+        for (size_t lida = 0; cursor->Proximo(); ++lida) {
+            const TValor& v = cursor->Valor(size_t{0});
+            if (!v.EhInteiro()) return {};
+            auto it = posicao.find(v.AsLargeInt());
+            if (it != posicao.end() && it->second == SIZE_MAX) it->second = lida;
+        }
+    }
+    std::vector<size_t> chaveDe(linhas.Tamanho());
+    for (size_t l = 0; l < linhas.Tamanho(); ++l) chaveDe[l] = posicao[linhas.Valor(l, k).AsLargeInt()];
+    std::vector<size_t> ordem(linhas.Tamanho());
+    std::iota(ordem.begin(), ordem.end(), size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t x, size_t y) { return chaveDe[x] < chaveDe[y]; });
+    return ordem;
+}
+
+}  // namespace
+
+TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
+                                     std::string_view sqlPorLinha, const TArrayParametros& linhas,
+                                     std::optional<size_t>& linhaComFalha) {
+    linhaComFalha.reset();
+    if (linhas.Tamanho() == 0) return TMetodoAtualizacao::Nenhum;
+    if (conexao.Driver() == TDriver::MySQL && AtualizarPorChaveMariaDB(conexao, atualizacao, linhas, linhaComFalha))
+        return TMetodoAtualizacao::TabelaTemporaria;
+    TOpcoesArrayRapido opcoes;
+    opcoes.ChaveOrdenacao = atualizacao.Chave;
+    // A Firebird table larger than the page cache is read from disk again for
+    // every row in any other order.
+    if (conexao.Driver() == TDriver::Firebird) opcoes.Ordem = OrdemDeArmazenamento(conexao, atualizacao, linhas);
+    ExecutarArrayRapido(conexao, sqlPorLinha, linhas, opcoes, linhaComFalha);
+    return TMetodoAtualizacao::ArrayRapido;
 }
 
 }  // namespace varelo::db

@@ -14,7 +14,9 @@
 // transaction and roll back on failure.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/Conexao.h"
 
@@ -29,6 +31,10 @@ struct TOpcoesArrayRapido {
     // Largest request in bytes; 0: what the server allows (MariaDB: half of
     // @@max_allowed_packet; Firebird: one text parameter of 32,000 bytes).
     unsigned long long BytesPorLote = 0;
+    // Execution order chosen by the caller (row indices, each once), where it
+    // knows a faster one; rows of the same key must keep their order in it.
+    // Overrides ChaveOrdenacao when not empty.
+    std::vector<size_t> Ordem;
 };
 
 // Runs `sql` for every row of `linhas`. On failure raises the server's own
@@ -36,5 +42,32 @@ struct TOpcoesArrayRapido {
 // lets it be known.
 void ExecutarArrayRapido(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
                          const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
+
+// An update of some columns of the rows of one table found by one key column,
+//   update <Tabela> set <coluna> = :<coluna>, ... where <Chave> = :<Chave>
+// with every parameter named after its column. The names come from the
+// program, never from outside input.
+struct TAtualizacaoPorChave {
+    std::string Tabela;
+    std::string Chave;
+    std::vector<std::string> Colunas;
+};
+
+// Runs `sqlPorLinha` (the update above as one statement) for every row of
+// `linhas`, with the semantics of one execution per row: every row runs, a
+// key that is not in the table changes nothing, and of two rows with the same
+// key the later one's values stay. Inside the caller's transaction, which
+// rolls back on failure; `linhaComFalha` as in ExecutarArrayRapido.
+//
+//   MariaDB: the rows go in bulk into a temporary table of the target's
+//            column types, and one UPDATE ... JOIN applies them (the bulk
+//            update when the temporary table cannot be created).
+//   Firebird: the packed EXECUTE BLOCK, run in the table's storage order,
+//            so that each data page is visited once.
+// Returns the way the rows went, for logs and benchmarks.
+enum class TMetodoAtualizacao { Nenhum, TabelaTemporaria, ArrayRapido };
+TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
+                                     std::string_view sqlPorLinha, const TArrayParametros& linhas,
+                                     std::optional<size_t>& linhaComFalha);
 
 }  // namespace varelo::db

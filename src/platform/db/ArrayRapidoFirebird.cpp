@@ -115,7 +115,7 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
     }
     bloco += "    " + Corpo(prep, variavelDe) + ";\n  end\nend";
 
-    const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes.ChaveOrdenacao);
+    const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes);
     const size_t limite = opcoes.BytesPorLote ? std::min<size_t>(opcoes.BytesPorLote, TamanhoParametro) : TamanhoParametro;
 
     auto comandoBloco = conexao.Preparar(bloco);

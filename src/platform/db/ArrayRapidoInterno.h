@@ -10,9 +10,10 @@ namespace varelo::db {
 // refused) rather than to the connection.
 bool ErroDeLinha(const std::exception& e);
 
-// Row indices in execution order: by `chave` (stable) when given and every key
-// is a whole number, else as given.
-std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const std::string& chave);
+// Row indices in execution order: the caller's own order when given; else by
+// the sort key (stable) when given and every key is a whole number; else as
+// given.
+std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const TOpcoesArrayRapido& opcoes);
 
 // One execution per row for rows ordem[inicio..fim).
 void ExecutarPorLinha(TComando& comando, const TArrayParametros& linhas, const std::vector<size_t>& ordem,
@@ -22,6 +23,10 @@ void ExecutarPorLinha(TComando& comando, const TArrayParametros& linhas, const s
 // nothing was sent.
 bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
                           const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
+// AtualizarPorChave through a temporary table; false when the server or the
+// operator's rights do not allow one, and nothing was written.
+bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
+                              const TArrayParametros& linhas, std::optional<size_t>& linhaComFalha);
 bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
                            const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
 

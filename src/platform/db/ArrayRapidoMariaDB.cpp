@@ -6,6 +6,7 @@
 #include <mysql.h>
 
 #include <cstring>
+#include <deque>
 
 #include "db/ArrayRapidoInterno.h"
 
@@ -31,7 +32,9 @@ struct TColuna {
     TTipoColuna Tipo = TTipoColuna::Texto;
     std::vector<long long> Inteiros;
     std::vector<double> Flutuantes;
-    std::vector<std::string> Textos;
+    // Texts are read where the rows hold them; only decimals are written out
+    // as text here (a deque, so that their addresses stay put).
+    std::deque<std::string> Textos;
     std::vector<char*> Ponteiros;
     std::vector<unsigned long> Comprimentos;
     std::vector<char> Indicadores;  // STMT_INDICATOR_NULL / NONE
@@ -70,7 +73,7 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
     const TSqlPreparado prep = ConverterParametros(sql);
     const size_t np = prep.Parametros.size();
     const size_t n = linhas.Tamanho();
-    const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes.ChaveOrdenacao);
+    const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes);
 
     // Column arrays, each typed after its values; a column that mixes kinds
     // is left to the general path.
@@ -90,7 +93,6 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         if (c.Tipo == TTipoColuna::Inteiro) c.Inteiros.assign(n, 0);
         else if (c.Tipo == TTipoColuna::Flutuante) c.Flutuantes.assign(n, 0);
         else {
-            c.Textos.resize(n);
             c.Ponteiros.assign(n, nullptr);
             c.Comprimentos.assign(n, 0);
         }
@@ -113,10 +115,16 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                     break;
                 case TTipoColuna::Texto:
                     if (v.EhInteiro() || v.EhFlutuante()) return false;
-                    // Exact decimals travel as their text, like texts.
-                    c.Textos[p] = v.AsString();
-                    c.Ponteiros[p] = c.Textos[p].data();
-                    c.Comprimentos[p] = c.Textos[p].size();
+                    if (const auto* texto = std::get_if<std::string>(&v.Bruto())) {
+                        // The library only reads the buffers it is given.
+                        c.Ponteiros[p] = const_cast<char*>(texto->data());
+                        c.Comprimentos[p] = texto->size();
+                    } else {
+                        // Exact decimals travel as their text, like texts.
+                        const std::string& decimal = c.Textos.emplace_back(v.AsString());
+                        c.Ponteiros[p] = const_cast<char*>(decimal.data());
+                        c.Comprimentos[p] = decimal.size();
+                    }
                     break;
             }
         }
@@ -211,6 +219,75 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         }
         inicio = fim;
     }
+    return true;
+}
+
+namespace {
+
+std::string Identificador(const std::string& nome) {
+    std::string r = "`";
+    for (char c : nome) r += c == '`' ? std::string("``") : std::string(1, c);
+    return r + "`";
+}
+
+}  // namespace
+
+bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TArrayParametros& linhas,
+                              std::optional<size_t>& linhaComFalha) {
+    auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
+    if (!m || !ServidorComBulk(m)) return false;
+    // The temporary table's key is BIGINT, as the key parameter is bound.
+    const size_t k = linhas.IndiceDe(a.Chave);
+    for (size_t l = 0; l < linhas.Tamanho(); ++l)
+        if (!linhas.Valor(l, k).EhInteiro()) return false;
+
+    const std::string tabela = Identificador(a.Tabela);
+    const std::string carga = Identificador("varelo_carga_" + a.Tabela);
+    const std::string chave = Identificador(a.Chave);
+    std::string colunas, parametros, repetidas, atribuicoes;
+    for (const std::string& c : a.Colunas) {
+        const std::string col = Identificador(c);
+        colunas += ", " + col;
+        parametros += ", :" + c;
+        repetidas += std::string(repetidas.empty() ? "" : ", ") + col + " = values(" + col + ")";
+        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + tabela + "." + col + " = " + carga + "." + col;
+    }
+
+    conexao.Executar("drop temporary table if exists " + carga);
+    try {
+        // The target's own column types (and NOT NULL), so that a value the
+        // table would refuse is refused here, at its row; InnoDB, so that
+        // strict mode refuses it on every row as the update would.
+        conexao.Executar("create temporary table " + carga + " (" + chave + " bigint not null, primary key (" + chave +
+                         ")) engine = InnoDB select " + chave + colunas + " from " + tabela + " where 1 = 0");
+    } catch (const std::exception& e) {
+        if (!ErroDeLinha(e)) throw;
+        // No right to create temporary tables, or no InnoDB: the bulk update.
+        return false;
+    }
+    struct TDescartar {
+        TConexao& C;
+        const std::string& Carga;
+        ~TDescartar() {
+            try {
+                C.Executar("drop temporary table if exists " + Carga);
+            } catch (const std::exception&) {
+                // Gone with the connection, or dropped by the server's own cleanup.
+            }
+        }
+    } descartar{conexao, carga};
+
+    // Later rows of a key replace the earlier ones, in row order.
+    TOpcoesArrayRapido opcoes;
+    opcoes.ChaveOrdenacao = a.Chave;
+    const std::string insercao = "insert into " + carga + " (" + chave + colunas + ") values (:" + a.Chave +
+                                 parametros + ") on duplicate key update " + repetidas;
+    if (!ExecutarArrayMariaDB(conexao, insercao, linhas, opcoes, linhaComFalha)) {
+        auto comando = conexao.Preparar(insercao);
+        ExecutarPorLinha(*comando, linhas, OrdemDeExecucao(linhas, opcoes), 0, linhas.Tamanho(), linhaComFalha);
+    }
+    conexao.Executar("update " + tabela + " join " + carga + " on " + tabela + "." + chave + " = " + carga + "." +
+                     chave + " set " + atribuicoes);
     return true;
 }
 
