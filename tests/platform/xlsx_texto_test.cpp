@@ -1,6 +1,7 @@
 // Number formats, Excel serials and the regional texts of dates.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,6 +192,22 @@ TEST(XlsxNumero, AtalhoIgualAFloatToStr) {
         for (const auto& t : todos) {
             const double valor = std::stod(t);
             ASSERT_EQ(NumeroParaTexto(t, valor, fs), FloatToStr(valor, fs)) << t;
+            // The reader takes the shortcut without reading the value: a text
+            // it accepts must read whole as that number.
+            std::string r = "antes";
+            if (NumeroSimplesParaTexto(t, fs, r)) {
+                double lido = 0;
+                const auto res = std::from_chars(t.data(), t.data() + t.size(), lido);
+                ASSERT_TRUE(res.ec == std::errc() && res.ptr == t.data() + t.size()) << t;
+                ASSERT_EQ(r, FloatToStr(lido, fs)) << t;
+            } else {
+                ASSERT_EQ(r, "antes") << t;
+            }
+        }
+        // Texts that are no number never take it.
+        for (const char* t : {"", "-", "--1", "+1", " 1", "1 ", "1..2", "1.2.3", "0x10", "1,5", "abc", "1-", ".", "-.5"}) {
+            std::string r;
+            EXPECT_FALSE(NumeroSimplesParaTexto(t, fs, r)) << t;
         }
     }
 }

@@ -711,12 +711,19 @@ private:
         std::string_view v = FValor;
         while (!v.empty() && EhBrancoOuControle(v.front())) v.remove_prefix(1);
         while (!v.empty() && EhBrancoOuControle(v.back())) v.remove_suffix(1);
+        const bool formatoData = FEstilo < FClasses.size() && FClasses[FEstilo] != TClasseFormato::Numero;
+        if (!formatoData) {
+            // Most number cells are written as FloatToStr would write them:
+            // no need to read the value.
+            std::string texto;
+            if (NumeroSimplesParaTexto(v, FFs, texto)) return texto;
+        }
         double numero = 0;
         const auto res = std::from_chars(v.data(), v.data() + v.size(), numero);
         if (res.ec != std::errc() || res.ptr != v.data() + v.size()) {
             throw Exception(fmt::format("Valor numérico inválido na célula {}: \"{}\"", Referencia(), FValor));
         }
-        if (FEstilo < FClasses.size() && FClasses[FEstilo] != TClasseFormato::Numero) {
+        if (formatoData) {
             if (const auto data = SerialParaDateTime(numero, FData1904)) {
                 return DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
             }

@@ -327,6 +327,12 @@ TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
 }
 
 std::string NumeroParaTexto(std::string_view t, double valor, const TFormatSettings& fs) {
+    std::string r;
+    if (NumeroSimplesParaTexto(t, fs, r)) return r;
+    return FloatToStr(valor, fs);
+}
+
+bool NumeroSimplesParaTexto(std::string_view t, const TFormatSettings& fs, std::string& r) {
     size_t i = 0;
     const bool negativo = !t.empty() && t[0] == '-';
     if (negativo) ++i;
@@ -355,14 +361,17 @@ std::string NumeroParaTexto(std::string_view t, double valor, const TFormatSetti
     } else if (simples && inteiroZero && negativo) {
         simples = false;  // "-0" is written "0"
     }
-    if (!simples || i != t.size() || significativos > 15) return FloatToStr(valor, fs);
-    if (posPonto == std::string_view::npos) return std::string(t);
-    std::string r;
+    if (!simples || i != t.size() || significativos > 15) return false;
+    if (posPonto == std::string_view::npos) {
+        r.assign(t);
+        return true;
+    }
+    r.clear();
     r.reserve(t.size() + fs.DecimalSeparator.size());
     r.append(t.substr(0, posPonto));
     r.append(fs.DecimalSeparator);
     r.append(t.substr(posPonto + 1));
-    return r;
+    return true;
 }
 
 uint32_t ColunaDeLetras(std::string_view letras) {

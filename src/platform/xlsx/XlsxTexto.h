@@ -58,6 +58,10 @@ TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs);
 // no exponent, no trailing zero after the point), only the decimal point is
 // replaced, which spares the general conversion on most cells.
 std::string NumeroParaTexto(std::string_view textoCelula, double valor, const TFormatSettings& fs);
+// That plain case alone: true, with the text in r, when the cell's text is
+// already what FloatToStr would write (such a text always reads as a number);
+// false, r untouched, otherwise.
+bool NumeroSimplesParaTexto(std::string_view textoCelula, const TFormatSettings& fs, std::string& r);
 
 inline const char* BooleanoParaTexto(bool valor) { return valor ? "True" : "False"; }
 

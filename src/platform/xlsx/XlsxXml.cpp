@@ -102,7 +102,7 @@ public:
             }
             const char c = Dados()[FIni];
             int passo;
-            if (FProfundidade == 0) {
+            if (FAbertos.empty()) {
                 if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                     ++FIni;
                     continue;
@@ -177,135 +177,148 @@ private:
         return true;
     }
 
-    // A name at p (before limite); p ends past it, local at its part after the prefix.
-    bool Nome(size_t& p, size_t limite, size_t& local) {
+    // More bytes are needed to finish the tag that starts at FIni; one that
+    // grows past the limit is left to expat.
+    int FaltaNaTag() const { return FFim - FIni > kMaximoTag ? kRecusado : kFaltaDados; }
+
+    // A name at p: p ends past it, local at its part after the prefix. The
+    // byte after the name must be at hand to know where it ends.
+    int Nome(size_t& p, size_t& local) {
         const char* b = Dados();
-        if (p >= limite || !EhInicioNome(static_cast<unsigned char>(b[p]))) return false;
+        if (p >= FFim) return FaltaNaTag();
+        if (!EhInicioNome(static_cast<unsigned char>(b[p]))) return kRecusado;
         local = p++;
         bool prefixo = false;
-        for (; p < limite; ++p) {
+        for (;; ++p) {
+            if (p >= FFim) return FaltaNaTag();
             const auto c = static_cast<unsigned char>(b[p]);
             if (EhCaracterNome(c)) continue;
-            if (c != ':' || prefixo || p + 1 >= limite || !EhInicioNome(static_cast<unsigned char>(b[p + 1]))) break;
+            if (c != ':' || prefixo) return kFeito;
+            if (p + 1 >= FFim) return FaltaNaTag();
+            if (!EhInicioNome(static_cast<unsigned char>(b[p + 1]))) return kFeito;
             prefixo = true;
             local = p + 1;
         }
-        return true;
     }
 
+    // Blanks at p; the byte after them must be at hand.
+    bool PularBrancos(size_t& p) const {
+        const char* b = FBuffer.data();
+        while (p < FFim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
+        return p < FFim;
+    }
+
+    // A tag at FIni ("<"), parsed in one pass; nothing is given to the handler
+    // before the whole tag is known to be well-formed.
     int Tag() {
         char* b = Dados();
-        // The closing ">" outside quotes.
-        size_t fim = FIni + 1;
-        for (char aspa = 0;; ++fim) {
-            if (fim == FFim) return fim - FIni > kMaximoTag ? kRecusado : kFaltaDados;
-            const char c = b[fim];
-            if (aspa != 0) {
-                if (c == aspa) aspa = 0;
-            } else if (c == '>') {
-                break;
-            } else if (c == '"' || c == '\'') {
-                aspa = c;
-            } else if (c == '<') {
-                return kRecusado;
-            }
-        }
         size_t p = FIni + 1;
-        if (b[p] == '/') return TagDeFim(p + 1, fim);
+        if (p >= FFim) return FaltaNaTag();
+        if (b[p] == '/') return TagDeFim(p + 1);
 
         const size_t inicioNome = p;
         size_t local;
-        if (!Nome(p, fim, local)) return kRecusado;
+        if (const int r = Nome(p, local); r != kFeito) return r;
         const size_t fimNome = p;
         bool vazio = false;
+        size_t fim;
         FAtributos.clear();
         for (;;) {
             const size_t antes = p;
-            while (p < fim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
-            if (p == fim) break;
+            if (!PularBrancos(p)) return FaltaNaTag();
+            if (b[p] == '>') {
+                fim = p;
+                break;
+            }
             if (b[p] == '/') {
-                if (p + 1 != fim) return kRecusado;
+                if (p + 1 >= FFim) return FaltaNaTag();
+                if (b[p + 1] != '>') return kRecusado;
                 vazio = true;
+                fim = p + 1;
                 break;
             }
             if (p == antes) return kRecusado;
             const size_t inicioAtributo = p;
             size_t localAtributo;
-            if (!Nome(p, fim, localAtributo)) return kRecusado;
+            if (const int r = Nome(p, localAtributo); r != kFeito) return r;
             const size_t fimAtributo = p;
-            while (p < fim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
-            if (p == fim || b[p] != '=') return kRecusado;
+            if (!PularBrancos(p)) return FaltaNaTag();
+            if (b[p] != '=') return kRecusado;
             ++p;
-            while (p < fim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
-            if (p == fim || (b[p] != '"' && b[p] != '\'')) return kRecusado;
+            if (!PularBrancos(p)) return FaltaNaTag();
+            if (b[p] != '"' && b[p] != '\'') return kRecusado;
             const char aspa = b[p++];
             const size_t inicioValor = p;
-            while (p < fim && b[p] != aspa) {
+            for (;;) {
+                if (p >= FFim) return FaltaNaTag();
                 const auto c = static_cast<unsigned char>(b[p]);
                 if (c >= 0x20 && c < 0x7F) {
+                    if (c == static_cast<unsigned char>(aspa)) break;
                     if (c == '<' || c == '&') return kRecusado;
                     ++p;
                     continue;
                 }
                 // White space inside a value is normalized by expat; left to it.
                 if (c < 0x80) return kRecusado;
-                const int n = SequenciaUtf8(reinterpret_cast<const unsigned char*>(b + p), fim - p);
-                if (n <= 0) return kRecusado;
+                const int n = SequenciaUtf8(reinterpret_cast<const unsigned char*>(b + p), FFim - p);
+                if (n < 0) return FaltaNaTag();
+                if (n == 0) return kRecusado;
                 p += static_cast<size_t>(n);
             }
-            if (p == fim) return kRecusado;
             const size_t fimValor = p++;
             const size_t tamanho = fimAtributo - inicioAtributo;
-            for (size_t k = 0; k < FAtributos.size(); k += 4) {
-                if (FAtributos[k + 1] - FAtributos[k] == tamanho &&
-                    std::memcmp(b + FAtributos[k], b + inicioAtributo, tamanho) == 0) {
+            for (const TAtributo& a : FAtributos) {
+                if (a.FimNome - a.InicioNome == tamanho && std::memcmp(b + a.InicioNome, b + inicioAtributo, tamanho) == 0) {
                     return kRecusado;  // the same attribute twice
                 }
             }
-            FAtributos.insert(FAtributos.end(), {inicioAtributo, fimAtributo, inicioValor, fimValor});
+            FAtributos.push_back({inicioAtributo, fimAtributo, inicioValor, fimValor});
         }
 
         // Well-formed: the names and values become C strings in place.
         b[fimNome] = '\0';
         FPonteiros.clear();
-        for (size_t k = 0; k < FAtributos.size(); k += 4) {
-            b[FAtributos[k + 1]] = '\0';
-            b[FAtributos[k + 3]] = '\0';
-            FPonteiros.push_back(b + FAtributos[k]);
-            FPonteiros.push_back(b + FAtributos[k + 2]);
+        for (const TAtributo& a : FAtributos) {
+            b[a.FimNome] = '\0';
+            b[a.FimValor] = '\0';
+            FPonteiros.push_back(b + a.InicioNome);
+            FPonteiros.push_back(b + a.InicioValor);
         }
         FPonteiros.push_back(nullptr);
         FIni = fim + 1;
         FColchetes = 0;
         if (!vazio) {
-            if (FProfundidade == FPilha.size()) FPilha.emplace_back();
-            FPilha[FProfundidade++].assign(b + inicioNome, fimNome - inicioNome);
+            FAbertos.push_back({static_cast<uint32_t>(FNomesAbertos.size()), static_cast<uint32_t>(local - inicioNome)});
+            FNomesAbertos.append(b + inicioNome, fimNome - inicioNome);
         }
         FEventos.Inicio(b + inicioNome, b + local, FPonteiros.data());
         if (vazio) {
-            if (FProfundidade == 0) FRaizFechada = true;
+            if (FAbertos.empty()) FRaizFechada = true;
             FEventos.Fim(b + inicioNome, b + local);
         }
         return kFeito;
     }
 
-    int TagDeFim(size_t p, size_t fim) {
+    // "</" seen; p at the name, which must be that of the open element.
+    int TagDeFim(size_t p) {
+        if (FAbertos.empty()) return kRecusado;
         char* b = Dados();
-        const size_t inicioNome = p;
-        size_t local;
-        if (!Nome(p, fim, local)) return kRecusado;
-        const size_t fimNome = p;
-        while (p < fim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
-        if (p != fim || FProfundidade == 0) return kRecusado;
-        const std::string& aberto = FPilha[FProfundidade - 1];
-        if (aberto.size() != fimNome - inicioNome || std::memcmp(aberto.data(), b + inicioNome, aberto.size()) != 0) {
-            return kRecusado;
-        }
-        b[fimNome] = '\0';
-        if (--FProfundidade == 0) FRaizFechada = true;
-        FIni = fim + 1;
+        const TAberto topo = FAbertos.back();
+        const size_t tamanho = FNomesAbertos.size() - topo.Inicio;
+        if (FFim - p <= tamanho) return FaltaNaTag();
+        if (std::memcmp(b + p, FNomesAbertos.data() + topo.Inicio, tamanho) != 0) return kRecusado;
+        size_t q = p + tamanho;
+        // A longer name only starts the same.
+        if (EhCaracterNome(static_cast<unsigned char>(b[q])) || b[q] == ':') return kRecusado;
+        if (!PularBrancos(q)) return FaltaNaTag();
+        if (b[q] != '>') return kRecusado;
+        b[p + tamanho] = '\0';
+        FNomesAbertos.resize(topo.Inicio);
+        FAbertos.pop_back();
+        if (FAbertos.empty()) FRaizFechada = true;
+        FIni = q + 1;
         FColchetes = 0;
-        FEventos.Fim(b + inicioNome, b + local);
+        FEventos.Fim(b + p, b + p + topo.Local);
         return kFeito;
     }
 
@@ -421,9 +434,17 @@ private:
     size_t FIni = 0, FFim = 0;
     bool FFimDocumento = false;
     bool FRaizFechada = false;
-    size_t FProfundidade = 0;
-    std::vector<std::string> FPilha;  // names of the open elements; FProfundidade of them in use
-    std::vector<size_t> FAtributos;   // name start, name end, value start, value end, ...
+    // The open elements: their names one after the other in FNomesAbertos.
+    struct TAberto {
+        uint32_t Inicio;  // in FNomesAbertos
+        uint32_t Local;   // from the start of the name
+    };
+    std::vector<TAberto> FAbertos;
+    std::string FNomesAbertos;
+    struct TAtributo {
+        size_t InicioNome, FimNome, InicioValor, FimValor;
+    };
+    std::vector<TAtributo> FAtributos;
     std::vector<const char*> FPonteiros;
     int FColchetes = 0;  // "]" just before, in the current text
 };
