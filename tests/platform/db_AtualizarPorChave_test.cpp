@@ -83,7 +83,7 @@ protected:
 TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador) {
     const std::string antes = Estado();
     TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, 7);
-    Linha(linhas, 0, 920009, "9", 9.5, "NOVE");
+    Linha(linhas, 0, 920009, "9", 9.5, "NOVÉ");  // accents count one character each
     Linha(linhas, 1, 920004, "4", 4.0, "AUSENTE");  // not in the table: changes nothing
     Linha(linhas, 2, 920002, "2a", 2.0, "DOIS");
     Linha(linhas, 3, 920007, "", TDecimal{71, 1}, "");  // empty texts stay empty, not NULL
@@ -91,7 +91,7 @@ TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador)
     Linha(linhas, 5, 920001, "1", 0.1, "UM");
     Linha(linhas, 6, 920002, "2c", 2.5, "DOIS C");
     const std::string esperado = "1:1|0.1000|UM;2:2c|2.5000|DOIS C;3:ANTES|1.0000|ANTES;5:ANTES|1.0000|ANTES;"
-                                 "7:|7.1000|;9:9|9.5000|NOVE;";
+                                 "7:|7.1000|;9:9|9.5000|NOVÉ;";
 
     // Rolled back, nothing stays: the fast path commits nothing by itself.
     std::optional<size_t> falha;
@@ -119,20 +119,31 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
         // The fixture is what it claims: this operator may not create one.
         EXPECT_THROW(FConexao->Executar("create temporary table varelo_proibida (a int)"), EMySQLNativeException);
     }
+    const struct {
+        const char* Caso;
+        std::string Cest, Cbenef;
+    } casos[] = {
+        {"texto longo demais para a coluna", "3", "LONGO DEMAIS PARA A COLUNA"},
+        {"texto longo demais para um bloco", std::string(9000, 'X'), "TRES"},
+    };
     const std::string antes = Estado();
-    TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, 4);
-    Linha(linhas, 0, 920005, "5", 5.0, "CINCO");
-    Linha(linhas, 1, 920001, "1", 1.0, "UM");
-    Linha(linhas, 2, 920003, "3", 3.0, "LONGO DEMAIS PARA A COLUNA");
-    Linha(linhas, 3, 920002, "2", 2.0, "DOIS");
-    std::optional<size_t> falha;
-    FConexao->IniciarTransacao();
-    EXPECT_ANY_THROW(AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha));
-    FConexao->Rollback();
-    EXPECT_EQ(falha, std::optional<size_t>(2));
-    EXPECT_EQ(Estado(), antes);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, 4);
+        Linha(linhas, 0, 920005, "5", 5.0, "CINCÃO");
+        Linha(linhas, 1, 920001, "1", 1.0, "UM");
+        Linha(linhas, 2, 920003, c.Cest, 3.0, c.Cbenef);
+        Linha(linhas, 3, 920002, "2", 2.0, "DOIS");
+        std::optional<size_t> falha;
+        FConexao->IniciarTransacao();
+        EXPECT_ANY_THROW(AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha));
+        FConexao->Rollback();
+        EXPECT_EQ(falha, std::optional<size_t>(2));
+        EXPECT_EQ(Estado(), antes);
+    }
 
     // The same connection takes the next update.
+    std::optional<size_t> falha;
     TArrayParametros boa({"codigo", "cest", "ipi", "cbenef"}, 1);
     Linha(boa, 0, 920003, "3", 3.0, "TRES");
     FConexao->IniciarTransacao();

@@ -9,7 +9,11 @@
 // text that reads back as the same double, or as whole numbers.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "AnsiText.h"
 #include "db/ArrayRapidoInterno.h"
@@ -23,12 +27,6 @@ constexpr size_t MaiorTexto = 8000;         // longer texts go row by row
 constexpr const char* Nulo = "9999";
 
 enum class TTipo { Inteiro, Flutuante, Texto };
-
-std::string Comprimento(size_t n) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04zu", n);
-    return buf;
-}
 
 // The statement with its "?" replaced by the block's variables.
 std::string Corpo(const TSqlPreparado& prep, const std::vector<size_t>& variavelDe) {
@@ -50,6 +48,157 @@ std::string Corpo(const TSqlPreparado& prep, const std::vector<size_t>& variavel
     }
     return r;
 }
+
+// Four digits with a length.
+void Comprimento(std::string& destino, size_t n) {
+    char d[4] = {char('0' + n / 1000 % 10), char('0' + n / 100 % 10), char('0' + n / 10 % 10), char('0' + n % 10)};
+    destino.append(d, 4);
+}
+
+bool Ascii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// A block of packed rows, in UTF-8 (the driver converts it to WIN1252 as it
+// does every text), or one row that must run by itself.
+struct TPacote {
+    std::string Dados;
+    size_t Inicio = 0, Fim = 0;  // positions in the execution order
+    bool Sozinha = false;
+};
+
+// Packs the rows into blocks for the thread that sends them, a few blocks
+// ahead of it.
+class TEmpacotador {
+public:
+    TEmpacotador(const TArrayParametros& linhas, const std::vector<size_t>& ordem, const std::vector<size_t>& indices,
+                 const std::vector<TTipo>& tipos, size_t limite)
+        : FLinhas(linhas), FOrdem(ordem), FIndices(indices), FTipos(tipos), FLimite(limite) {}
+
+    void Executar() {
+        try {
+            Empacotar();
+        } catch (...) {
+            std::lock_guard trava(FTrava);
+            FErro = std::current_exception();
+        }
+        std::lock_guard trava(FTrava);
+        FFim = true;
+        FMudou.notify_all();
+    }
+
+    // The next package in order; false after the last. Raises what the
+    // packing raised.
+    bool Proximo(TPacote& pacote) {
+        std::unique_lock trava(FTrava);
+        FMudou.wait(trava, [&] { return !FFila.empty() || FFim; });
+        if (!FFila.empty()) {
+            pacote = std::move(FFila.front());
+            FFila.pop_front();
+            FMudou.notify_all();
+            return true;
+        }
+        if (FErro) std::rethrow_exception(FErro);
+        return false;
+    }
+
+    void Parar() {
+        std::lock_guard trava(FTrava);
+        FParar = true;
+        FMudou.notify_all();
+    }
+
+private:
+    static constexpr size_t Adiantados = 4;
+
+    // False when the sender stopped waiting.
+    bool Entregar(TPacote&& pacote) {
+        std::unique_lock trava(FTrava);
+        FMudou.wait(trava, [&] { return FFila.size() < Adiantados || FParar; });
+        if (FParar) return false;
+        FFila.push_back(std::move(pacote));
+        FMudou.notify_all();
+        return true;
+    }
+
+    void Empacotar() {
+        const size_t n = FOrdem.size();
+        TPacote bloco;
+        size_t caracteres = 0;  // of the block, as WIN1252
+        std::string linha, ansi;
+        char numero[64];
+        auto entregarBloco = [&](size_t fim) {
+            if (fim == bloco.Inicio) return true;
+            bloco.Fim = fim;
+            if (!Entregar(std::move(bloco))) return false;
+            bloco = TPacote{};
+            bloco.Inicio = fim;
+            caracteres = 0;
+            return true;
+        };
+        for (size_t p = 0; p < n; ++p) {
+            const size_t l = FOrdem[p];
+            linha.clear();
+            size_t caracteresLinha = 0;
+            bool grandeDemais = false;
+            for (size_t k = 0; k < FIndices.size(); ++k) {
+                const TValor& v = FLinhas.Valor(l, FIndices[k]);
+                const size_t antes = linha.size();
+                if (v.EhNulo()) {
+                    linha += Nulo;
+                } else if (FTipos[k] == TTipo::Texto) {
+                    const auto* texto = std::get_if<std::string>(&v.Bruto());
+                    const std::string copia = texto ? std::string() : v.AsString();
+                    const std::string& t = texto ? *texto : copia;
+                    // Lengths count WIN1252 characters, as the block reads them.
+                    size_t tamanho = t.size();
+                    if (!Ascii(t)) tamanho = Utf8ParaAnsi(t).size();
+                    if (tamanho > MaiorTexto) grandeDemais = true;
+                    Comprimento(linha, tamanho);
+                    linha += t;
+                    caracteresLinha += 4 + tamanho;
+                    continue;
+                } else {
+                    auto [fim, erro] = FTipos[k] == TTipo::Inteiro
+                                           ? std::to_chars(numero, numero + sizeof numero, v.AsLargeInt())
+                                           : std::to_chars(numero, numero + sizeof numero, v.AsFloat());
+                    Comprimento(linha, static_cast<size_t>(fim - numero));
+                    linha.append(numero, fim);
+                }
+                caracteresLinha += linha.size() - antes;
+            }
+            if (grandeDemais || caracteresLinha > FLimite) {
+                // A row that does not fit a block runs by itself, in its place.
+                if (!entregarBloco(p)) return;
+                TPacote sozinha;
+                sozinha.Inicio = p;
+                sozinha.Fim = p + 1;
+                sozinha.Sozinha = true;
+                if (!Entregar(std::move(sozinha))) return;
+                bloco.Inicio = p + 1;
+                continue;
+            }
+            if (caracteres + caracteresLinha > FLimite && !entregarBloco(p)) return;
+            bloco.Dados += linha;
+            caracteres += caracteresLinha;
+        }
+        entregarBloco(n);
+    }
+
+    const TArrayParametros& FLinhas;
+    const std::vector<size_t>& FOrdem;
+    const std::vector<size_t>& FIndices;
+    const std::vector<TTipo>& FTipos;
+    const size_t FLimite;
+
+    std::mutex FTrava;
+    std::condition_variable FMudou;
+    std::deque<TPacote> FFila;
+    bool FFim = false, FParar = false;
+    std::exception_ptr FErro;
+};
 
 }  // namespace
 
@@ -125,67 +274,36 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
         ExecutarPorLinha(*comandoLinha, linhas, ordem, de, ate, linhaComFalha);
     };
 
-    std::string dados, linha, ansi;
-    size_t inicio = 0;   // first position of the block being packed
-    size_t p = 0;
-    auto enviar = [&](size_t fim) {
-        if (fim == inicio) return;
+    // The rows are packed on a second thread while the server runs the block
+    // before: the packing costs the client about as much as the server spends
+    // on a block.
+    TEmpacotador empacotador(linhas, ordem, indices, tipos, limite);
+    std::thread trabalhador([&] { empacotador.Executar(); });
+    struct TJuntar {
+        TEmpacotador& E;
+        std::thread& T;
+        ~TJuntar() {
+            E.Parar();
+            T.join();
+        }
+    } juntar{empacotador, trabalhador};
+
+    TPacote pacote;
+    while (empacotador.Proximo(pacote)) {
+        if (pacote.Sozinha) {
+            porLinha(pacote.Inicio, pacote.Fim);
+            continue;
+        }
         try {
-            comandoBloco->Executar(TParametros{{"dados", TValor(AnsiParaUtf8(dados))}});
+            comandoBloco->Executar(TParametros{{"dados", TValor(std::move(pacote.Dados))}});
         } catch (const std::exception& e) {
             if (!ErroDeLinha(e)) throw;
             // The failed block left nothing behind (each statement is undone
             // as a whole); its rows run again one by one to name the failing one.
-            porLinha(inicio, fim);
+            porLinha(pacote.Inicio, pacote.Fim);
             throw;
         }
-        dados.clear();
-        inicio = fim;
-    };
-    char numero[64];
-    while (p < n) {
-        const size_t l = ordem[p];
-        linha.clear();
-        bool grandeDemais = false;
-        for (size_t k = 0; k < nomes.size(); ++k) {
-            const TValor& v = linhas.Valor(l, indices[k]);
-            if (v.EhNulo()) {
-                linha += Nulo;
-                continue;
-            }
-            switch (tipos[k]) {
-                case TTipo::Inteiro: {
-                    auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, v.AsLargeInt());
-                    linha += Comprimento(static_cast<size_t>(fim - numero));
-                    linha.append(numero, fim);
-                    break;
-                }
-                case TTipo::Flutuante: {
-                    auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, v.AsFloat());
-                    linha += Comprimento(static_cast<size_t>(fim - numero));
-                    linha.append(numero, fim);
-                    break;
-                }
-                case TTipo::Texto:
-                    ansi = Utf8ParaAnsi(v.AsString());
-                    if (ansi.size() > MaiorTexto) grandeDemais = true;
-                    linha += Comprimento(ansi.size());
-                    linha += ansi;
-                    break;
-            }
-        }
-        if (grandeDemais || linha.size() > limite) {
-            // A row that does not fit a block runs by itself, in its place.
-            enviar(p);
-            porLinha(p, p + 1);
-            inicio = ++p;
-            continue;
-        }
-        if (dados.size() + linha.size() > limite) enviar(p);
-        dados += linha;
-        ++p;
     }
-    enviar(n);
     return true;
 }
 
