@@ -15,13 +15,13 @@ TControllerImportacaoExcel::~TControllerImportacaoExcel() {
 
 void TControllerImportacaoExcel::Importar(const std::string& AFileName) {
     try {
-        TTabelaTexto tabela = LerPlanilhaExcel(AFileName);
+        // Rows in one piece each: a large sheet takes a third of the memory
+        // of one text per cell, and the rows move into the records uncopied.
+        std::vector<xlsx::TLinhaTextos> tabela = LerPlanilhaExcelEmLinhas(AFileName);
         FLinhas.reserve(FLinhas.size() + tabela.size());
         for (auto& linhaTabela : tabela) {
             auto linha = std::make_unique<TLinha>();
             FLinha = linha.get();
-            // The row's texts move into the record: no copy, and the table
-            // shrinks as the records grow.
             linha->AtribuirColunas(std::move(linhaTabela));
             FLinhas.push_back(std::move(linha));
         }

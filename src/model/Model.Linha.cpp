@@ -1,5 +1,7 @@
 #include "Model.Linha.h"
 
+#include <algorithm>
+
 #include "Exceptions.h"
 #include "Text.h"
 
@@ -15,22 +17,30 @@ void ValidarPosicao(int k) {
 
 std::string TLinha::Coluna(int k) const {
     ValidarPosicao(k);
-    const auto indice = static_cast<size_t>(k);
-    return indice < FColunas.size() ? Trim(FColunas[indice]) : std::string();
+    return Trim(FColunas.Celula(static_cast<size_t>(k)));
 }
 
 void TLinha::SetColuna(int k, std::string valor) {
     ValidarPosicao(k);
     const auto indice = static_cast<size_t>(k);
-    if (indice >= FColunas.size()) {
-        if (valor.empty()) return;
-        FColunas.resize(indice + 1);
-    }
-    FColunas[indice] = std::move(valor);
+    if (indice >= FColunas.Total() && valor.empty()) return;
+    FColunas.Definir(indice, valor);
 }
 
 void TLinha::AtribuirColunas(std::vector<std::string>&& valores) {
-    if (valores.size() > static_cast<size_t>(TotalColunas)) valores.resize(TotalColunas);
+    const size_t total = std::min(valores.size(), static_cast<size_t>(TotalColunas));
+    size_t tamanho = 0;
+    for (size_t k = 0; k < total; ++k) tamanho += valores[k].size();
+    xlsx::TLinhaTextos linha;
+    linha.Textos.reserve(tamanho);
+    linha.Fins.reserve(total);
+    for (size_t k = 0; k < total; ++k) linha.Definir(k, valores[k]);
+    std::vector<std::string>().swap(valores);
+    FColunas = std::move(linha);
+}
+
+void TLinha::AtribuirColunas(xlsx::TLinhaTextos&& valores) {
+    valores.Truncar(TotalColunas);
     FColunas = std::move(valores);
 }
 

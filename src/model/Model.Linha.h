@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/XlsxLinha.h"
+
 namespace varelo {
 
 // The columns in their fixed order: name, position. The two underscores of
@@ -108,6 +110,8 @@ public:
     // Takes a whole row of texts: entry k becomes column k. Entries past the
     // 78th have no column and are dropped.
     void AtribuirColunas(std::vector<std::string>&& valores);
+    // The same for a row as the workbook reader gives it, without copying.
+    void AtribuirColunas(xlsx::TLinhaTextos&& valores);
 
     // The 78 property names in the fixed order (position k is column k).
     static const std::array<std::string_view, TotalColunas>& NomesColunas();
@@ -119,9 +123,10 @@ public:
 #undef VARELO_PROPRIEDADE_LINHA
 
 private:
-    // FColuna_A ... FColuna__BZ: only as many entries as the columns written;
-    // a column past the end is empty. A row of 42 cells costs 42 texts, not 78.
-    std::vector<std::string> FColunas;
+    // FColuna_A ... FColuna__BZ, in one piece: only as many entries as the
+    // columns written; a column past the end is empty. A row of 42 short cells
+    // costs a few hundred bytes, not 42 or 78 separate texts.
+    xlsx::TLinhaTextos FColunas;
 };
 
 // The reader's owning list of rows, in sheet order.

@@ -14,4 +14,9 @@ TTabelaTexto LerPlanilhaExcel(const std::string& caminho) {
     return std::move(planilha.Celulas);
 }
 
+std::vector<xlsx::TLinhaTextos> LerPlanilhaExcelEmLinhas(const std::string& caminho) {
+    xlsx::TPlanilhaLinhas planilha = xlsx::LerPrimeiraPlanilhaEmLinhas(caminho, FormatSettings());
+    return std::move(planilha.Linhas);
+}
+
 }  // namespace varelo

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/XlsxLinha.h"
+
 namespace varelo {
 
 // --- Log ("logvarelo.txt" in the current working folder) ---
@@ -34,5 +36,8 @@ void GravarConfiguracao(const std::string& secao, const std::string& chave, cons
 // range. Implemented with the workbook reader of the platform.
 using TTabelaTexto = std::vector<std::vector<std::string>>;
 TTabelaTexto LerPlanilhaExcel(const std::string& caminho);
+// The same range with each row in one piece (xlsx::TLinhaTextos): the same
+// texts, in a fraction of the memory; a row may stop at its last written cell.
+std::vector<xlsx::TLinhaTextos> LerPlanilhaExcelEmLinhas(const std::string& caminho);
 
 }  // namespace varelo

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Exceptions.h"
 #include "Model.Linha.h"
+#include "Text.h"
 
 namespace varelo {
 namespace {
@@ -65,6 +67,46 @@ TEST(TLinha, AtribuirColunasDescartaAlemDa78) {
     curta.AtribuirColunas({"x", "y"});
     EXPECT_EQ(curta.Coluna_B(), "y");
     EXPECT_EQ(curta.Coluna_C(), "");
+}
+
+// Rows from the workbook reader come in one piece; past the 78th column
+// they are cut like any other.
+TEST(TLinha, AtribuirLinhaInteiraDoLeitor) {
+    xlsx::TLinhaTextos valores;
+    for (size_t i = 0; i < 100; ++i) valores.Definir(i, " v" + std::to_string(i) + " ");
+    TLinha l;
+    l.AtribuirColunas(std::move(valores));
+    EXPECT_EQ(l.Coluna_A(), "v0");
+    EXPECT_EQ(l.Coluna__BZ(), "v77");
+    l.SetColuna(3, "");
+    EXPECT_EQ(l.Coluna_D(), "");
+    EXPECT_EQ(l.Coluna_E(), "v4");
+}
+
+// Writing columns in any order, over longer and shorter texts, reads back as a
+// plain list of texts would.
+TEST(TLinha, GravacoesEmQualquerOrdemIguaisAUmaListaDeTextos) {
+    std::mt19937 gerador(11);
+    const std::vector<std::string> amostras = {"", "x", " y ", "Descrição com mais de quinze letras", "\t7\r\n", "0,5"};
+    for (int rodada = 0; rodada < 200; ++rodada) {
+        TLinha l;
+        std::vector<std::string> esperado(TLinha::TotalColunas);
+        if (rodada % 2 == 1) {
+            std::vector<std::string> inicial(gerador() % 50);
+            for (auto& t : inicial) t = amostras[gerador() % amostras.size()];
+            for (size_t k = 0; k < inicial.size(); ++k) esperado[k] = inicial[k];
+            l.AtribuirColunas(std::move(inicial));
+        }
+        for (int g = 0; g < 30; ++g) {
+            const int k = static_cast<int>(gerador() % TLinha::TotalColunas);
+            const std::string& t = amostras[gerador() % amostras.size()];
+            l.SetColuna(k, t);
+            esperado[static_cast<size_t>(k)] = t;
+        }
+        for (int k = 0; k < TLinha::TotalColunas; ++k) {
+            ASSERT_EQ(l.Coluna(k), Trim(esperado[static_cast<size_t>(k)])) << "rodada " << rodada << ", coluna " << k;
+        }
+    }
 }
 
 // The names sorted with letters folded to upper case and the underscore above

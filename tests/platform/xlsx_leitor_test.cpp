@@ -177,6 +177,80 @@ TEST_F(LeitorXlsx, LinhasForaDeOrdemECelulaRepetida) {
     EXPECT_EQ(Ler("ordem.xlsx").Celulas, (Linhas{{"99", "12"}, {"2", ""}, {"3", ""}}));
 }
 
+// The reader's rows in one piece (for large imports) hold the very texts of
+// its table, on sheets that stress where cells land.
+TEST_F(LeitorXlsx, LinhasInteirasIguaisATabela) {
+    const std::string textos = teste::SharedStringsXml(
+        {"<t>Descrição bem mais longa que quinze letras</t>", "<t></t>", "<r><t>Ri</t></r><r><t>co_x000D_</t></r>",
+         "<t xml:space=\"preserve\">  com brancos  </t>"});
+    const std::string estilos = teste::EstilosXml({0, 14, 22, 2});
+    const std::vector<std::string> folhas = {
+        // Every kind of cell, numbers with many digits and an empty shared text.
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"inlineStr\"><is><r><t>A</t></r><r><t>ção</t></r></is></c>"
+        "<c r=\"E1\" s=\"1\"><v>45306</v></c><c r=\"F1\" s=\"2\"><v>45306.75</v></c><c r=\"G1\"><v>6.666666666666667</v></c>"
+        "<c r=\"H1\"><v>1234567890123456789</v></c><c r=\"I1\"><v>1E-5</v></c><c r=\"J1\"><v>-0</v></c>"
+        "<c r=\"K1\" t=\"b\"><v>0</v></c><c r=\"L1\" t=\"e\"><v>#N/A</v></c><c r=\"M1\" t=\"str\"><f>X</f><v>a_x000D_b</v></c>"
+        "<c r=\"N1\" s=\"3\"><v>17.5</v></c><c r=\"O1\" t=\"d\"><v>2024-01-15T10:30:00</v></c><c r=\"P1\" t=\"s\"><v>3</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>",
+        // Gaps in rows and columns, and a first column that moves left after
+        // rows were read.
+        "<row r=\"2\"><c r=\"C2\"><v>1</v></c><c r=\"F2\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"5\"><c r=\"D5\"><v>2</v></c></row>"
+        "<row r=\"6\"><c r=\"E6\" t=\"s\"><v>1</v></c><c r=\"G6\"><v>3</v></c></row>"
+        "<row r=\"7\"><c r=\"A7\"><v>4</v></c></row>",
+        // Rows out of order and repeated, a cell written twice, one left of
+        // the row's first, and a later empty text over an earlier value.
+        "<row r=\"3\"><c r=\"C3\"><v>3</v></c><c r=\"B3\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"1\"><c r=\"B1\"><v>12</v></c><c r=\"A1\"><v>11</v></c><c r=\"A1\" t=\"s\"><v>3</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\" t=\"s\"><v>1</v></c><c r=\"E3\"><v>5</v></c></row>"
+        "<row r=\"2\"><c r=\"D2\"><v>2</v></c></row>"
+        "<row r=\"1\"><c r=\"C1\"><v>13</v></c></row>",
+        // Cells without references, and blanks in number cells.
+        "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v> 1 </v></c><c><v>  </v></c><c><v>2</v></c></row>"
+        "<row><c r=\"C2\"><v>3</v></c><c><v>4</v></c></row>",
+    };
+    int n = 0;
+    for (const auto& dados : folhas) {
+        const std::string nome = "linhas" + std::to_string(n++) + ".xlsx";
+        TPacoteManual::PastaSimples(dados, textos, estilos).Gravar(pasta / nome);
+        for (uint32_t maximo : {78u, 3u, 1u}) {
+            SCOPED_TRACE(nome + ", até " + std::to_string(maximo) + " colunas");
+            xlsx::TOpcoesLeitura opcoes;
+            opcoes.MaximoColunas = maximo;
+            const TPlanilhaTexto tabela = LerPrimeiraPlanilha(Caminho(nome), TFormatSettings::Brasileiro(), opcoes);
+            const xlsx::TPlanilhaLinhas linhas =
+                xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho(nome), TFormatSettings::Brasileiro(), opcoes);
+            EXPECT_EQ(linhas.Nome, tabela.Nome);
+            EXPECT_EQ(linhas.PrimeiraLinha, tabela.PrimeiraLinha);
+            EXPECT_EQ(linhas.PrimeiraColuna, tabela.PrimeiraColuna);
+            EXPECT_EQ(linhas.TotalColunas, tabela.TotalColunas);
+            ASSERT_EQ(linhas.Linhas.size(), tabela.Celulas.size());
+            for (size_t r = 0; r < tabela.Celulas.size(); ++r) {
+                const auto& esperada = tabela.Celulas[r];
+                EXPECT_LE(linhas.Linhas[r].Total(), esperada.size()) << "linha " << r;
+                for (size_t c = 0; c < esperada.size() + 2; ++c) {
+                    const std::string texto = c < esperada.size() ? esperada[c] : "";
+                    EXPECT_EQ(linhas.Linhas[r].Celula(c), texto) << "linha " << r << ", coluna " << c;
+                }
+            }
+        }
+    }
+    // Repeated rows merge; a later empty text leaves the earlier value.
+    EXPECT_EQ(Ler("linhas2.xlsx").Celulas, (Linhas{{"  com brancos  ", "12", "13", "", ""},
+                                                    {"", "", "", "2", ""},
+                                                    {"", "Descrição bem mais longa que quinze letras", "3", "", "5"}}));
+    // The two agree on failures too.
+    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>").Gravar(pasta / "ruim.xlsx");
+    EXPECT_THROW(xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("ruim.xlsx"), TFormatSettings::Brasileiro()), Exception);
+    TPacoteManual::PastaSimples("").Gravar(pasta / "vazia.xlsx");
+    EXPECT_THROW(xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("vazia.xlsx"), TFormatSettings::Brasileiro()), Exception);
+    xlsx::TOpcoesLeitura semExigir;
+    semExigir.ExigirIntervalo = false;
+    EXPECT_TRUE(
+        xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("vazia.xlsx"), TFormatSettings::Brasileiro(), semExigir).Linhas.empty());
+}
+
 // ------------------------------------------------------------------ cell values
 
 TEST_F(LeitorXlsx, TextosCompartilhadosRicosEInlineSemFonetica) {

@@ -8,6 +8,7 @@
 
 #include "Exceptions.h"
 #include "RegionalSettings.h"
+#include "xlsx/XlsxLinha.h"
 #include "xlsx/XlsxTexto.h"
 
 namespace varelo::xlsx {
@@ -208,6 +209,42 @@ TEST(XlsxNumero, AtalhoIgualAFloatToStr) {
         for (const char* t : {"", "-", "--1", "+1", " 1", "1 ", "1..2", "1.2.3", "0x10", "1,5", "abc", "1-", ".", "-.5"}) {
             std::string r;
             EXPECT_FALSE(NumeroSimplesParaTexto(t, fs, r)) << t;
+        }
+    }
+}
+
+// A row in one piece against a plain list of texts: writes past the end,
+// over longer and shorter texts, cells added in front and cuts.
+TEST(XlsxLinhaTextos, IgualAUmaListaDeTextos) {
+    std::mt19937 gerador(5);
+    const std::vector<std::string> amostras = {"", "a", "bc", "Descrição com mais de quinze letras", "0,5"};
+    for (int rodada = 0; rodada < 300; ++rodada) {
+        TLinhaTextos linha;
+        std::vector<std::string> esperado;
+        for (int passo = 0; passo < 20; ++passo) {
+            const unsigned escolha = gerador() % 10;
+            if (escolha < 7) {
+                const size_t k = gerador() % 12;
+                const std::string& t = amostras[gerador() % amostras.size()];
+                linha.Definir(k, t);
+                if (k >= esperado.size()) esperado.resize(k + 1);
+                esperado[k] = t;
+            } else if (escolha < 9) {
+                const size_t n = gerador() % 3;
+                linha.InserirVaziasNoInicio(n);
+                esperado.insert(esperado.begin(), n, std::string());
+            } else {
+                const size_t n = gerador() % 14;
+                linha.Truncar(n);
+                if (n < esperado.size()) esperado.resize(n);
+            }
+            ASSERT_EQ(linha.Total(), esperado.size()) << rodada;
+            for (size_t k = 0; k < esperado.size() + 2; ++k) {
+                ASSERT_EQ(linha.Celula(k), k < esperado.size() ? esperado[k] : "") << rodada << ", célula " << k;
+            }
+            size_t tamanho = 0;
+            for (const auto& t : esperado) tamanho += t.size();
+            ASSERT_EQ(linha.Textos.size(), tamanho);
         }
     }
 }

@@ -432,13 +432,13 @@ struct TManipuladorEstilos : TManipulador {
 
 enum class TTipoCelula : uint8_t { Numero, Compartilhado, Inline, Formula, Booleano, Erro, DataIso };
 
-// A row as read: Celulas[i] is the cell of column Base + i. Base is the used
-// range's first column as known when the row began, so that in the usual case
-// the vector moves into the table untouched.
+// A row as read: cell i is that of column Base + i. Base is the used range's
+// first column as known when the row began, so that in the usual case the row
+// moves into the result untouched.
 struct TLinhaLida {
     uint32_t Numero;
     uint32_t Base;
-    std::vector<std::string> Celulas;
+    TLinhaTextos Celulas;
 };
 
 class TManipuladorFolha : public TManipulador {
@@ -513,41 +513,69 @@ public:
 
     TPlanilhaTexto Resultado(const std::string& nome, bool exigirIntervalo) {
         TPlanilhaTexto r;
-        r.Nome = nome;
-        if (FMinLinha == UINT32_MAX) {
-            if (exigirIntervalo) throw Exception(fmt::format("A planilha \"{}\" está vazia", nome));
-            return r;
-        }
-        if (exigirIntervalo && FMinLinha == FMaxLinha && FMinColuna == FMaxColuna) {
-            throw Exception(fmt::format(
-                "A planilha \"{}\" tem uma única célula preenchida ({}{}); não há cabeçalho e linhas a importar", nome,
-                LetrasDeColuna(FMinColuna), FMinLinha));
-        }
-        r.PrimeiraLinha = FMinLinha;
-        r.PrimeiraColuna = FMinColuna;
-        r.TotalColunas = FMaxColuna - FMinColuna + 1;
-        const uint32_t largura = std::min(r.TotalColunas, FMaximoColunas);
-        if (FDesordenadas) Ordenar();
+        const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
+        if (largura == 0) return r;
         r.Celulas.resize(FMaxLinha - FMinLinha + 1);
         for (auto& linha : FLinhas) {
             auto& destino = r.Celulas[linha.Numero - FMinLinha];
-            if (linha.Base == FMinColuna) {
-                destino = std::move(linha.Celulas);
-            } else {
-                destino.resize(largura);
-                for (size_t i = 0; i < linha.Celulas.size(); ++i) {
-                    const uint32_t indice = linha.Base + static_cast<uint32_t>(i) - FMinColuna;
-                    if (indice < largura) destino[indice] = std::move(linha.Celulas[i]);
-                }
-                std::vector<std::string>().swap(linha.Celulas);
+            destino.resize(largura);
+            for (size_t i = 0; i < linha.Celulas.Total(); ++i) {
+                const uint32_t indice = linha.Base + static_cast<uint32_t>(i) - FMinColuna;
+                if (indice < largura) destino[indice] = linha.Celulas.Celula(i);
             }
+            linha.Celulas = TLinhaTextos();
         }
         std::vector<TLinhaLida>().swap(FLinhas);
         for (auto& linha : r.Celulas) linha.resize(largura);
         return r;
     }
 
+    TPlanilhaLinhas ResultadoEmLinhas(const std::string& nome, bool exigirIntervalo) {
+        TPlanilhaLinhas r;
+        const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
+        if (largura == 0) return r;
+        r.Linhas.resize(FMaxLinha - FMinLinha + 1);
+        for (auto& linha : FLinhas) {
+            auto& destino = r.Linhas[linha.Numero - FMinLinha];
+            destino = std::move(linha.Celulas);
+            if (linha.Base > FMinColuna) destino.InserirVaziasNoInicio(linha.Base - FMinColuna);
+            destino.Truncar(largura);
+        }
+        std::vector<TLinhaLida>().swap(FLinhas);
+        return r;
+    }
+
 private:
+    // The used range, checked, into the result's fields; the width of its rows
+    // (0 for an empty sheet that is allowed). Rows read are then in order.
+    uint32_t Intervalo(const std::string& nome, bool exigirIntervalo, std::string& rNome, uint32_t& primeiraLinha,
+                       uint32_t& primeiraColuna, uint32_t& totalColunas) {
+        FecharLinha();
+        rNome = nome;
+        if (FMinLinha == UINT32_MAX) {
+            if (exigirIntervalo) throw Exception(fmt::format("A planilha \"{}\" está vazia", nome));
+            return 0;
+        }
+        if (exigirIntervalo && FMinLinha == FMaxLinha && FMinColuna == FMaxColuna) {
+            throw Exception(fmt::format(
+                "A planilha \"{}\" tem uma única célula preenchida ({}{}); não há cabeçalho e linhas a importar", nome,
+                LetrasDeColuna(FMinColuna), FMinLinha));
+        }
+        primeiraLinha = FMinLinha;
+        primeiraColuna = FMinColuna;
+        totalColunas = FMaxColuna - FMinColuna + 1;
+        if (FDesordenadas) Ordenar();
+        return std::min(totalColunas, FMaximoColunas);
+    }
+
+    // The row being read is built in FAtual, whose memory serves every row,
+    // and kept in exactly its size when the next one begins.
+    void FecharLinha() {
+        if (!FTemAtual) return;
+        FLinhas.push_back(TLinhaLida{FAtual.Numero, FAtual.Base, TLinhaTextos{FAtual.Celulas.Textos, FAtual.Celulas.Fins}});
+        FTemAtual = false;
+    }
+
     void IniciarLinha(const char** atts) {
         const char* r = Atributo(atts, "r");
         uint32_t numero = 0;
@@ -659,25 +687,27 @@ private:
         // the current first column stays past it.
         if (FCelColuna - FMinColuna >= FMaximoColunas) return;
 
-        if (FLinhas.empty() || FLinhas.back().Numero != FCelLinha) {
-            if (!FLinhas.empty() && FCelLinha < FLinhas.back().Numero) FDesordenadas = true;
-            FLinhas.push_back(TLinhaLida{FCelLinha, FMinColuna, {}});
-            if (FLarguraTipica > 0) FLinhas.back().Celulas.reserve(FLarguraTipica);
+        if (!FTemAtual || FAtual.Numero != FCelLinha) {
+            if (FTemAtual && FCelLinha < FAtual.Numero) FDesordenadas = true;
+            FecharLinha();
+            FAtual.Numero = FCelLinha;
+            FAtual.Base = FMinColuna;
+            FAtual.Celulas.Textos.clear();
+            FAtual.Celulas.Fins.clear();
+            FTemAtual = true;
         }
-        TLinhaLida& linha = FLinhas.back();
-        if (FCelColuna < linha.Base) {
-            // A cell left of every earlier one: the row's vector shifts right.
-            linha.Celulas.insert(linha.Celulas.begin(), linha.Base - FCelColuna, std::string());
-            linha.Base = FCelColuna;
+        if (FCelColuna < FAtual.Base) {
+            // A cell left of every earlier one: the row's cells shift right.
+            FAtual.Celulas.InserirVaziasNoInicio(FAtual.Base - FCelColuna);
+            FAtual.Base = FCelColuna;
         }
-        const size_t indice = FCelColuna - linha.Base;
-        if (indice >= linha.Celulas.size()) linha.Celulas.resize(indice + 1);
         // A cell written twice keeps its last value.
-        linha.Celulas[indice] = TextoDaCelula();
-        FLarguraTipica = std::max(FLarguraTipica, linha.Celulas.size());
+        FAtual.Celulas.Definir(FCelColuna - FAtual.Base, TextoDaCelula());
     }
 
-    std::string TextoDaCelula() {
+    // The cell's text; it lives in the shared strings, FValor or FTexto until
+    // the next cell.
+    std::string_view TextoDaCelula() {
         switch (FTipo) {
             case TTipoCelula::Compartilhado: {
                 uint32_t indice = 0;
@@ -689,10 +719,8 @@ private:
             }
             case TTipoCelula::Inline:
             case TTipoCelula::Formula: {
-                std::string texto = std::move(FValor);
-                FValor = std::string();
-                DecodificarEscapes(texto);
-                return texto;
+                DecodificarEscapes(FValor);
+                return FValor;
             }
             case TTipoCelula::Booleano: {
                 const std::string v = Trim(FValor);
@@ -703,7 +731,10 @@ private:
             case TTipoCelula::Erro: return FValor;
             case TTipoCelula::DataIso: {
                 TClasseFormato classe = TClasseFormato::Data;
-                if (const auto data = LerDataIso(Trim(FValor), classe)) return DataHoraParaTexto(*data, classe, FFs);
+                if (const auto data = LerDataIso(Trim(FValor), classe)) {
+                    FTexto = DataHoraParaTexto(*data, classe, FFs);
+                    return FTexto;
+                }
                 return FValor;
             }
             case TTipoCelula::Numero: break;
@@ -715,8 +746,7 @@ private:
         if (!formatoData) {
             // Most number cells are written as FloatToStr would write them:
             // no need to read the value.
-            std::string texto;
-            if (NumeroSimplesParaTexto(v, FFs, texto)) return texto;
+            if (NumeroSimplesParaTexto(v, FFs, FTexto)) return FTexto;
         }
         double numero = 0;
         const auto res = std::from_chars(v.data(), v.data() + v.size(), numero);
@@ -725,10 +755,12 @@ private:
         }
         if (formatoData) {
             if (const auto data = SerialParaDateTime(numero, FData1904)) {
-                return DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
+                FTexto = DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
+                return FTexto;
             }
         }
-        return NumeroParaTexto(v, numero, FFs);
+        FTexto = NumeroParaTexto(v, numero, FFs);
+        return FTexto;
     }
 
     void Ordenar() {
@@ -743,14 +775,20 @@ private:
             }
             auto& alvo = unidas.back();
             const uint32_t base = std::min(alvo.Base, linha.Base);
-            const size_t fim = std::max(alvo.Base + alvo.Celulas.size(), linha.Base + linha.Celulas.size()) - base;
-            std::vector<std::string> celulas(fim);
-            for (size_t i = 0; i < alvo.Celulas.size(); ++i) celulas[alvo.Base - base + i] = std::move(alvo.Celulas[i]);
-            for (size_t i = 0; i < linha.Celulas.size(); ++i) {
-                if (!linha.Celulas[i].empty()) celulas[linha.Base - base + i] = std::move(linha.Celulas[i]);
+            const size_t fim = std::max(alvo.Base + alvo.Celulas.Total(), linha.Base + linha.Celulas.Total()) - base;
+            TLinhaTextos celulas;
+            for (size_t i = 0; i < fim; ++i) {
+                const size_t coluna = base + i;
+                std::string_view texto;
+                if (coluna >= alvo.Base) texto = alvo.Celulas.Celula(coluna - alvo.Base);
+                if (coluna >= linha.Base) {
+                    const std::string_view novo = linha.Celulas.Celula(coluna - linha.Base);
+                    if (!novo.empty()) texto = novo;
+                }
+                celulas.Definir(i, texto);
             }
             alvo.Base = base;
-            alvo.Celulas.swap(celulas);
+            alvo.Celulas = std::move(celulas);
         }
         FLinhas.swap(unidas);
     }
@@ -768,16 +806,20 @@ private:
     uint32_t FEstilo = 0;
     uint32_t FLinhaAtual = 0, FProximaColuna = 1, FCelLinha = 0, FCelColuna = 0;
     std::string FValor;
+    std::string FTexto;
 
     std::vector<TLinhaLida> FLinhas;
+    TLinhaLida FAtual{0, 0, {}};
+    bool FTemAtual = false;
     bool FDesordenadas = false;
-    size_t FLarguraTipica = 0;
     uint32_t FMinLinha = UINT32_MAX, FMaxLinha = 0, FMinColuna = UINT32_MAX, FMaxColuna = 0;
 };
 
-}  // namespace
-
-TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes) {
+// Reads the first worksheet into its handler and gives what `resultado` makes
+// of it (the handler, the sheet's name).
+template <class FResultado>
+auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes,
+              FResultado resultado) {
     const TPacote pacote(caminho);
 
     // The workbook part: named by the package's relationships, usually xl/workbook.xml.
@@ -841,7 +883,25 @@ TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSett
         manipulador = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas);
         pacote.Parsear(parteFolha, *manipulador);
     }
-    return manipulador->Resultado(folha->Nome, opcoes.ExigirIntervalo);
+    // The cells hold copies of the shared strings: their memory goes before
+    // the result is built.
+    std::vector<std::string>().swap(textos->Textos);
+    return resultado(*manipulador, folha->Nome);
+}
+
+}  // namespace
+
+TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes) {
+    return LerFolha(caminho, fs, opcoes, [&opcoes](TManipuladorFolha& m, const std::string& nome) {
+        return m.Resultado(nome, opcoes.ExigirIntervalo);
+    });
+}
+
+TPlanilhaLinhas LerPrimeiraPlanilhaEmLinhas(const std::string& caminho, const TFormatSettings& fs,
+                                            const TOpcoesLeitura& opcoes) {
+    return LerFolha(caminho, fs, opcoes, [&opcoes](TManipuladorFolha& m, const std::string& nome) {
+        return m.ResultadoEmLinhas(nome, opcoes.ExigirIntervalo);
+    });
 }
 
 }  // namespace varelo::xlsx

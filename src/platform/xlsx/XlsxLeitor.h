@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RegionalSettings.h"
+#include "XlsxLinha.h"
 
 namespace varelo::xlsx {
 
@@ -36,5 +37,19 @@ struct TOpcoesLeitura {
 // empty sheet or a single-cell used range.
 TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs,
                                    const TOpcoesLeitura& opcoes = {});
+
+// The same used range with each row in one piece, for large sheets: the same
+// texts, but a row holds only the cells up to its last written one (those past
+// it are empty) and at most the column limit.
+struct TPlanilhaLinhas {
+    std::string Nome;
+    uint32_t PrimeiraLinha = 0;
+    uint32_t PrimeiraColuna = 0;
+    uint32_t TotalColunas = 0;
+    std::vector<TLinhaTextos> Linhas;
+};
+
+TPlanilhaLinhas LerPrimeiraPlanilhaEmLinhas(const std::string& caminho, const TFormatSettings& fs,
+                                            const TOpcoesLeitura& opcoes = {});
 
 }  // namespace varelo::xlsx
