@@ -10,6 +10,8 @@
 
 namespace varelo {
 
+class IControllerIMendesProduto;
+
 // What an import did, for the command line's report.
 struct TResumoImportacao {
     size_t LinhasLidas = 0;       // product lines of the sheet, header excluded
@@ -20,7 +22,13 @@ struct TResumoImportacao {
 class IControllerImportacao {
 public:
     virtual ~IControllerImportacao() = default;
+    // Ler then Gravar.
     virtual void Importar() = 0;
+    // Reads the sheet and maps its lines; touches no database, so it may run
+    // beside the backup.
+    virtual void Ler() = 0;
+    // Converts what Ler mapped and writes it in one update.
+    virtual void Gravar() = 0;
     virtual const TResumoImportacao& Resumo() const = 0;
 };
 
@@ -31,12 +39,15 @@ public:
     static std::shared_ptr<IControllerImportacao> New(const std::string& ACaminhoArquivo);
 
     void Importar() override;
+    void Ler() override;
+    void Gravar() override;
     const TResumoImportacao& Resumo() const override { return FResumo; }
     const TArquivo& Arquivo() const { return *FArquivo; }
 
 private:
     std::unique_ptr<TArquivo> FArquivo;
     TResumoImportacao FResumo;
+    std::shared_ptr<IControllerIMendesProduto> FIMendes;
 };
 
 }  // namespace varelo

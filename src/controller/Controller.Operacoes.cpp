@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <future>
 
 #include "Controller.Orbel.Produto.h"
 
@@ -11,10 +12,23 @@ namespace varelo {
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
     TResultadoImportacao r;
     if (aoPasso) aoPasso(TextoPassoBackup);
-    r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    // The sheet is read while the backup is written: reading touches no
+    // database, and nothing is written before the backup is whole. A failed
+    // backup is reported before anything the sheet may have.
+    auto leitura = std::async(std::launch::async, [&ACaminhoArquivo] {
+        auto importacao = TControllerImportacao::New(ACaminhoArquivo);
+        importacao->Ler();
+        return importacao;
+    });
+    try {
+        r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    } catch (...) {
+        leitura.wait();
+        throw;
+    }
     if (aoPasso) aoPasso(TextoPassoImportacao);
-    const auto importacao = TControllerImportacao::New(ACaminhoArquivo);
-    importacao->Importar();
+    const auto importacao = leitura.get();
+    importacao->Gravar();
     r.Resumo = importacao->Resumo();
     return r;
 }

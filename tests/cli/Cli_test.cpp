@@ -196,6 +196,26 @@ TEST_P(Cli, FalhasNaoMudamNada) {
     }
 }
 
+// The sheet is read while the backup is written, but a failed backup still
+// ends the import first: its error is the one reported, whatever the sheet
+// holds, and nothing is written.
+TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
+    Linha cabecalhoErrado = teste::TitulosIMendes();
+    cabecalhoErrado[6] = "Ncm";
+    teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
+                                {cabecalhoErrado, LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
+    const fs::path boa = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20")});
+    fs::remove_all(erp / "Varelo");
+    for (const fs::path& planilha : {pasta / "cab.xlsx", boa}) {
+        const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1");
+        EXPECT_EQ(rc, 1) << planilha;
+        EXPECT_NE(erros.str().find((erp / "Varelo").string()), std::string::npos) << erros.str();
+        EXPECT_EQ(erros.str().find("Coluna Ncm"), std::string::npos) << erros.str();
+        EXPECT_EQ(saida.str().find("Importando dados..."), std::string::npos) << saida.str();
+        EXPECT_EQ(Produto(9001), kIntocado) << planilha;
+    }
+}
+
 TEST_P(Cli, LoginRecusadoNuncaChegaAImportacao) {
     const fs::path planilha = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0")});
     struct Caso {
