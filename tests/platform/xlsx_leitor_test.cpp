@@ -430,6 +430,25 @@ TEST_F(LeitorXlsx, DatasEHorasPeloFormatoDeNumero) {
     }
 }
 
+// The same value under a date and a time format, repeated: each keeps the
+// text of its own format.
+TEST_F(LeitorXlsx, MesmoValorEmFormatosDeDataEHora) {
+    TPacoteManual::PastaSimples(
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.5</v></c><c r=\"B1\" s=\"2\"><v>0.5</v></c>"
+        "<c r=\"C1\" s=\"1\"><v>0.5</v></c><c r=\"D1\" s=\"2\"><v>0.5</v></c>"
+        "<c r=\"E1\" s=\"1\"><v>45306.5</v></c><c r=\"F1\" s=\"2\"><v>45306.5</v></c>"
+        "<c r=\"G1\" s=\"1\"><v>45306</v></c><c r=\"H1\" s=\"1\"><v>45306.0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" s=\"2\"><v>0.5</v></c><c r=\"B2\" s=\"1\"><v>0.5</v></c>"
+        "<c r=\"E2\" t=\"d\"><v>10:30:00</v></c><c r=\"F2\" t=\"d\"><v>1899-12-30T10:30:00</v></c></row>",
+        "", teste::EstilosXml({0, 14, 21}))
+        .Gravar(pasta / "datahora.xlsx");
+    const std::string meioDia = "30/12/1899 12:00:00";
+    EXPECT_EQ(Ler("datahora.xlsx").Celulas,
+              (Linhas{{meioDia, "12:00:00", meioDia, "12:00:00", "15/01/2024 12:00:00", "15/01/2024 12:00:00",
+                       "15/01/2024", "15/01/2024"},
+                      {"12:00:00", meioDia, "", "", "10:30:00", "30/12/1899 10:30:00", "", ""}}));
+}
+
 TEST_F(LeitorXlsx, PastaNoSistemaDe1904) {
     const std::string estilos = teste::EstilosXml({0, 14, 164}, {{164, "d/m/yyyy\\ h:mm"}});
     const std::string dados = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43844</v></c>"

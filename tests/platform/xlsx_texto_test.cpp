@@ -135,6 +135,31 @@ TEST_P(XlsxTextoParaData, TextosInvalidos) {
     }
 }
 
+// The format is read once and kept while it stays the same; a new format in
+// the next call counts at once.
+TEST(XlsxTextoParaDataFormatos, FormatoQueMudaEntreChamadas) {
+    struct Caso {
+        std::string formato, texto;
+    };
+    const std::vector<Caso> casos = {{"dd/MM/yyyy", "05/01/2024"},
+                                     {"M/d/yyyy", "1/5/2024"},
+                                     {"yyyy-MM-dd", "2024-01-05"},
+                                     {"'Dia' d 'de' M 'de' yyyy", "Dia 5 de 1 de 2024"},
+                                     {"dd/MM/yyyy", "05/01/2024"}};
+    const double esperado = CodificarDataHora({2024, 1, 5});
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const auto& c : casos) {
+            TFormatSettings fs;
+            fs.ShortDateFormat = c.formato;
+            EXPECT_EQ(TextoParaData(c.texto, fs), esperado) << c.formato;
+            EXPECT_THROW(TextoParaData(c.formato == "M/d/yyyy" ? "05/01/2024x" : "1/5/2024x", fs), EConvertError);
+        }
+        TFormatSettings semCampos;
+        semCampos.ShortDateFormat = "";
+        EXPECT_THROW(TextoParaData("05/01/2024", semCampos), EConvertError);
+    }
+}
+
 TEST_P(XlsxTextoParaData, FormasAceitas) {
     const bool br = GetParam();
     const double d = CodificarDataHora({2024, 1, 5});

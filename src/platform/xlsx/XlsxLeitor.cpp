@@ -732,8 +732,7 @@ private:
             case TTipoCelula::DataIso: {
                 TClasseFormato classe = TClasseFormato::Data;
                 if (const auto data = LerDataIso(Trim(FValor), classe)) {
-                    FTexto = DataHoraParaTexto(*data, classe, FFs);
-                    return FTexto;
+                    return TextoDaData(*data, classe);
                 }
                 return FValor;
             }
@@ -755,11 +754,24 @@ private:
         }
         if (formatoData) {
             if (const auto data = SerialParaDateTime(numero, FData1904)) {
-                FTexto = DataHoraParaTexto(*data, FClasses[FEstilo], FFs);
-                return FTexto;
+                return TextoDaData(*data, FClasses[FEstilo]);
             }
         }
         FTexto = NumeroParaTexto(v, numero, FFs);
+        return FTexto;
+    }
+
+    // Dates repeat down a column and their text takes long to write: the
+    // texts already written are kept (the settings do not change during a read).
+    std::string_view TextoDaData(TDateTime data, TClasseFormato classe) {
+        auto& textos = FTextosDeDatas[classe == TClasseFormato::Hora ? 1 : 0];
+        uint64_t chave;
+        static_assert(sizeof(chave) == sizeof(data));
+        std::memcpy(&chave, &data, sizeof(chave));
+        const auto it = textos.find(chave);
+        if (it != textos.end()) return it->second;
+        FTexto = DataHoraParaTexto(data, classe, FFs);
+        if (textos.size() < kMaximoDatasGuardadas) textos.emplace(chave, FTexto);
         return FTexto;
     }
 
@@ -807,6 +819,8 @@ private:
     uint32_t FLinhaAtual = 0, FProximaColuna = 1, FCelLinha = 0, FCelColuna = 0;
     std::string FValor;
     std::string FTexto;
+    static constexpr size_t kMaximoDatasGuardadas = 4096;
+    std::unordered_map<uint64_t, std::string> FTextosDeDatas[2];  // dates; times of day
 
     std::vector<TLinhaLida> FLinhas;
     TLinhaLida FAtual{0, 0, {}};

@@ -212,16 +212,31 @@ std::optional<TDateTime> LerDataIso(std::string_view t, TClasseFormato& classe) 
     return CodificarDataHora(d);
 }
 
-TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
-    auto falha = [&]() { return EConvertError(fmt::format("'{}' is not a valid date", texto)); };
-    // The short date format as a sequence of fields and the literal texts between them.
+namespace {
+
+// The short date format as a sequence of fields and the literal texts between them.
+struct TFormatoData {
     struct Campo {
         char tipo;  // 'd', 'm', 'y'
         int largura;
     };
+    std::string Formato;
     std::vector<Campo> campos;
-    std::vector<std::string> separadores(1);
-    const std::string& f = fs.ShortDateFormat;
+    std::vector<std::string> separadores;
+};
+
+// The format of the last call, read again only when it changes: a sheet's
+// dates all come with the same one.
+const TFormatoData& FormatoData(const std::string& f) {
+    thread_local TFormatoData formato{"", {}, {}};
+    thread_local bool lido = false;
+    if (lido && formato.Formato == f) return formato;
+    lido = false;
+    formato.Formato = f;
+    auto& campos = formato.campos;
+    auto& separadores = formato.separadores;
+    campos.clear();
+    separadores.assign(1, std::string());
     for (size_t i = 0; i < f.size();) {
         const char l = Minuscula(f[i]);
         if (l == 'd' || l == 'm' || l == 'y') {
@@ -238,6 +253,17 @@ TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
             separadores.back() += f[i++];
         }
     }
+    lido = true;
+    return formato;
+}
+
+}  // namespace
+
+TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
+    auto falha = [&]() { return EConvertError(fmt::format("'{}' is not a valid date", texto)); };
+    const TFormatoData& formato = FormatoData(fs.ShortDateFormat);
+    const auto& campos = formato.campos;
+    const auto& separadores = formato.separadores;
     if (campos.empty()) throw falha();
 
     const std::string_view t = texto;

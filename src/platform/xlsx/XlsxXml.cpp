@@ -1,5 +1,6 @@
 #include "XlsxXml.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,13 +16,37 @@ constexpr size_t kBloco = 256 * 1024;
 // to expat rather than held whole in memory.
 constexpr size_t kMaximoTag = 1 << 20;
 
+// Byte classes, looked up once per byte in the loops that see every byte.
 // Names: ASCII only, at most one colon, never first or last, and a letter or
 // "_" after it. Such names read the same with or without namespace processing.
-bool EhInicioNome(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
-bool EhCaracterNome(unsigned char c) {
-    return EhInicioNome(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-bool EhBranco(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+constexpr uint8_t kInicioNome = 1, kCaracterNome = 2, kBranco = 4;
+// Plain in an attribute value: printable ASCII but "<", "&" and the quotes.
+constexpr uint8_t kValorSimples = 8;
+// Plain in text: printable ASCII but "<", "&", ">" and "]", which need a look.
+constexpr uint8_t kTextoSimples = 16;
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        if (c != '<' && c != '&' && c != '"' && c != '\'') t[c] |= kValorSimples;
+        if (c != '<' && c != '&' && c != '>' && c != ']') t[c] |= kTextoSimples;
+    }
+    for (int c = 'a'; c <= 'z'; ++c) t[c] |= kInicioNome | kCaracterNome;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kInicioNome | kCaracterNome;
+    t['_'] |= kInicioNome | kCaracterNome;
+    for (int c = '0'; c <= '9'; ++c) t[c] |= kCaracterNome;
+    t['.'] |= kCaracterNome;
+    t['-'] |= kCaracterNome;
+    t[' '] |= kBranco;
+    t['\t'] |= kBranco | kTextoSimples;
+    t['\n'] |= kBranco | kTextoSimples;
+    return t;
+}();
+
+bool Tem(unsigned char c, uint8_t classe) { return (kClasses[c] & classe) != 0; }
+bool EhInicioNome(unsigned char c) { return Tem(c, kInicioNome); }
+bool EhCaracterNome(unsigned char c) { return Tem(c, kCaracterNome); }
+bool EhBranco(unsigned char c) { return Tem(c, kBranco); }
 
 // The UTF-8 sequence at p, of which n bytes are at hand: its length when it is
 // a character XML admits, 0 when it is not (or is left to expat), -1 when more
@@ -250,14 +275,15 @@ private:
             const char aspa = b[p++];
             const size_t inicioValor = p;
             for (;;) {
+                while (p < FFim && Tem(static_cast<unsigned char>(b[p]), kValorSimples)) ++p;
                 if (p >= FFim) return FaltaNaTag();
                 const auto c = static_cast<unsigned char>(b[p]);
-                if (c >= 0x20 && c < 0x7F) {
-                    if (c == static_cast<unsigned char>(aspa)) break;
-                    if (c == '<' || c == '&') return kRecusado;
+                if (c == static_cast<unsigned char>(aspa)) break;
+                if (c == '"' || c == '\'') {
                     ++p;
                     continue;
                 }
+                if (c == '<' || c == '&') return kRecusado;
                 // White space inside a value is normalized by expat; left to it.
                 if (c < 0x80) return kRecusado;
                 const int n = SequenciaUtf8(reinterpret_cast<const unsigned char*>(b + p), FFim - p);
@@ -268,9 +294,10 @@ private:
             const size_t fimValor = p++;
             const size_t tamanho = fimAtributo - inicioAtributo;
             for (const TAtributo& a : FAtributos) {
-                if (a.FimNome - a.InicioNome == tamanho && std::memcmp(b + a.InicioNome, b + inicioAtributo, tamanho) == 0) {
-                    return kRecusado;  // the same attribute twice
-                }
+                if (a.FimNome - a.InicioNome != tamanho) continue;
+                size_t i = 0;
+                while (i < tamanho && b[a.InicioNome + i] == b[inicioAtributo + i]) ++i;
+                if (i == tamanho) return kRecusado;  // the same attribute twice
             }
             FAtributos.push_back({inicioAtributo, fimAtributo, inicioValor, fimValor});
         }
@@ -332,6 +359,13 @@ private:
         const char* b = Dados();
         size_t p = FIni, inicio = FIni;
         while (p < FFim) {
+            if (Tem(static_cast<unsigned char>(b[p]), kTextoSimples)) {
+                do {
+                    ++p;
+                } while (p < FFim && Tem(static_cast<unsigned char>(b[p]), kTextoSimples));
+                FColchetes = 0;
+                continue;
+            }
             const auto c = static_cast<unsigned char>(b[p]);
             if (c >= 0x20 && c < 0x7F) {
                 if (c == '<') break;
