@@ -1,6 +1,7 @@
-// Reading an IMendes sheet: the reader's table, TLinha records and IMendes
-// records, side by side with the floor of only inflating the worksheet part
-// and parsing its XML (no handling of the cells).
+// Reading an IMendes sheet: the reader's table, its rows in one piece (what
+// the import reads), TLinha records and IMendes records, side by side with the
+// floor of only inflating the worksheet part and parsing its XML with expat
+// (no handling of the cells).
 //
 //   bench_planilha_imendes [--planilha=ARQ.xlsx] [--linhas=N] [benchmark flags]
 //   bench_planilha_imendes --uma-leitura=ARQ.xlsx   (one timed read into IMendes
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Controller.IMendes.Produto.h"
 #include "Controller.Importacao.Excel.h"
@@ -47,6 +49,15 @@ void BM_LerPlanilhaExcel(benchmark::State& state) {
     state.counters["celulas"] = static_cast<double>(celulas);
 }
 
+void BM_LinhasInteiras(benchmark::State& state) {
+    size_t linhas = 0;
+    for (auto _ : state) {
+        const std::vector<varelo::xlsx::TLinhaTextos> t = varelo::LerPlanilhaExcelEmLinhas(gPlanilha);
+        benchmark::DoNotOptimize(linhas = t.size());
+    }
+    state.counters["linhas"] = static_cast<double>(linhas);
+}
+
 void BM_LinhasTLinha(benchmark::State& state) {
     for (auto _ : state) {
         varelo::TControllerImportacaoExcel leitor;
@@ -63,6 +74,7 @@ void BM_ProdutosIMendes(benchmark::State& state) {
 
 BENCHMARK(BM_SomenteInflarEParsearXml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LerPlanilhaExcel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LinhasInteiras)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LinhasTLinha)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ProdutosIMendes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

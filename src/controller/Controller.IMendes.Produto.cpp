@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "Exceptions.h"
 #include "RegionalSettings.h"
@@ -12,7 +13,8 @@ namespace varelo {
 
 namespace {
 
-using TPreencher = void (*)(TModelIMendesProduto&, const std::string&);
+// The cell's trimmed text, seen in its row (no copy until a field takes it).
+using TPreencher = void (*)(TModelIMendesProduto&, std::string_view);
 
 struct TColunaIMendes {
     const char* Titulo;
@@ -21,11 +23,13 @@ struct TColunaIMendes {
 
 // Numbers and dates come back with the same regional settings with which the
 // sheet reader wrote them as text, so every numeric or date cell converts.
-#define VARELO_TEXTO(campo) [](TModelIMendesProduto& p, const std::string& v) { p.Set##campo(v); }
+#define VARELO_TEXTO(campo) [](TModelIMendesProduto& p, std::string_view v) { p.Set##campo(std::string(v)); }
 #define VARELO_NUMERO(campo) \
-    [](TModelIMendesProduto& p, const std::string& v) { p.Set##campo(StrToFloat(v, FormatSettings())); }
+    [](TModelIMendesProduto& p, std::string_view v) { p.Set##campo(StrToFloat(std::string(v), FormatSettings())); }
 #define VARELO_DATA(campo) \
-    [](TModelIMendesProduto& p, const std::string& v) { p.Set##campo(xlsx::TextoParaData(v, FormatSettings())); }
+    [](TModelIMendesProduto& p, std::string_view v) { \
+        p.Set##campo(xlsx::TextoParaData(std::string(v), FormatSettings())); \
+    }
 
 // The spreadsheet layout: column A to AP, in order.
 const std::array<TColunaIMendes, 42> kLayout = {{
@@ -108,11 +112,11 @@ std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(
     ValidarCabecalho(APlanilha);
     FProdutos.reserve(FProdutos.size() + APlanilha.size());
     for (const auto& linha : APlanilha) {
-        if (linha->Coluna(kColunaStatus) == "P") continue;
+        if (linha->ColunaAparada(kColunaStatus) == "P") continue;
         auto produto = std::make_unique<TModelIMendesProduto>();
         try {
             for (size_t k = 0; k < kLayout.size(); ++k) {
-                kLayout[k].Preencher(*produto, linha->Coluna(static_cast<int>(k)));
+                kLayout[k].Preencher(*produto, linha->ColunaAparada(static_cast<int>(k)));
             }
         } catch (const std::exception& e) {
             // The message survives, the kind does not; the record is freed here.

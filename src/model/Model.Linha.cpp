@@ -15,9 +15,14 @@ void ValidarPosicao(int k) {
 
 }  // namespace
 
-std::string TLinha::Coluna(int k) const {
+std::string TLinha::Coluna(int k) const { return std::string(ColunaAparada(k)); }
+
+std::string_view TLinha::ColunaAparada(int k) const {
     ValidarPosicao(k);
-    return Trim(FColunas.Celula(static_cast<size_t>(k)));
+    std::string_view texto = FColunas.Celula(static_cast<size_t>(k));
+    while (!texto.empty() && EhBrancoOuControle(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && EhBrancoOuControle(texto.back())) texto.remove_suffix(1);
+    return texto;
 }
 
 void TLinha::SetColuna(int k, std::string valor) {

@@ -106,6 +106,8 @@ public:
     // Column k of the row (0 to 77), trimmed. Raises EArgumentOutOfRangeException
     // outside that range.
     std::string Coluna(int k) const;
+    // The same text without a copy: valid while the row is unchanged.
+    std::string_view ColunaAparada(int k) const;
     void SetColuna(int k, std::string valor);
     // Takes a whole row of texts: entry k becomes column k. Entries past the
     // 78th have no column and are dropped.

@@ -18,6 +18,8 @@ TEST(TLinha, NovaTemAs78ColunasVazias) {
     for (int k = 0; k < TLinha::TotalColunas; ++k) EXPECT_EQ(l.Coluna(k), "") << k;
     EXPECT_THROW(l.Coluna(78), EArgumentOutOfRangeException);
     EXPECT_THROW(l.Coluna(-1), EArgumentOutOfRangeException);
+    EXPECT_THROW(l.ColunaAparada(78), EArgumentOutOfRangeException);
+    EXPECT_THROW(l.ColunaAparada(-1), EArgumentOutOfRangeException);
 }
 
 TEST(TLinha, PropriedadesSeguemAsPosicoes) {
@@ -105,6 +107,7 @@ TEST(TLinha, GravacoesEmQualquerOrdemIguaisAUmaListaDeTextos) {
         }
         for (int k = 0; k < TLinha::TotalColunas; ++k) {
             ASSERT_EQ(l.Coluna(k), Trim(esperado[static_cast<size_t>(k)])) << "rodada " << rodada << ", coluna " << k;
+            ASSERT_EQ(l.ColunaAparada(k), l.Coluna(k));
         }
     }
 }
