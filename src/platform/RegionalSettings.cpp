@@ -323,33 +323,43 @@ double StrToFloat(const std::string& texto, const TFormatSettings& fs) {
     size_t ini = 0, fim = texto.size();
     while (ini < fim && texto[ini] == ' ') ++ini;
     while (fim > ini && texto[fim - 1] == ' ') --fim;
-    std::string numero;
+    // The number as from_chars reads it: the regional separator made ".", no
+    // "+" sign. It is never longer than the text, so that a short one (every
+    // cell of a sheet, in practice) is built on the stack.
+    char curto[64];
+    std::string longo;
+    char* numero = curto;
+    if (fim - ini > sizeof(curto)) {
+        longo.resize(fim - ini);
+        numero = longo.data();
+    }
+    size_t n = 0;
     size_t i = ini;
     if (i < fim && (texto[i] == '+' || texto[i] == '-')) {
-        if (texto[i] == '-') numero += '-';
+        if (texto[i] == '-') numero[n++] = '-';
         ++i;
     }
     size_t digitos = 0;
-    while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero += texto[i++], ++digitos;
+    while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero[n++] = texto[i++], ++digitos;
     const std::string& sep = fs.DecimalSeparator;
     if (!sep.empty() && texto.compare(i, sep.size(), sep) == 0 && i < fim) {
-        numero += '.';
+        numero[n++] = '.';
         i += sep.size();
-        while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero += texto[i++], ++digitos;
+        while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero[n++] = texto[i++], ++digitos;
     }
     if (digitos == 0) throw falha();
     if (i < fim && (texto[i] == 'e' || texto[i] == 'E')) {
-        numero += 'e';
+        numero[n++] = 'e';
         ++i;
-        if (i < fim && (texto[i] == '+' || texto[i] == '-')) numero += texto[i++];
+        if (i < fim && (texto[i] == '+' || texto[i] == '-')) numero[n++] = texto[i++];
         size_t exp = 0;
-        while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero += texto[i++], ++exp;
+        while (i < fim && std::isdigit(static_cast<unsigned char>(texto[i]))) numero[n++] = texto[i++], ++exp;
         if (exp == 0) throw falha();
     }
     if (i != fim) throw falha();
     double r = 0;
-    const auto res = std::from_chars(numero.data(), numero.data() + numero.size(), r);
-    if (res.ec != std::errc() || res.ptr != numero.data() + numero.size() || !std::isfinite(r)) throw falha();
+    const auto res = std::from_chars(numero, numero + n, r);
+    if (res.ec != std::errc() || res.ptr != numero + n || !std::isfinite(r)) throw falha();
     return r;
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Exceptions.h"
 #include "RegionalSettings.h"
@@ -50,6 +54,75 @@ TEST(StrToFloat, SeparadorRegional) {
             ADD_FAILURE() << ruim;
         } catch (const EConvertError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid floating point value");
+        }
+    }
+}
+
+// The rules of StrToFloat written plainly, as the reference for the real one
+// (which builds the number on the stack): NaN for "not a number".
+double StrToFloatReferencia(const std::string& texto, const TFormatSettings& fs) {
+    size_t ini = 0, fim = texto.size();
+    while (ini < fim && texto[ini] == ' ') ++ini;
+    while (fim > ini && texto[fim - 1] == ' ') --fim;
+    std::string numero;
+    size_t i = ini;
+    auto digito = [&](size_t k) { return k < fim && texto[k] >= '0' && texto[k] <= '9'; };
+    if (i < fim && (texto[i] == '+' || texto[i] == '-')) {
+        if (texto[i] == '-') numero += '-';
+        ++i;
+    }
+    size_t digitos = 0;
+    while (digito(i)) numero += texto[i++], ++digitos;
+    const std::string& sep = fs.DecimalSeparator;
+    if (!sep.empty() && i < fim && texto.compare(i, sep.size(), sep) == 0) {
+        numero += '.';
+        i += sep.size();
+        while (digito(i)) numero += texto[i++], ++digitos;
+    }
+    if (digitos == 0) return NAN;
+    if (i < fim && (texto[i] == 'e' || texto[i] == 'E')) {
+        numero += 'e';
+        ++i;
+        if (i < fim && (texto[i] == '+' || texto[i] == '-')) numero += texto[i++];
+        size_t exp = 0;
+        while (digito(i)) numero += texto[i++], ++exp;
+        if (exp == 0) return NAN;
+    }
+    if (i != fim) return NAN;
+    double r = 0;
+    const auto res = std::from_chars(numero.data(), numero.data() + numero.size(), r);
+    if (res.ec != std::errc() || res.ptr != numero.data() + numero.size() || !std::isfinite(r)) return NAN;
+    return r;
+}
+
+// Random texts, short and longer than any cell, with one- and two-character
+// separators: the same value to the bit, or the same failure.
+TEST(StrToFloat, IgualAsRegrasEmTextosAleatorios) {
+    TFormatSettings doisCaracteres = BR;
+    doisCaracteres.DecimalSeparator = ", ";
+    TFormatSettings semSeparador = BR;
+    semSeparador.DecimalSeparator = "";
+    const std::vector<const TFormatSettings*> conjuntos = {&BR, &US, &doisCaracteres, &semSeparador};
+    const std::string alfabeto = "0123456789000111+-eE,. x";
+    std::mt19937 gerador(3);
+    for (const TFormatSettings* fs : conjuntos) {
+        for (int i = 0; i < 20000; ++i) {
+            std::string texto;
+            const size_t tamanho = i % 10 == 0 ? 60 + gerador() % 400 : gerador() % 12;
+            for (size_t k = 0; k < tamanho; ++k) texto += alfabeto[gerador() % alfabeto.size()];
+            if (i % 3 == 0) {
+                // Mostly digits, so that long texts are numbers too.
+                for (char& c : texto) c = gerador() % 8 != 0 ? static_cast<char>('0' + gerador() % 10) : c;
+            }
+            const double esperado = StrToFloatReferencia(texto, *fs);
+            try {
+                const double lido = StrToFloat(texto, *fs);
+                ASSERT_FALSE(std::isnan(esperado)) << "aceitou '" << texto << "'";
+                ASSERT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << texto;
+            } catch (const EConvertError& e) {
+                ASSERT_TRUE(std::isnan(esperado)) << "recusou '" << texto << "'";
+                ASSERT_EQ(std::string(e.what()), "'" + texto + "' is not a valid floating point value");
+            }
         }
     }
 }
