@@ -172,7 +172,7 @@ private:
         }
         const std::string_view d(Dados() + FIni + 5, fim - 5);
         size_t p = 0;
-        int campo = 0;  // 0 version, 1 encoding, 2 standalone: each at most once, in this order
+        int campo = 0;  // the fields read so far: version, then encoding, then standalone, each optional but the first
         for (;;) {
             const size_t antes = p;
             while (p < d.size() && EhBranco(static_cast<unsigned char>(d[p]))) ++p;
