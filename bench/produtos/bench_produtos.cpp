@@ -125,22 +125,38 @@ void ColetarVersoes(TServidor* s) {
     }
 }
 
-// InnoDB purges the old versions of updated rows in the background; waiting
-// for the purge before each timed case keeps one case from paying for the
-// one before it.
+// InnoDB purges the old versions of updated rows and flushes the changed
+// pages in the background; waiting for both before each timed case keeps one
+// case from paying for the one before it. The dirty pages need not reach zero:
+// it is enough that they stop falling.
+int64_t Metrica(db::TConexao& c, const char* sql) {
+    auto r = c.Consultar(sql);
+    return r->Proximo() ? r->Valor(size_t{0}).AsLargeInt() : 0;
+}
 void EsperarPurga(db::TConexao& c) {
-    for (int i = 0; i < 600; ++i) {
-        auto r = c.Consultar("select count as n from information_schema.innodb_metrics where name = 'trx_rseg_history_len'");
-        if (!r->Proximo() || r->Valor(size_t{0}).AsLargeInt() < 50) return;
-        r.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int64_t sujasAntes = -1;
+    for (int i = 0; i < 300; ++i) {
+        const int64_t historia = Metrica(
+            c, "select count as n from information_schema.innodb_metrics where name = 'trx_rseg_history_len'");
+        const int64_t sujas = Metrica(
+            c, "select variable_value as n from information_schema.global_status "
+               "where variable_name = 'INNODB_BUFFER_POOL_PAGES_DIRTY'");
+        if (historia < 50 && (sujas < 1000 || sujas == sujasAntes)) return;
+        sujasAntes = sujas;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }
 
+void Semear(TServidor& s);
+
 // Before a timed case: the old row versions of earlier cases out of the way.
+// Firebird's cost of an update depends on where the rows lie in the table and
+// on the back versions earlier cases left there, so every Firebird case starts
+// from the same freshly seeded table.
 void Preparar(TServidor* s) {
-    if (s == Firebird) ColetarVersoes(s);
-    else {
+    if (s == Firebird) {
+        Semear(*s);
+    } else {
         s->Usar();
         EsperarPurga(DAOOrbelConexao->FDConnection1());
     }
@@ -281,6 +297,8 @@ void Semear(TServidor& s) {
     s.Usar();
     db::TConexao& c = DAOOrbelConexao->FDConnection1();
     c.Executar("delete from produtos");
+    // Firebird collects the deleted records when a later reader passes them.
+    if (&s == Firebird) ColetarVersoes(&s);
     std::vector<int> codigos(N);
     std::iota(codigos.begin(), codigos.end(), 1);
     std::mt19937 g(7);
@@ -302,6 +320,7 @@ void Semear(TServidor& s) {
     // A first update so that every tax column holds a value.
     auto lista = Lista(0);
     s.Dao.AtualizarProdutos(lista);
+    if (&s == Firebird) ColetarVersoes(&s);
 }
 
 }  // namespace
