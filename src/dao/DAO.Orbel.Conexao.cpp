@@ -35,7 +35,11 @@ TDAOOrbelConexao::~TDAOOrbelConexao() = default;
 db::TConexao& TDAOOrbelConexao::FDConnection1() {
     if (!FConexao) {
         FDConnection1BeforeConnect();
-        FConexao = db::TConexao::Abrir(FParams);
+        // The time-outs are the installation's, not lines of the list.
+        db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(FParams);
+        parametros.TempoLimiteConexao = ConfiguracaoInstalacao.TempoLimiteConexao;
+        parametros.TempoLimiteBloqueio = ConfiguracaoInstalacao.TempoLimiteBloqueio;
+        FConexao = db::TConexao::Abrir(parametros);
     }
     return *FConexao;
 }

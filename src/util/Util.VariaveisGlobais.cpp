@@ -13,11 +13,24 @@ std::string ApontamentoSelecionado;
 TModelOrbelUsuario* UsuarioLogado = nullptr;
 TConfiguracaoInstalacao ConfiguracaoInstalacao;
 
+namespace {
+// A whole number of seconds above zero, in decimal digits alone; anything
+// else (a sign, a fraction, a unit, a number too large) gives the default.
+int LerSegundos(const char* chave, int padrao) {
+    const std::string texto = LerConfiguracao(SecaoInstalacao, chave, "");
+    if (texto.empty() || texto.size() > 9 || texto.find_first_not_of("0123456789") != std::string::npos) return padrao;
+    const int segundos = std::stoi(texto);
+    return segundos > 0 ? segundos : padrao;
+}
+}  // namespace
+
 TConfiguracaoInstalacao LerConfiguracaoInstalacao() {
     TConfiguracaoInstalacao c;
     c.ChaveCriptografia = LerConfiguracao(SecaoInstalacao, "ChaveCriptografia", "");
     c.UsuarioFirebird = LerConfiguracao(SecaoInstalacao, "UsuarioFirebird", "sysdba");
     c.SenhaFirebird = LerConfiguracao(SecaoInstalacao, "SenhaFirebird", "");
+    c.TempoLimiteConexao = LerSegundos("TempoLimiteConexao", db::TempoLimiteConexaoPadrao);
+    c.TempoLimiteBloqueio = LerSegundos("TempoLimiteBloqueio", db::TempoLimiteBloqueioPadrao);
     return c;
 }
 

@@ -3,6 +3,8 @@
 // window thread only.
 #include <string>
 
+#include "db/Conexao.h"
+
 namespace varelo {
 
 class TModelOrbelUsuario;
@@ -21,6 +23,10 @@ struct TConfiguracaoInstalacao {
     std::string ChaveCriptografia;           // key "ChaveCriptografia", 12 characters
     std::string UsuarioFirebird = "sysdba";  // key "UsuarioFirebird"
     std::string SenhaFirebird;               // key "SenhaFirebird"
+    // Seconds, both drivers; a value that is not a whole number of seconds
+    // above zero gives the default.
+    int TempoLimiteConexao = db::TempoLimiteConexaoPadrao;   // key "TempoLimiteConexao"
+    int TempoLimiteBloqueio = db::TempoLimiteBloqueioPadrao; // key "TempoLimiteBloqueio"
 };
 // Reads the section from the settings file beside the executable.
 TConfiguracaoInstalacao LerConfiguracaoInstalacao();

@@ -42,6 +42,18 @@ const TValor& TCursor::Valor(std::string_view nome) const {
     return FLinha[i];
 }
 
+bool EsgotouTempoLimite(std::chrono::steady_clock::time_point inicio, int segundos) {
+    // The client libraries count the time-out with their own clocks; a
+    // failure a little before it still is the time-out.
+    const auto decorrido = std::chrono::steady_clock::now() - inicio;
+    return decorrido >= std::chrono::milliseconds(segundos * 900LL);
+}
+
+std::string MensagemSemResposta(const std::string& servidor, int segundos, const std::string& causa) {
+    return "O servidor de banco de dados " + servidor + " não respondeu em " + std::to_string(segundos) +
+           (segundos == 1 ? " segundo" : " segundos") + " (" + causa + ")";
+}
+
 std::unique_ptr<TConexao> TConexao::Abrir(const TParametrosConexao& parametros) {
     if (parametros.Driver == TDriver::Firebird) return AbrirFirebird(parametros);
     return AbrirMariaDB(parametros);

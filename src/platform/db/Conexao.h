@@ -6,6 +6,7 @@
 // Text crosses this interface as UTF-8. MariaDB connections use utf8mb4;
 // Firebird connections use WIN1252, the ERP's own character set, and convert
 // at the edge.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,14 +20,32 @@ namespace varelo::db {
 
 enum class TDriver { MySQL, Firebird };
 
+// Waiting is always bounded. In seconds; the installation may set others.
+inline constexpr int TempoLimiteConexaoPadrao = 10;
+// MariaDB's own default for InnoDB's row locks.
+inline constexpr int TempoLimiteBloqueioPadrao = 50;
+
 // An ordered name=value parameter list as the connection reads it:
 // DriverID (MySQL or FB), Server, Port, User_Name, Password, Database.
 // MonitorBy and Protocol are accepted and ignored: no trace is ever sent.
+// The time-outs are not lines of the list: they come from the installation.
 struct TParametrosConexao {
     TDriver Driver = TDriver::MySQL;
     std::string Server, Port, UserName, Password, Database;
+    // Seconds to wait for a server to answer the connection (the TCP connect
+    // and the server's first answer). Only the opening is bounded: a long
+    // update is never cut.
+    int TempoLimiteConexao = TempoLimiteConexaoPadrao;
+    // Seconds a statement waits for a row that another session holds locked
+    // before it fails (MariaDB: also metadata and table locks).
+    int TempoLimiteBloqueio = TempoLimiteBloqueioPadrao;
     static TParametrosConexao DeLista(const std::vector<std::string>& linhas);
 };
+
+// For the drivers: whether a failed opening took the whole connect time-out,
+// and the message that says so, with the driver's own words as the cause.
+bool EsgotouTempoLimite(std::chrono::steady_clock::time_point inicio, int segundos);
+std::string MensagemSemResposta(const std::string& servidor, int segundos, const std::string& causa);
 
 // Rows of an open query, read forwards. Values are those of the current row.
 class TCursor {

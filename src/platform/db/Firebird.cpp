@@ -3,7 +3,10 @@
 // edge, in both directions.
 #include <firebird/Interface.h>
 
+#include <chrono>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "AnsiText.h"
 #include "db/Drivers.h"
@@ -16,6 +19,61 @@ using namespace Firebird;
 
 constexpr unsigned CharSetWin1252 = 53;
 
+// The client's failures of the network itself, as opposed to the server's answers.
+bool ErroDeRede(long codigo) {
+    switch (codigo) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_net_connect_err:
+        case isc_connect_reject:
+        case isc_lost_db_connection:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Ownership in Firebird 3's interface: a commit, rollback, close, free or
+// detach that succeeds releases the interface itself, and a rollback or
+// detach that meets a dead connection counts as a success. After a failure
+// the reference is still ours. So the reference is released here only when
+// such a call failed; releasing it after a success frees it twice.
+template <typename I, typename F>
+void Encerrar(I*& objeto, F&& chamada) {
+    I* o = std::exchange(objeto, nullptr);
+    try {
+        chamada(o);
+    } catch (...) {
+        o->release();
+        throw;
+    }
+}
+
+// The same, for clean-up paths that must not fail: a failure is dropped.
+template <typename I, typename F>
+void EncerrarEmSilencio(I*& objeto, F&& chamada) {
+    if (!objeto) return;
+    try {
+        Encerrar(objeto, std::forward<F>(chamada));
+    } catch (const FbException&) {
+    }
+}
+
+// One reference of a plain reference-counted interface (metadata, builders),
+// given back at the end of the scope.
+template <typename I>
+struct TReferencia {
+    I* P;
+    explicit TReferencia(I* p) : P(p) {}
+    ~TReferencia() {
+        if (P) P->release();
+    }
+    I* operator->() const { return P; }
+    TReferencia(const TReferencia&) = delete;
+    TReferencia& operator=(const TReferencia&) = delete;
+};
+
 // Everything one attachment's objects share; kept alive by every statement
 // and cursor that uses it, so that nothing is used after it is gone.
 struct TSessao {
@@ -25,18 +83,13 @@ struct TSessao {
     ThrowStatusWrapper Status{Master->getStatus()};
     IAttachment* Att = nullptr;
     ITransaction* Transacao = nullptr;  // the explicit transaction, when one is active
+    // Every transaction's parameters: snapshot, read-write, and waiting for a
+    // row lock at most the lock time-out, as MariaDB's InnoDB does.
+    std::vector<unsigned char> Tpb;
 
     ~TSessao() {
-        try {
-            if (Transacao) Transacao->rollback(&Status);
-        } catch (const FbException&) {
-        }
-        if (Transacao) Transacao->release();
-        try {
-            if (Att) Att->detach(&Status);
-        } catch (const FbException&) {
-        }
-        if (Att) Att->release();
+        EncerrarEmSilencio(Transacao, [&](ITransaction* t) { t->rollback(&Status); });
+        EncerrarEmSilencio(Att, [&](IAttachment* a) { a->detach(&Status); });
         Provider->release();
         Status.dispose();
     }
@@ -44,12 +97,33 @@ struct TSessao {
     [[noreturn]] void Falhar(const FbException& e) const {
         char buf[2048];
         Util->formatStatus(buf, sizeof buf, e.getStatus());
-        const intptr_t* erros = e.getStatus()->getErrors();
-        long codigo = (erros && erros[0] == isc_arg_gds) ? static_cast<long>(erros[1]) : 0;
-        throw EIBNativeException(AnsiParaUtf8(buf), codigo);
+        throw EIBNativeException(AnsiParaUtf8(buf), PrimeiroCodigo(e.getStatus()));
     }
 
-    ITransaction* Iniciar() { return Att->startTransaction(&Status, 0, nullptr); }
+    static long PrimeiroCodigo(IStatus* status) {
+        const intptr_t* erros = status->getErrors();
+        return (erros && erros[0] == isc_arg_gds) ? static_cast<long>(erros[1]) : 0;
+    }
+
+    void DefinirTempoLimiteBloqueio(int segundos) {
+        IXpbBuilder* tpb = Util->getXpbBuilder(&Status, IXpbBuilder::TPB, nullptr, 0);
+        try {
+            tpb->insertTag(&Status, isc_tpb_write);
+            tpb->insertTag(&Status, isc_tpb_concurrency);
+            tpb->insertTag(&Status, isc_tpb_wait);
+            tpb->insertInt(&Status, isc_tpb_lock_timeout, segundos);
+            const unsigned char* b = tpb->getBuffer(&Status);
+            Tpb.assign(b, b + tpb->getBufferLength(&Status));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+    }
+
+    ITransaction* Iniciar() {
+        return Att->startTransaction(&Status, static_cast<unsigned>(Tpb.size()), Tpb.data());
+    }
 };
 
 // Runs a call of the client library and turns its failure into ours.
@@ -75,19 +149,14 @@ public:
         }
     }
     ~TTransacaoLocal() {
-        if (FPropria && FTra) {
-            try {
-                FTra->rollback(&FSessao.Status);
-            } catch (const FbException&) {
-            }
-            FTra->release();
-        }
+        if (FPropria) EncerrarEmSilencio(FTra, [&](ITransaction* t) { t->rollback(&FSessao.Status); });
     }
     ITransaction* Get() const { return FTra; }
+    // Commits a transaction of its own; after a failed commit it is still
+    // there, and the destructor rolls it back.
     void Concluir() {
         if (FPropria && FTra) {
             FTra->commit(&FSessao.Status);
-            FTra->release();
             FTra = nullptr;
         }
     }
@@ -141,13 +210,7 @@ struct TEstado {
     IMessageMetadata* Entrada = nullptr;  // as the server described the parameters
     ~TEstado() {
         if (Entrada) Entrada->release();
-        if (Stmt) {
-            try {
-                Stmt->free(&Sessao->Status);
-            } catch (const FbException&) {
-                Stmt->release();
-            }
-        }
+        EncerrarEmSilencio(Stmt, [&](IStatement* st) { st->free(&Sessao->Status); });
     }
 };
 
@@ -244,71 +307,24 @@ public:
     TCursorFirebird(std::shared_ptr<TEstado> estado, std::unique_ptr<TTransacaoLocal> tra, TMensagem&& entrada)
         : FEstado(std::move(estado)), FTra(std::move(tra)) {
         TSessao& s = *FEstado->Sessao;
-        ThrowStatusWrapper* st = &s.Status;
-        Chamar(s, [&] {
-            IMessageMetadata* original = FEstado->Stmt->getOutputMetadata(st);
-            const unsigned n = original->getCount(st);
-            IMetadataBuilder* b = original->getBuilder(st);
-            for (unsigned i = 0; i < n; ++i) {
-                TCampoInfo c;
-                c.Nome = AnsiParaUtf8(original->getAlias(st, i));
-                const unsigned tipo = original->getType(st, i);
-                const int escala = original->getScale(st, i);
-                switch (tipo) {
-                    case SQL_SHORT:
-                    case SQL_LONG:
-                    case SQL_INT64:
-                        b->setType(st, i, SQL_INT64);
-                        b->setLength(st, i, sizeof(ISC_INT64));
-                        if (escala < 0) {
-                            c.Tipo = TTipoCampo::Decimal;
-                            c.Escala = -escala;
-                            c.Precisao = tipo == SQL_SHORT ? 4 : tipo == SQL_LONG ? 9 : 18;
-                        } else {
-                            c.Tipo = TTipoCampo::Inteiro;
-                        }
-                        break;
-                    case SQL_FLOAT:
-                    case SQL_DOUBLE:
-                    case SQL_D_FLOAT:
-                        b->setType(st, i, SQL_DOUBLE);
-                        b->setLength(st, i, sizeof(double));
-                        c.Tipo = TTipoCampo::Flutuante;
-                        break;
-                    case SQL_TEXT:
-                    case SQL_VARYING:
-                        b->setType(st, i, SQL_VARYING);
-                        c.Tipo = TTipoCampo::Texto;
-                        break;
-                    case SQL_BLOB:
-                        c.Tipo = TTipoCampo::Texto;
-                        break;
-                    default:
-                        // Dates, times and booleans arrive as the server's text.
-                        b->setType(st, i, SQL_VARYING);
-                        b->setCharSet(st, i, CharSetWin1252);
-                        b->setLength(st, i, 64);
-                        c.Tipo = TTipoCampo::Texto;
-                }
-                FCampos.push_back(std::move(c));
-            }
-            FSaida = b->getMetadata(st);
-            b->release();
-            original->release();
-            FBuffer.assign(FSaida->getMessageLength(st), 0);
-            FResultado = FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta, entrada.Buffer.data(), FSaida, 0);
-        });
+        // The constructor that fails runs no destructor: what it holds so far
+        // is given back here.
+        try {
+            Chamar(s, [&] { Abrir(s, entrada); });
+        } catch (...) {
+            if (FSaida) FSaida->release();
+            throw;
+        }
     }
 
     ~TCursorFirebird() override {
         TSessao& s = *FEstado->Sessao;
+        EncerrarEmSilencio(FResultado, [&](IResultSet* r) { r->close(&s.Status); });
         try {
-            if (FResultado) FResultado->close(&s.Status);
-            FResultado = nullptr;
             FTra->Concluir();
         } catch (const FbException&) {
+            // Rolled back by the transaction's own destructor.
         }
-        if (FResultado) FResultado->release();
         if (FSaida) FSaida->release();
     }
 
@@ -357,6 +373,59 @@ public:
     }
 
 private:
+    void Abrir(TSessao& s, TMensagem& entrada) {
+        ThrowStatusWrapper* st = &s.Status;
+        TReferencia<IMessageMetadata> original{FEstado->Stmt->getOutputMetadata(st)};
+        const unsigned n = original->getCount(st);
+        TReferencia<IMetadataBuilder> b{original->getBuilder(st)};
+        for (unsigned i = 0; i < n; ++i) {
+            TCampoInfo c;
+            c.Nome = AnsiParaUtf8(original->getAlias(st, i));
+            const unsigned tipo = original->getType(st, i);
+            const int escala = original->getScale(st, i);
+            switch (tipo) {
+                case SQL_SHORT:
+                case SQL_LONG:
+                case SQL_INT64:
+                    b->setType(st, i, SQL_INT64);
+                    b->setLength(st, i, sizeof(ISC_INT64));
+                    if (escala < 0) {
+                        c.Tipo = TTipoCampo::Decimal;
+                        c.Escala = -escala;
+                        c.Precisao = tipo == SQL_SHORT ? 4 : tipo == SQL_LONG ? 9 : 18;
+                    } else {
+                        c.Tipo = TTipoCampo::Inteiro;
+                    }
+                    break;
+                case SQL_FLOAT:
+                case SQL_DOUBLE:
+                case SQL_D_FLOAT:
+                    b->setType(st, i, SQL_DOUBLE);
+                    b->setLength(st, i, sizeof(double));
+                    c.Tipo = TTipoCampo::Flutuante;
+                    break;
+                case SQL_TEXT:
+                case SQL_VARYING:
+                    b->setType(st, i, SQL_VARYING);
+                    c.Tipo = TTipoCampo::Texto;
+                    break;
+                case SQL_BLOB:
+                    c.Tipo = TTipoCampo::Texto;
+                    break;
+                default:
+                    // Dates, times and booleans arrive as the server's text.
+                    b->setType(st, i, SQL_VARYING);
+                    b->setCharSet(st, i, CharSetWin1252);
+                    b->setLength(st, i, 64);
+                    c.Tipo = TTipoCampo::Texto;
+            }
+            FCampos.push_back(std::move(c));
+        }
+        FSaida = b->getMetadata(st);
+        FBuffer.assign(FSaida->getMessageLength(st), 0);
+        FResultado = FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta, entrada.Buffer.data(), FSaida, 0);
+    }
+
     std::shared_ptr<TEstado> FEstado;
     std::unique_ptr<TTransacaoLocal> FTra;
     IMessageMetadata* FSaida = nullptr;
@@ -445,12 +514,17 @@ public:
             alvo += ":" + p.Database;
         }
         alvo = Utf8ParaAnsi(alvo);
-        Chamar(s, [&] {
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            s.DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
             IXpbBuilder* dpb = s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0);
             try {
                 dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
                 dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
                 dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
+                // Without it the client waits the server's ConnectionTimeout
+                // (180 s) for a server that accepts and never answers.
+                dpb->insertInt(&s.Status, isc_dpb_connect_timeout, p.TempoLimiteConexao);
                 s.Att = s.Provider->attachDatabase(&s.Status, alvo.c_str(), dpb->getBufferLength(&s.Status),
                                                    dpb->getBuffer(&s.Status));
             } catch (...) {
@@ -458,7 +532,17 @@ public:
                 throw;
             }
             dpb->dispose();
-        });
+        } catch (const FbException& e) {
+            // After the time-out the client says only "connection rejected by
+            // remote interface", which reads as a refused login.
+            const long codigo = TSessao::PrimeiroCodigo(e.getStatus());
+            if (!s.Att && ErroDeRede(codigo) && EsgotouTempoLimite(inicio, p.TempoLimiteConexao)) {
+                char buf[2048];
+                s.Util->formatStatus(buf, sizeof buf, e.getStatus());
+                throw EIBNativeException(MensagemSemResposta(p.Server, p.TempoLimiteConexao, AnsiParaUtf8(buf)), codigo);
+            }
+            s.Falhar(e);
+        }
     }
 
     TDriver Driver() const override { return TDriver::Firebird; }
@@ -467,27 +551,19 @@ public:
         if (FSessao->Transacao) throw EFDException("Já existe uma transação ativa");
         Chamar(*FSessao, [&] { FSessao->Transacao = FSessao->Iniciar(); });
     }
+    // A failed commit leaves the transaction active, for the caller to roll back.
     void Commit() override {
         if (!FSessao->Transacao) return;
         Chamar(*FSessao, [&] {
             FSessao->Transacao->commit(&FSessao->Status);
-            FSessao->Transacao->release();
             FSessao->Transacao = nullptr;
         });
     }
+    // Ends the transaction also when the rollback fails (a connection the
+    // server shut down): the server undoes it with the attachment.
     void Rollback() override {
         if (!FSessao->Transacao) return;
-        ITransaction* t = FSessao->Transacao;
-        FSessao->Transacao = nullptr;
-        Chamar(*FSessao, [&] {
-            try {
-                t->rollback(&FSessao->Status);
-            } catch (...) {
-                t->release();
-                throw;
-            }
-            t->release();
-        });
+        Chamar(*FSessao, [&] { Encerrar(FSessao->Transacao, [&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
     }
     bool EmTransacao() const override { return FSessao->Transacao != nullptr; }
 

@@ -2,6 +2,7 @@
 // statements, utf8mb4 on the wire.
 #include <mysql.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "db/Drivers.h"
@@ -267,11 +268,29 @@ public:
                 throw EFDException("Porta '" + p.Port + "' inválida");
             }
         }
+        // Bounds the TCP connect and the wait for the server's greeting; with
+        // no time-out a server that accepts and never answers holds the
+        // client for ever. No read or write time-out: the same bound on every
+        // later read would cut a long update that is still running.
+        const unsigned tempoLimite = static_cast<unsigned>(p.TempoLimiteConexao);
+        mysql_options(FMysql, MYSQL_OPT_CONNECT_TIMEOUT, &tempoLimite);
+        const auto inicio = std::chrono::steady_clock::now();
         if (!mysql_real_connect(FMysql, p.Server.c_str(), p.UserName.c_str(), p.Password.c_str(),
                                 p.Database.empty() ? nullptr : p.Database.c_str(), porta, nullptr, 0)) {
-            EMySQLNativeException e(mysql_error(FMysql), mysql_errno(FMysql), mysql_sqlstate(FMysql));
+            const unsigned codigo = mysql_errno(FMysql);
+            std::string mensagem = mysql_error(FMysql);
+            // The client library's own errors (CR_...), not the server's answers.
+            if (codigo >= 2000 && codigo < 3000 && EsgotouTempoLimite(inicio, p.TempoLimiteConexao))
+                mensagem = MensagemSemResposta(p.Server, p.TempoLimiteConexao, mensagem);
+            EMySQLNativeException e(mensagem, codigo, mysql_sqlstate(FMysql));
             mysql_close(FMysql);
             throw e;
+        }
+        try {
+            DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
+        } catch (...) {
+            mysql_close(FMysql);
+            throw;
         }
     }
     ~TConexaoMariaDB() override { mysql_close(FMysql); }
@@ -301,6 +320,21 @@ public:
     void* HandleNativo() override { return FMysql; }
 
 private:
+    // A row lock held by another session (a till's open sale) fails the
+    // statement after this many seconds instead of the server's own setting,
+    // as the Firebird transactions do; a metadata or table lock likewise
+    // (a MyISAM table, a running ALTER), whose server default is a day.
+    void DefinirTempoLimiteBloqueio(int segundos) {
+        for (const char* variavel : {"innodb_lock_wait_timeout", "lock_wait_timeout"}) {
+            const std::string sql = "set session " + std::string(variavel) + " = " + std::to_string(segundos);
+            if (mysql_query(FMysql, sql.c_str()) == 0) continue;
+            // A server whose variable is unknown or read-only (an old MySQL,
+            // no InnoDB) keeps its own: that is no reason to refuse the login.
+            const unsigned codigo = mysql_errno(FMysql);
+            if (codigo >= 2000 && codigo < 3000) FalharConexao(FMysql);
+        }
+    }
+
     MYSQL* FMysql = nullptr;
     bool FEmTransacao = false;
 };
