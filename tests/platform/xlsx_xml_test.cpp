@@ -197,6 +197,26 @@ TEST(XmlSimples, DeixaParaOExpatOQueNaoESimples) {
     }
 }
 
+// The names of the open elements are kept while they are open: past the tag
+// limit (1 MB of names) a nesting is left to expat, whose memory the reader
+// bounds, rather than held here without end.
+TEST(XmlSimples, AninhamentoSemFimFicaParaOExpat) {
+    for (const size_t niveis : {size_t{400000}, size_t{600000}}) {
+        SCOPED_TRACE(niveis);
+        std::string xml;
+        xml.reserve(niveis * 9);
+        for (size_t i = 0; i < niveis; ++i) xml += "<ab>";
+        for (size_t i = 0; i < niveis; ++i) xml += "</ab>";
+        const TResultado expat = PorExpat(xml);
+        ASSERT_TRUE(expat.Aceito);
+        const TResultado simples = PeloSimples(xml, 65536);
+        EXPECT_EQ(simples.Aceito, niveis * 2 <= (size_t{1} << 20));
+        if (simples.Aceito) {
+            EXPECT_EQ(simples.Log, expat.Log);
+        }
+    }
+}
+
 // Exceptions of the handler leave the parser as they were thrown.
 TEST(XmlSimples, ExcecaoDoManipuladorPassa) {
     struct TFalha final : TEventosXml {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "Exceptions.h"
@@ -27,7 +29,58 @@ namespace {
 
 constexpr uint32_t kMaximoLinhas = 1048576;  // Excel's limits
 constexpr uint32_t kMaximoColunas = 16384;
+constexpr size_t kMaximoCaracteres = 32767;  // in a cell's text
+// A text of kMaximoCaracteres characters takes at most 7 bytes a character
+// before its "_xHHHH_" escapes are decoded: the bound while it streams in.
+constexpr size_t kMaximoBytesTexto = 7 * kMaximoCaracteres;
+// Expat's own memory for one part: its buffer, the names it has seen, the open
+// elements. A real part needs well under 1 MB; a token or a nesting that needs
+// more is hostile. Kept small also because expat scans an unfinished token
+// again with every block that arrives: time grows with its square.
+constexpr size_t kMemoriaXml = 16 << 20;
 constexpr int kBloco = 256 * 1024;
+
+// What makes a part corrupt, as handlers and checks find it; the package
+// names the part when it reports it.
+struct TParteCorrompida : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void LancarCorrompida(const std::string& parte, const std::string& motivo) {
+    throw Exception(fmt::format("A parte \"{}\" da pasta de trabalho está corrompida: {}", parte, motivo));
+}
+
+// Excel counts a text's characters in UTF-16 units: one past U+FFFF counts two.
+size_t CaracteresExcel(std::string_view texto) {
+    size_t n = 0;
+    for (const char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        n += static_cast<size_t>((b & 0xC0) != 0x80) + static_cast<size_t>(b >= 0xF0);
+    }
+    return n;
+}
+
+// What the reader keeps of a workbook, in bytes, against TOpcoesLeitura's
+// MaximoMemoria. Work that grows with what is kept (moving a row's texts when
+// a cell is written twice) counts as well, so that neither memory nor time can
+// be inflated past it.
+class TOrcamento {
+public:
+    explicit TOrcamento(uint64_t limite) : FLimite(limite) {}
+    void Gastar(uint64_t bytes) {
+        FUsado += bytes;
+        if (FUsado > FLimite) {
+            throw TParteCorrompida(
+                fmt::format("o conteúdo lido passa de {} MB na memória", (FLimite + (1u << 20) - 1) >> 20));
+        }
+    }
+    uint64_t Usado() const { return FUsado; }
+    void Restaurar(uint64_t usado) { FUsado = usado; }
+
+private:
+    const uint64_t FLimite;
+    uint64_t FUsado = 0;
+};
 
 // ------------------------------------------------------------------ zip
 
@@ -41,6 +94,75 @@ struct LiberarParser {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
 using TParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, LiberarParser>;
+
+// Expat's allocations for one part, held to kMemoriaXml: past it expat gets
+// no memory and stops with its out-of-memory error, which the parse loop
+// reports as a corrupt part. Expat's allocation functions take no context, so
+// the parse in progress on this thread is found through tMemoriaXml; every
+// block carries its owner for realloc and free.
+struct TMemoriaXml {
+    size_t Usada = 0;
+    bool Recusou = false;
+};
+thread_local TMemoriaXml* tMemoriaXml = nullptr;
+
+struct alignas(std::max_align_t) TCabecalhoBloco {
+    size_t Tamanho;
+    TMemoriaXml* Dona;
+};
+
+bool CabeNaMemoriaXml(TMemoriaXml* m, size_t liberados, size_t pedidos) {
+    if (m == nullptr) return true;
+    if (m->Usada - liberados + pedidos > kMemoriaXml) {
+        m->Recusou = true;
+        return false;
+    }
+    return true;
+}
+
+void* AlocarXml(size_t n) {
+    TMemoriaXml* m = tMemoriaXml;
+    if (n > kMemoriaXml || !CabeNaMemoriaXml(m, 0, n)) return nullptr;
+    auto* c = static_cast<TCabecalhoBloco*>(std::malloc(sizeof(TCabecalhoBloco) + n));
+    if (c == nullptr) return nullptr;
+    c->Tamanho = n;
+    c->Dona = m;
+    if (m != nullptr) m->Usada += n;
+    return c + 1;
+}
+
+void* RealocarXml(void* p, size_t n) {
+    if (p == nullptr) return AlocarXml(n);
+    auto* c = static_cast<TCabecalhoBloco*>(p) - 1;
+    TMemoriaXml* m = c->Dona;
+    if (n > kMemoriaXml || !CabeNaMemoriaXml(m, c->Tamanho, n)) return nullptr;
+    auto* novo = static_cast<TCabecalhoBloco*>(std::realloc(c, sizeof(TCabecalhoBloco) + n));
+    if (novo == nullptr) return nullptr;
+    if (m != nullptr) m->Usada = m->Usada - novo->Tamanho + n;
+    novo->Tamanho = n;
+    return novo + 1;
+}
+
+void LiberarXml(void* p) {
+    if (p == nullptr) return;
+    auto* c = static_cast<TCabecalhoBloco*>(p) - 1;
+    if (c->Dona != nullptr) c->Dona->Usada -= c->Tamanho;
+    std::free(c);
+}
+
+const XML_Memory_Handling_Suite kSuiteMemoriaXml{&AlocarXml, &RealocarXml, &LiberarXml};
+
+// The counter of a parse in progress on this thread.
+class TUsandoMemoriaXml {
+public:
+    explicit TUsandoMemoriaXml(TMemoriaXml& m) : FAnterior(tMemoriaXml) { tMemoriaXml = &m; }
+    ~TUsandoMemoriaXml() { tMemoriaXml = FAnterior; }
+    TUsandoMemoriaXml(const TUsandoMemoriaXml&) = delete;
+    TUsandoMemoriaXml& operator=(const TUsandoMemoriaXml&) = delete;
+
+private:
+    TMemoriaXml* FAnterior;
+};
 
 std::unique_ptr<zip_t, FecharZip> AbrirZip(const std::string& caminho) {
     std::error_code ec;
@@ -149,54 +271,64 @@ public:
     bool Existe(const std::string& parte) const { return Localizar(parte) >= 0; }
 
     // Inflates the part block by block straight into expat's buffer.
-    void Parsear(const std::string& parte, TManipulador& m, bool comTexto = true) const {
-        const zip_int64_t indice = Localizar(parte);
-        if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
-        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
-        if (!arquivo) {
-            throw Exception(fmt::format("Não foi possível abrir a parte \"{}\" da pasta de trabalho: {}", parte,
-                                        zip_strerror(FZip.get())));
-        }
-        TParser parser(XML_ParserCreate(nullptr));
+    void Parsear(const std::string& parte, TManipulador& m) const {
+        const auto arquivo = Abrir(parte);
+        TMemoriaXml memoria;
+        const TUsandoMemoriaXml usando(memoria);
+        TParser parser(XML_ParserCreate_MM(nullptr, &kSuiteMemoriaXml, nullptr));
         if (!parser) throw std::bad_alloc();
         m.Parser = parser.get();
         XML_SetUserData(parser.get(), &m);
         XML_SetElementHandler(parser.get(), &TManipulador::EmInicio, &TManipulador::EmFim);
-        if (comTexto) XML_SetCharacterDataHandler(parser.get(), &TManipulador::EmTexto);
-        for (;;) {
-            void* buffer = XML_GetBuffer(parser.get(), kBloco);
-            if (buffer == nullptr) throw std::bad_alloc();
-            const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, kBloco);
-            if (lidos < 0) {
-                throw Exception(fmt::format("Falha ao descompactar a parte \"{}\" da pasta de trabalho: {}", parte,
-                                            zip_file_strerror(arquivo.get())));
+        XML_SetCharacterDataHandler(parser.get(), &TManipulador::EmTexto);
+        const auto semMemoria = [&] {
+            LancarCorrompida(parte, fmt::format("o XML pede mais de {} MB de memória para ser lido (uma marcação longa "
+                                                "ou aninhada demais)",
+                                                kMemoriaXml >> 20));
+        };
+        try {
+            for (;;) {
+                void* buffer = XML_GetBuffer(parser.get(), kBloco);
+                if (buffer == nullptr) {
+                    if (memoria.Recusou) semMemoria();
+                    throw std::bad_alloc();
+                }
+                const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, kBloco);
+                if (lidos < 0) {
+                    throw Exception(fmt::format("Falha ao descompactar a parte \"{}\" da pasta de trabalho: {}", parte,
+                                                zip_file_strerror(arquivo.get())));
+                }
+                if (XML_ParseBuffer(parser.get(), static_cast<int>(lidos), lidos == 0) == XML_STATUS_ERROR) {
+                    if (m.Erro) std::rethrow_exception(m.Erro);
+                    if (memoria.Recusou) semMemoria();
+                    LancarCorrompida(parte, fmt::format("{} (linha {}, coluna {})",
+                                                        XML_ErrorString(XML_GetErrorCode(parser.get())),
+                                                        XML_GetCurrentLineNumber(parser.get()),
+                                                        XML_GetCurrentColumnNumber(parser.get())));
+                }
+                if (lidos == 0) break;
             }
-            if (XML_ParseBuffer(parser.get(), static_cast<int>(lidos), lidos == 0) == XML_STATUS_ERROR) {
-                if (m.Erro) std::rethrow_exception(m.Erro);
-                throw Exception(fmt::format("A parte \"{}\" da pasta de trabalho está corrompida: {} (linha {}, coluna {})",
-                                            parte, XML_ErrorString(XML_GetErrorCode(parser.get())),
-                                            XML_GetCurrentLineNumber(parser.get()),
-                                            XML_GetCurrentColumnNumber(parser.get())));
-            }
-            if (lidos == 0) break;
+            if (m.Erro) std::rethrow_exception(m.Erro);
+        } catch (const TParteCorrompida& e) {
+            LancarCorrompida(parte, e.what());
         }
-        if (m.Erro) std::rethrow_exception(m.Erro);
     }
 
     // The part read by the simple parser, which does most parts in a fraction
     // of expat's time. False when it declined: whatever the handler built is
     // then to be thrown away and the part read again with Parsear.
     bool ParsearSimples(const std::string& parte, TManipulador& m) const {
-        const zip_int64_t indice = Localizar(parte);
-        if (indice < 0) return false;
-        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
-        if (!arquivo) return false;
+        const auto arquivo = Abrir(parte);
         TPonte ponte(m);
-        return ParsearXmlSimples(
-            [&arquivo](char* destino, size_t tamanho) -> long long {
-                return zip_fread(arquivo.get(), destino, static_cast<zip_uint64_t>(tamanho));
-            },
-            ponte);
+        try {
+            return ParsearXmlSimples(
+                [&arquivo](char* destino, size_t tamanho) -> long long {
+                    return zip_fread(arquivo.get(), destino, static_cast<zip_uint64_t>(tamanho));
+                },
+                ponte);
+        } catch (const TParteCorrompida& e) {
+            LancarCorrompida(parte, e.what());
+        }
     }
 
 private:
@@ -215,6 +347,29 @@ private:
     zip_int64_t Localizar(const std::string& parte) const {
         // Part names of a package compare without regard to case.
         return zip_name_locate(FZip.get(), parte.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    }
+
+    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte) const {
+        const zip_int64_t indice = Localizar(parte);
+        if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
+        // A package stores its parts or deflates them, nothing else. Other
+        // methods would only open the door to decoders of their own, with
+        // their own appetite for memory.
+        zip_stat_t estado;
+        zip_stat_init(&estado);
+        if (zip_stat_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0, &estado) == 0 &&
+            (estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method != ZIP_CM_STORE &&
+            estado.comp_method != ZIP_CM_DEFLATE) {
+            LancarCorrompida(parte, fmt::format("foi compactada por um método que as pastas de trabalho não usam ({})",
+                                                estado.comp_method));
+        }
+        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(
+            zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
+        if (!arquivo) {
+            throw Exception(fmt::format("Não foi possível abrir a parte \"{}\" da pasta de trabalho: {}", parte,
+                                        zip_strerror(FZip.get())));
+        }
+        return arquivo;
     }
 
     std::unique_ptr<zip_t, FecharZip> FZip;
@@ -284,6 +439,8 @@ std::string ArquivoRelacoesDe(const std::string& parte) {
 }
 
 struct TManipuladorRelacoes : TManipulador {
+    explicit TManipuladorRelacoes(TOrcamento& orcamento) : Orcamento(&orcamento) {}
+    TOrcamento* Orcamento;
     std::string Pasta;
     std::map<std::string, TRelacao> Relacoes;
     std::vector<TRelacao> EmOrdem;
@@ -295,14 +452,16 @@ struct TManipuladorRelacoes : TManipulador {
         const char* modo = Atributo(atts, "TargetMode");
         if (id == nullptr || alvo == nullptr || (modo != nullptr && Igual(modo, "External"))) return;
         TRelacao r{tipo != nullptr ? tipo : "", ResolverAlvo(Pasta, alvo)};
+        // Kept twice (by id and in order), with the map's and vector's own share.
+        Orcamento->Gastar(2 * (sizeof(TRelacao) + r.Tipo.size() + r.Alvo.size()) + std::strlen(id) + 64);
         Relacoes.emplace(id, r);
         EmOrdem.push_back(r);
     }
     void Fim(const char*) override {}
 };
 
-TManipuladorRelacoes LerRelacoes(const TPacote& pacote, const std::string& parte) {
-    TManipuladorRelacoes m;
+TManipuladorRelacoes LerRelacoes(const TPacote& pacote, const std::string& parte, TOrcamento& orcamento) {
+    TManipuladorRelacoes m(orcamento);
     m.Pasta = PastaDe(parte);
     const std::string arquivo = ArquivoRelacoesDe(parte);
     if (pacote.Existe(arquivo)) pacote.Parsear(arquivo, m);
@@ -317,6 +476,8 @@ struct TFolha {
 };
 
 struct TManipuladorPasta : TManipulador {
+    explicit TManipuladorPasta(TOrcamento& orcamento) : Orcamento(&orcamento) {}
+    TOrcamento* Orcamento;
     bool Data1904 = false;
     std::vector<TFolha> Folhas;
     void Inicio(const char* local, const char** atts) override {
@@ -325,7 +486,9 @@ struct TManipuladorPasta : TManipulador {
         } else if (Igual(local, "sheet")) {
             const char* nome = Atributo(atts, "name");
             const char* id = AtributoRelacao(atts);
-            Folhas.push_back({nome != nullptr ? nome : "", id != nullptr ? id : ""});
+            TFolha f{nome != nullptr ? nome : "", id != nullptr ? id : ""};
+            Orcamento->Gastar(sizeof(TFolha) + f.Nome.size() + f.IdRelacao.size());
+            Folhas.push_back(std::move(f));
         }
     }
     void Fim(const char*) override {}
@@ -356,6 +519,8 @@ void DecodificarEscapes(std::string& s) {
 
 // Rich text runs are concatenated; phonetic runs (<rPh>) are left out.
 struct TManipuladorTextos : TManipulador {
+    explicit TManipuladorTextos(TOrcamento& orcamento) : Orcamento(&orcamento) {}
+    TOrcamento* Orcamento;
     std::vector<std::string> Textos;
     std::string Atual;
     bool EmItem = false, Coletando = false;
@@ -371,7 +536,11 @@ struct TManipuladorTextos : TManipulador {
         } else if (Igual(local, "sst")) {
             if (const char* n = Atributo(atts, "uniqueCount")) {
                 uint32_t total = 0;
-                if (LerNatural(n, total)) Textos.reserve(std::min<uint32_t>(total, 1u << 20));
+                if (LerNatural(n, total)) {
+                    const uint32_t reserva = std::min<uint32_t>(total, 1u << 20);
+                    Orcamento->Gastar(uint64_t{reserva} * sizeof(std::string));
+                    Textos.reserve(reserva);
+                }
             }
         }
     }
@@ -382,19 +551,30 @@ struct TManipuladorTextos : TManipulador {
             --Foneticos;
         } else if (Igual(local, "si")) {
             DecodificarEscapes(Atual);
+            if (Atual.size() > kMaximoCaracteres && CaracteresExcel(Atual) > kMaximoCaracteres) Longo();
+            Orcamento->Gastar(sizeof(std::string) + Atual.size());
             Textos.push_back(std::move(Atual));
             Atual = std::string();
             EmItem = false;
         }
     }
     void Texto(const char* s, int n) override {
-        if (Coletando) Atual.append(s, static_cast<size_t>(n));
+        if (!Coletando) return;
+        // Refused as it streams in, long before a hostile text could fill the memory.
+        if (Atual.size() + static_cast<size_t>(n) > kMaximoBytesTexto) Longo();
+        Atual.append(s, static_cast<size_t>(n));
+    }
+    [[noreturn]] void Longo() const {
+        throw TParteCorrompida(fmt::format("o texto compartilhado {} passa de 32.767 caracteres, o limite do Excel",
+                                           Textos.size()));
     }
 };
 
 // ------------------------------------------------------------------ styles
 
 struct TManipuladorEstilos : TManipulador {
+    explicit TManipuladorEstilos(TOrcamento& orcamento) : Orcamento(&orcamento) {}
+    TOrcamento* Orcamento;
     std::unordered_map<uint32_t, std::string> Codigos;
     std::vector<uint32_t> FormatosXf;
     bool EmCellXfs = false;
@@ -403,13 +583,18 @@ struct TManipuladorEstilos : TManipulador {
             const char* id = Atributo(atts, "numFmtId");
             const char* codigo = Atributo(atts, "formatCode");
             uint32_t n = 0;
-            if (id != nullptr && codigo != nullptr && LerNatural(id, n)) Codigos[n] = codigo;
+            if (id != nullptr && codigo != nullptr && LerNatural(id, n)) {
+                Orcamento->Gastar(std::strlen(codigo) + 64);
+                Codigos[n] = codigo;
+            }
         } else if (Igual(local, "cellXfs")) {
             EmCellXfs = true;
         } else if (EmCellXfs && Igual(local, "xf")) {
             uint32_t n = 0;
             const char* id = Atributo(atts, "numFmtId");
             if (id == nullptr || !LerNatural(id, n)) n = 0;
+            // The id here and its class later.
+            Orcamento->Gastar(sizeof(uint32_t) + sizeof(TClasseFormato));
             FormatosXf.push_back(n);
         }
     }
@@ -417,12 +602,19 @@ struct TManipuladorEstilos : TManipulador {
         if (Igual(local, "cellXfs")) EmCellXfs = false;
     }
 
+    // Each format is classified once, however many styles share it: a long
+    // code shared by every style would otherwise be read again for each.
     std::vector<TClasseFormato> Classes() const {
         std::vector<TClasseFormato> r;
         r.reserve(FormatosXf.size());
+        std::unordered_map<uint32_t, TClasseFormato> porFormato;
         for (uint32_t id : FormatosXf) {
-            const auto it = Codigos.find(id);
-            r.push_back(ClassificarFormato(id, it != Codigos.end() ? &it->second : nullptr));
+            auto [it, novo] = porFormato.try_emplace(id, TClasseFormato::Numero);
+            if (novo) {
+                const auto codigo = Codigos.find(id);
+                it->second = ClassificarFormato(id, codigo != Codigos.end() ? &codigo->second : nullptr);
+            }
+            r.push_back(it->second);
         }
         return r;
     }
@@ -444,8 +636,13 @@ struct TLinhaLida {
 class TManipuladorFolha : public TManipulador {
 public:
     TManipuladorFolha(const std::vector<std::string>& textos, const std::vector<TClasseFormato>& classes, bool data1904,
-                      const TFormatSettings& fs, uint32_t maximoColunas)
-        : FTextos(textos), FClasses(classes), FData1904(data1904), FFs(fs), FMaximoColunas(maximoColunas) {}
+                      const TFormatSettings& fs, uint32_t maximoColunas, TOrcamento& orcamento)
+        : FTextos(textos),
+          FClasses(classes),
+          FData1904(data1904),
+          FFs(fs),
+          FMaximoColunas(maximoColunas),
+          FOrcamento(orcamento) {}
 
     void Inicio(const char* local, const char** atts) override {
         if (!FEmDados) {
@@ -508,13 +705,19 @@ public:
     }
 
     void Texto(const char* s, int n) override {
-        if (FColetando) FValor.append(s, static_cast<size_t>(n));
+        if (!FColetando) return;
+        // Refused as it streams in, long before a hostile text could fill the memory.
+        if (FValor.size() + static_cast<size_t>(n) > kMaximoBytesTexto) TextoLongo();
+        FValor.append(s, static_cast<size_t>(n));
     }
 
     TPlanilhaTexto Resultado(const std::string& nome, bool exigirIntervalo) {
         TPlanilhaTexto r;
         const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
         if (largura == 0) return r;
+        // Every row as wide as the range: two far-apart cells make a large table.
+        FOrcamento.Gastar(uint64_t{FMaxLinha - FMinLinha + 1} * (sizeof(std::vector<std::string>) +
+                                                                  uint64_t{largura} * sizeof(std::string)));
         r.Celulas.resize(FMaxLinha - FMinLinha + 1);
         for (auto& linha : FLinhas) {
             auto& destino = r.Celulas[linha.Numero - FMinLinha];
@@ -534,6 +737,7 @@ public:
         TPlanilhaLinhas r;
         const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
         if (largura == 0) return r;
+        FOrcamento.Gastar(uint64_t{FMaxLinha - FMinLinha + 1} * sizeof(TLinhaTextos));
         r.Linhas.resize(FMaxLinha - FMinLinha + 1);
         for (auto& linha : FLinhas) {
             auto& destino = r.Linhas[linha.Numero - FMinLinha];
@@ -564,14 +768,16 @@ private:
         primeiraLinha = FMinLinha;
         primeiraColuna = FMinColuna;
         totalColunas = FMaxColuna - FMinColuna + 1;
-        if (FDesordenadas) Ordenar();
-        return std::min(totalColunas, FMaximoColunas);
+        const uint32_t largura = std::min(totalColunas, FMaximoColunas);
+        if (FDesordenadas) Ordenar(largura);
+        return largura;
     }
 
     // The row being read is built in FAtual, whose memory serves every row,
     // and kept in exactly its size when the next one begins.
     void FecharLinha() {
         if (!FTemAtual) return;
+        FOrcamento.Gastar(sizeof(TLinhaLida));
         FLinhas.push_back(TLinhaLida{FAtual.Numero, FAtual.Base, TLinhaTextos{FAtual.Celulas.Textos, FAtual.Celulas.Fins}});
         FTemAtual = false;
     }
@@ -687,6 +893,12 @@ private:
         // the current first column stays past it.
         if (FCelColuna - FMinColuna >= FMaximoColunas) return;
 
+        const std::string_view texto = TextoDaCelula();
+        if (FTipo != TTipoCelula::Compartilhado && texto.size() > kMaximoCaracteres &&
+            CaracteresExcel(texto) > kMaximoCaracteres) {
+            TextoLongo();
+        }
+
         if (!FTemAtual || FAtual.Numero != FCelLinha) {
             if (FTemAtual && FCelLinha < FAtual.Numero) FDesordenadas = true;
             FecharLinha();
@@ -696,13 +908,26 @@ private:
             FAtual.Celulas.Fins.clear();
             FTemAtual = true;
         }
+        TLinhaTextos& celulas = FAtual.Celulas;
         if (FCelColuna < FAtual.Base) {
             // A cell left of every earlier one: the row's cells shift right.
-            FAtual.Celulas.InserirVaziasNoInicio(FAtual.Base - FCelColuna);
+            FOrcamento.Gastar(sizeof(uint32_t) * (celulas.Total() + (FAtual.Base - FCelColuna)));
+            celulas.InserirVaziasNoInicio(FAtual.Base - FCelColuna);
             FAtual.Base = FCelColuna;
         }
-        // A cell written twice keeps its last value.
-        FAtual.Celulas.Definir(FCelColuna - FAtual.Base, TextoDaCelula());
+        const size_t k = FCelColuna - FAtual.Base;
+        if (k < celulas.Total()) {
+            // A cell written twice keeps its last value; the texts after it move.
+            FOrcamento.Gastar(texto.size() + celulas.Textos.size() + sizeof(uint32_t) * celulas.Total());
+        } else {
+            FOrcamento.Gastar(texto.size() + sizeof(uint32_t) * (k + 1 - celulas.Total()));
+        }
+        celulas.Definir(k, texto);
+    }
+
+    [[noreturn]] void TextoLongo() const {
+        throw TParteCorrompida(
+            fmt::format("o texto da célula {} passa de 32.767 caracteres, o limite do Excel", Referencia()));
     }
 
     // The cell's text; it lives in the shared strings, FValor or FTexto until
@@ -775,32 +1000,44 @@ private:
         return FTexto;
     }
 
-    void Ordenar() {
+    // Rows in sheet order. A row that appears in several pieces becomes one:
+    // the first piece's cells, each replaced by a later piece's cell that is
+    // not empty. The pieces of a row are joined in one pass over their cells
+    // (many pieces of a long row cost no more than their own cells), and only
+    // the `largura` columns of the result are kept.
+    void Ordenar(uint32_t largura) {
         std::stable_sort(FLinhas.begin(), FLinhas.end(),
                          [](const TLinhaLida& a, const TLinhaLida& b) { return a.Numero < b.Numero; });
-        // A row that appears twice becomes one; later cells win.
         std::vector<TLinhaLida> unidas;
-        for (auto& linha : FLinhas) {
-            if (unidas.empty() || unidas.back().Numero != linha.Numero) {
-                unidas.push_back(std::move(linha));
+        unidas.reserve(FLinhas.size());
+        // The texts of the row being joined; only its first `fim` are ever set.
+        std::vector<std::string_view> textos;
+        for (size_t i = 0; i < FLinhas.size();) {
+            size_t j = i + 1;
+            while (j < FLinhas.size() && FLinhas[j].Numero == FLinhas[i].Numero) ++j;
+            if (j == i + 1) {
+                unidas.push_back(std::move(FLinhas[i]));
+                i = j;
                 continue;
             }
-            auto& alvo = unidas.back();
-            const uint32_t base = std::min(alvo.Base, linha.Base);
-            const size_t fim = std::max(alvo.Base + alvo.Celulas.Total(), linha.Base + linha.Celulas.Total()) - base;
-            TLinhaTextos celulas;
-            for (size_t i = 0; i < fim; ++i) {
-                const size_t coluna = base + i;
-                std::string_view texto;
-                if (coluna >= alvo.Base) texto = alvo.Celulas.Celula(coluna - alvo.Base);
-                if (coluna >= linha.Base) {
-                    const std::string_view novo = linha.Celulas.Celula(coluna - linha.Base);
-                    if (!novo.empty()) texto = novo;
+            if (textos.empty()) textos.resize(largura);
+            size_t fim = 0;
+            for (size_t k = i; k < j; ++k) {
+                const TLinhaLida& peca = FLinhas[k];
+                // A piece begins at the first column known when it began, never left of the final one.
+                for (size_t c = 0; c < peca.Celulas.Total(); ++c) {
+                    const size_t coluna = peca.Base - FMinColuna + c;
+                    if (coluna >= largura) break;
+                    const std::string_view texto = peca.Celulas.Celula(c);
+                    if (k == i || !texto.empty()) textos[coluna] = texto;
+                    fim = std::max(fim, coluna + 1);
                 }
-                celulas.Definir(i, texto);
             }
-            alvo.Base = base;
-            alvo.Celulas = std::move(celulas);
+            TLinhaLida unida{FLinhas[i].Numero, FMinColuna, {}};
+            for (size_t c = 0; c < fim; ++c) unida.Celulas.Definir(c, textos[c]);
+            std::fill(textos.begin(), textos.begin() + static_cast<std::ptrdiff_t>(fim), std::string_view());
+            unidas.push_back(std::move(unida));
+            i = j;
         }
         FLinhas.swap(unidas);
     }
@@ -810,6 +1047,7 @@ private:
     const bool FData1904;
     const TFormatSettings& FFs;
     const uint32_t FMaximoColunas;
+    TOrcamento& FOrcamento;
 
     bool FEmDados = false, FEmCelula = false, FEmInline = false, FColetando = false;
     bool FTemV = false, FTemInline = false;
@@ -835,11 +1073,12 @@ template <class FResultado>
 auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes,
               FResultado resultado) {
     const TPacote pacote(caminho);
+    TOrcamento orcamento(opcoes.MaximoMemoria);
 
     // The workbook part: named by the package's relationships, usually xl/workbook.xml.
     std::string partePasta = "xl/workbook.xml";
     if (pacote.Existe("_rels/.rels")) {
-        const TManipuladorRelacoes raiz = LerRelacoes(pacote, "");
+        const TManipuladorRelacoes raiz = LerRelacoes(pacote, "", orcamento);
         for (const auto& r : raiz.EmOrdem) {
             if (TipoTermina(r.Tipo, "/officeDocument")) {
                 partePasta = r.Alvo;
@@ -851,9 +1090,9 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
         throw Exception(fmt::format(
             "O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx): falta a parte \"{}\"", caminho, partePasta));
     }
-    TManipuladorPasta pasta;
-    pacote.Parsear(partePasta, pasta, false);
-    const TManipuladorRelacoes relacoes = LerRelacoes(pacote, partePasta);
+    TManipuladorPasta pasta(orcamento);
+    pacote.Parsear(partePasta, pasta);
+    const TManipuladorRelacoes relacoes = LerRelacoes(pacote, partePasta, orcamento);
 
     // The first worksheet by position: the order of <sheet> in the workbook,
     // not the part names. Chart sheets are no worksheets.
@@ -875,32 +1114,44 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
 
     // The two large parts, the shared strings and the worksheet, go to the
     // simple parser first; when it declines, a fresh handler reads them again
-    // with expat.
-    auto textos = std::make_unique<TManipuladorTextos>();
-    TManipuladorEstilos estilos;
+    // with expat, from what was spent before the first try.
+    auto textos = std::make_unique<TManipuladorTextos>(orcamento);
+    TManipuladorEstilos estilos(orcamento);
     std::string parteTextos, parteEstilos;
     for (const auto& r : relacoes.EmOrdem) {
         if (parteTextos.empty() && TipoTermina(r.Tipo, "/sharedStrings")) parteTextos = r.Alvo;
         if (parteEstilos.empty() && TipoTermina(r.Tipo, "/styles")) parteEstilos = r.Alvo;
     }
+    const uint64_t antesDosTextos = orcamento.Usado();
     if (!parteTextos.empty() && pacote.Existe(parteTextos) && !pacote.ParsearSimples(parteTextos, *textos)) {
-        textos = std::make_unique<TManipuladorTextos>();
+        textos = std::make_unique<TManipuladorTextos>(orcamento);
+        orcamento.Restaurar(antesDosTextos);
         pacote.Parsear(parteTextos, *textos);
     }
-    if (!parteEstilos.empty() && pacote.Existe(parteEstilos)) pacote.Parsear(parteEstilos, estilos, false);
+    const uint64_t gastoTextos = orcamento.Usado() - antesDosTextos;
+    if (!parteEstilos.empty() && pacote.Existe(parteEstilos)) pacote.Parsear(parteEstilos, estilos);
 
     const std::vector<TClasseFormato> classes = estilos.Classes();
     const uint32_t maximoColunas = std::max<uint32_t>(opcoes.MaximoColunas, 1);
-    auto manipulador = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas);
+    const uint64_t antesDaFolha = orcamento.Usado();
+    auto manipulador =
+        std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas, orcamento);
     if (!pacote.ParsearSimples(parteFolha, *manipulador)) {
         manipulador.reset();
-        manipulador = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas);
+        orcamento.Restaurar(antesDaFolha);
+        manipulador =
+            std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas, orcamento);
         pacote.Parsear(parteFolha, *manipulador);
     }
     // The cells hold copies of the shared strings: their memory goes before
     // the result is built.
     std::vector<std::string>().swap(textos->Textos);
-    return resultado(*manipulador, folha->Nome);
+    orcamento.Restaurar(orcamento.Usado() - gastoTextos);
+    try {
+        return resultado(*manipulador, folha->Nome);
+    } catch (const TParteCorrompida& e) {
+        LancarCorrompida(parteFolha, e.what());
+    }
 }
 
 }  // namespace

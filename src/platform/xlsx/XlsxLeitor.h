@@ -30,11 +30,18 @@ struct TOpcoesLeitura {
     // An empty sheet or a used range of one cell fails, as Excel's automation
     // does (its Value is then no array).
     bool ExigirIntervalo = true;
+    // What the reader keeps of the workbook (shared strings, cells, the result)
+    // may take at most this many bytes; a workbook that needs more is refused
+    // as corrupt. No real sheet comes near it, but a small hostile package can
+    // ask for terabytes: one long shared string referenced by every cell.
+    uint64_t MaximoMemoria = uint64_t{1} << 30;
 };
 
 // Raises Exception with a Portuguese message naming what failed: the file
 // missing or unreadable, not a zip, a missing or broken part, no worksheet, an
-// empty sheet or a single-cell used range.
+// empty sheet or a single-cell used range. A part that breaks Excel's own
+// limits (a text of more than 32,767 characters) or that would take more
+// memory than MaximoMemoria is a broken part.
 TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs,
                                    const TOpcoesLeitura& opcoes = {});
 

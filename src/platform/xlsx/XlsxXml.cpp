@@ -302,6 +302,10 @@ private:
             FAtributos.push_back({inicioAtributo, fimAtributo, inicioValor, fimValor});
         }
 
+        // The names of the open elements are kept; past the tag limit they are
+        // left to expat too, whose memory is bounded.
+        if (!vazio && FNomesAbertos.size() + (fimNome - inicioNome) > kMaximoTag) return kRecusado;
+
         // Well-formed: the names and values become C strings in place.
         b[fimNome] = '\0';
         FPonteiros.clear();
