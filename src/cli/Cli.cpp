@@ -144,10 +144,10 @@ void Entrar(IControllerLogin& login, const TArgumentos& args, const std::string&
 
 void Cabecalho(const TModelOrbelUsuario& u, const std::string& banco, std::ostream& saida) {
     const TModelOrbelLoja& loja = *u.Lojas().at(static_cast<size_t>(u.LojaSelecionada()));
-    saida << "Banco: " << banco << "\n"
-          << fmt::format("Loja: {} - {} ({})\n", loja.Codigo(), loja.Nome(), loja.Apelido())
-          << "CNPJ: " << loja.CNPJ() << "\n"
-          << fmt::format("Operador(a): {} - {}\n", u.Codigo(), u.Nome());
+    saida << TextoParaTerminal("Banco: " + banco + "\n" +
+                               fmt::format("Loja: {} - {} ({})\n", loja.Codigo(), loja.Nome(), loja.Apelido()) +
+                               "CNPJ: " + loja.CNPJ() + "\n" +
+                               fmt::format("Operador(a): {} - {}\n", u.Codigo(), u.Nome()));
 }
 
 }  // namespace
@@ -165,12 +165,13 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
     try {
         args = Interpretar(argumentos);
     } catch (const EUsoIncorreto& e) {
-        erros << e.what() << "\n" << "Use \"varelo --help\" para ver como usar.\n";
+        erros << TextoParaTerminal(e.what()) << "\n" << "Use \"varelo --help\" para ver como usar.\n";
         return kUsoIncorreto;
     }
     try {
         TModulosDeDados modulos;
         ApontamentoSelecionado = ApontamentoDoBanco(args.Banco);
+        BancoSelecionado = args.Banco;
         std::string textoSenha;
         std::getline(senha, textoSenha);
         if (!textoSenha.empty() && textoSenha.back() == '\r') textoSenha.pop_back();
@@ -201,7 +202,9 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
     } catch (const std::exception& e) {
         UsuarioLogado = nullptr;
         saida.flush();
-        erros << e.what() << std::endl;
+        // What a server, a file or kelmo.ini put into the message reaches
+        // the terminal as text only, its line breaks as line breaks.
+        erros << TextoParaTerminal(MensagemDe(e)) << std::endl;
         return kFalha;
     }
 }

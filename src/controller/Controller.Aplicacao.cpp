@@ -1,11 +1,18 @@
 #include "Controller.Aplicacao.h"
 
+#include "Arquivos.h"
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Produto.h"
 #include "DAO.Orbel.Usuario.h"
+#include "RegionalSettings.h"
 #include "Util.Provider.Criptografia.h"
 
 namespace varelo {
+
+void PrepararProcesso() {
+    IgnorarSinalDeTamanhoDeArquivo();
+    FormatSettings();
+}
 
 TModulosDeDados::TModulosDeDados() { Criar(LerConfiguracaoInstalacao()); }
 

@@ -6,6 +6,12 @@
 
 namespace varelo {
 
+// The first steps of every entry point, before any thread starts: the
+// regional settings are read once, and a write beyond the process's file-size
+// limit fails with a message instead of ending the process by its signal
+// with a temporary file left behind.
+void PrepararProcesso();
+
 class TModulosDeDados {
 public:
     // Reads and checks the installation's settings (section "Instalacao" of

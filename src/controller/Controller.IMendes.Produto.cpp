@@ -120,7 +120,7 @@ std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(
             }
         } catch (const std::exception& e) {
             // The message survives, the kind does not; the record is freed here.
-            throw Exception(e.what());
+            throw Exception(MensagemDe(e));
         }
         FProdutos.push_back(std::move(produto));
     }

@@ -26,7 +26,7 @@ void TControllerImportacaoExcel::Importar(const std::string& AFileName) {
             FLinhas.push_back(std::move(linha));
         }
     } catch (const std::exception& e) {
-        throw Exception(std::string("Ocorreu um erro ao tentar importar planilha: ") + e.what());
+        throw Exception(std::string("Ocorreu um erro ao tentar importar planilha: ") + MensagemDe(e));
     }
 }
 

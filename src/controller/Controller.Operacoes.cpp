@@ -9,6 +9,11 @@
 
 namespace varelo {
 
+EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup)
+    : Exception(MensagemDe(causa) + "\r\n" + TextoBackupGravado + arquivoBackup),
+      FKindName(KindNameOf(causa)),
+      FArquivoBackup(std::move(arquivoBackup)) {}
+
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
     TResultadoImportacao r;
     if (aoPasso) aoPasso(TextoPassoBackup);
@@ -26,10 +31,15 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
         leitura.wait();
         throw;
     }
-    if (aoPasso) aoPasso(TextoPassoImportacao);
-    const auto importacao = leitura.get();
-    importacao->Gravar();
-    r.Resumo = importacao->Resumo();
+    try {
+        if (aoPasso) aoPasso(TextoPassoImportacao);
+        const auto importacao = leitura.get();
+        importacao->Gravar();
+        r.Resumo = importacao->Resumo();
+    } catch (const std::exception& e) {
+        if (leitura.valid()) leitura.wait();
+        throw EImportacaoAposBackup(e, r.ArquivoBackup);
+    }
     return r;
 }
 

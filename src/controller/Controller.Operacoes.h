@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Controller.Importacao.h"
+#include "Exceptions.h"
 #include "RegionalSettings.h"
 
 namespace varelo {
@@ -25,8 +26,25 @@ struct TResultadoImportacao {
     TResumoImportacao Resumo;
 };
 
+inline constexpr const char* TextoBackupGravado = "Backup gravado em ";
+
+// A failure of an import after its backup was written: the cause's own kind
+// and message, then where the backup went, so that the operator knows that it
+// exists and where to find it.
+class EImportacaoAposBackup : public Exception {
+public:
+    EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup);
+    std::string KindName() const override { return FKindName; }
+    const std::string& ArquivoBackup() const { return FArquivoBackup; }
+
+private:
+    std::string FKindName;
+    std::string FArquivoBackup;
+};
+
 // The backup of every product's fiscal fields, then the import of the sheet.
-// A failure ends the work at once; a backup already written stays.
+// A failure ends the work at once; a backup already written stays, and a
+// failure after it is raised as EImportacaoAposBackup.
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso);
 
 // The product file for GT++ in the default folder; returns its name.

@@ -1,5 +1,6 @@
 #include "DAO.Orbel.Conexao.h"
 
+#include "AnsiText.h"
 #include "Exceptions.h"
 #include "Text.h"
 #include "Util.Funcoes.h"
@@ -35,6 +36,7 @@ TDAOOrbelConexao::~TDAOOrbelConexao() = default;
 db::TConexao& TDAOOrbelConexao::FDConnection1() {
     if (!FConexao) {
         FDConnection1BeforeConnect();
+        VerificarLegibilidade();
         // The time-outs are the installation's, not lines of the list.
         db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(FParams);
         parametros.TempoLimiteConexao = ConfiguracaoInstalacao.TempoLimiteConexao;
@@ -58,6 +60,29 @@ std::string TDAOOrbelConexao::ValorParametro(const std::string& nome) const {
         if (IguaisSemCaixaAscii(std::string_view(linha).substr(0, prefixo.size()), prefixo))
             return linha.substr(prefixo.size());
     return {};
+}
+
+void TDAOOrbelConexao::VerificarLegibilidade() const {
+    const bool firebird = ValorParametro("DriverID") == "FB";
+    bool legivel = true;
+    for (const char* nome : {"Server", "User_Name", "Password", "Database", "Port"}) {
+        for (char32_t c : Utf8ParaCodepoints(ValorParametro(nome))) {
+            // The ERP enciphers texts of its own code page; a control
+            // character, or one that code page lacks, comes only from
+            // deciphering with another key.
+            if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (firebird && !RepresentavelEmAnsi(c))) legivel = false;
+        }
+    }
+    const std::string porta = ValorParametro("Port");
+    if (!porta.empty()) {
+        legivel = legivel && porta.size() <= 5 && porta.find_first_not_of("0123456789") == std::string::npos &&
+                  std::stoi(porta) >= 1 && std::stoi(porta) <= 65535;
+    }
+    if (legivel) return;
+    const std::string banco = BancoSelecionado.empty() ? std::string("escolhido") : "\"" + BancoSelecionado + "\"";
+    throw Exception("O apontamento do banco " + banco +
+                    " no kelmo.ini não pôde ser lido com a chave de criptografia desta instalação. Confira o valor "
+                    "ChaveCriptografia na seção [Instalacao] do confvarelo.ini");
 }
 
 int TDAOOrbelConexao::TipoApontamento(const std::string& A) {

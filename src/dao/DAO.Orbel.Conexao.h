@@ -42,6 +42,12 @@ private:
     void PrepararFirebird(const std::string& A);
     void AdicionarLocalizacao(const std::string& L, bool cortar200);
     std::string ValorParametro(const std::string& nome) const;
+    // Raises Exception, naming the database and the installation's key, when
+    // the deciphered values cannot be what the ERP enciphered (control
+    // characters, a port that is not a number): the pointer line was
+    // enciphered under another key. The driver would only say "Porta ...
+    // inválida" or "Cannot transliterate character".
+    void VerificarLegibilidade() const;
 
     std::vector<std::string> FParams;
     std::unique_ptr<db::TConexao> FConexao;

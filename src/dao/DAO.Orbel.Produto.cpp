@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Arquivos.h"
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Produto.Csv.h"
 #include "Exceptions.h"
@@ -193,7 +194,7 @@ void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
                 // The transaction dies with the connection; the cause below is what matters.
             }
         }
-        std::string causa = e.what();
+        std::string causa = MensagemDe(e);
         if (linhaComFalha && *linhaComFalha < AProdutos.size())
             causa += " (produto de código " + std::to_string(AProdutos[*linhaComFalha]->Codigo()) + ")";
         throw Exception(std::string(MensagemAtualizacao) + "\r" + causa);
@@ -206,16 +207,26 @@ std::string TDAOOrbelProduto::PastaPadrao() {
     return pasta;
 }
 
-std::string TDAOOrbelProduto::NomeArquivo(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
+std::string TDAOOrbelProduto::NomeBase(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
     const TDataHora d = DecodificarDataHora(AMomento);
-    const std::string base = (Branco(ACaminhoBase) ? PastaPadrao() : ACaminhoBase) +
-                             (ABackup ? "Backup_Produtos_" : "Exportacao_Produtos_") + DoisDigitos(d.Dia) +
-                             DoisDigitos(d.Mes) + DoisDigitos(d.Ano) + "_" + DoisDigitos(d.Hora) +
-                             DoisDigitos(d.Minuto) + DoisDigitos(d.Segundo);
+    return (Branco(ACaminhoBase) ? PastaPadrao() : ACaminhoBase) +
+           (ABackup ? "Backup_Produtos_" : "Exportacao_Produtos_") + DoisDigitos(d.Dia) + DoisDigitos(d.Mes) +
+           DoisDigitos(d.Ano) + "_" + DoisDigitos(d.Hora) + DoisDigitos(d.Minuto) + DoisDigitos(d.Segundo);
+}
+
+namespace {
+// The n-th name for a base: ".csv", then "_2.csv", "_3.csv"...
+std::string NomeNumerado(const std::string& base, int n) {
+    return n == 1 ? base + ".csv" : base + "_" + std::to_string(n) + ".csv";
+}
+}  // namespace
+
+std::string TDAOOrbelProduto::NomeArquivo(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
     // A second export within the same second gets a name of its own: adding
     // to the earlier file would leave a CSV with two header lines.
-    std::string nome = base + ".csv";
-    for (int n = 2; Existe(nome); ++n) nome = base + "_" + std::to_string(n) + ".csv";
+    const std::string base = NomeBase(ACaminhoBase, ABackup, AMomento);
+    std::string nome = NomeNumerado(base, 1);
+    for (int n = 2; Existe(nome); ++n) nome = NomeNumerado(base, n);
     return nome;
 }
 
@@ -224,22 +235,24 @@ std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, 
     auto cursor = comando->Abrir({});
     const TDateTime momento = FRelogio();
 
-    // Written under a temporary name and renamed when whole, so that a file
-    // with a final name is always complete.
-    std::string nome = NomeArquivo(ACaminhoBase, ABackup, momento);
-    const std::string temporario = nome + ".parcial";
+    // Written under a temporary name of this run's own and given its final
+    // name only when whole, without ever replacing a file: another run in the
+    // same second (another database, another workstation on a shared folder)
+    // keeps its file, and a file with a final name is always complete.
+    const std::string base = NomeBase(ACaminhoBase, ABackup, momento);
+    const std::filesystem::path temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
     try {
         GravarCsv(*cursor, temporario, FormatSettings());
         cursor.reset();
-        // The name may have been taken while the file was written.
-        if (Existe(nome)) nome = NomeArquivo(ACaminhoBase, ABackup, momento);
-        std::filesystem::rename(temporario, nome);
+        for (int n = 1;; ++n) {
+            std::string nome = NomeNumerado(base, n);
+            if (RenomearSemSubstituir(temporario, nome)) return nome;
+        }
     } catch (...) {
         std::error_code erro;
         std::filesystem::remove(temporario, erro);
         throw;
     }
-    return nome;
 }
 
 }  // namespace varelo

@@ -40,6 +40,8 @@ public:
     static std::string PastaPadrao();
 
 private:
+    // The name without "_n" and ".csv": folder, prefix and ddmmyy_hhmmss.
+    static std::string NomeBase(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento);
     std::function<TDateTime()> FRelogio;
 };
 

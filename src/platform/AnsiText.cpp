@@ -33,6 +33,8 @@ std::string MensagemSistema(int erro) { return std::strerror(erro); }
 
 }  // namespace
 
+bool RepresentavelEmAnsi(char32_t codepoint) { return codepoint == U'?' || ParaAnsi(codepoint) != '?'; }
+
 std::string Utf8ParaAnsi(std::string_view utf8) {
     std::string r;
     r.reserve(utf8.size());

@@ -12,6 +12,8 @@ namespace varelo {
 
 std::string Utf8ParaAnsi(std::string_view utf8);
 std::string AnsiParaUtf8(std::string_view ansi);
+// Whether Windows-1252 has the character.
+bool RepresentavelEmAnsi(char32_t codepoint);
 
 // Whole file as UTF-8 text. Raises EInOutError (with the path) when the file
 // cannot be read.

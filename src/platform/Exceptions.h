@@ -46,4 +46,9 @@ public:
 // The kind name of any failure: ours by `KindName`, others by their C++ type.
 std::string KindNameOf(const std::exception& e);
 
+// The message of any failure as the operator reads it. The run-time library's
+// out-of-memory failure says only "std::bad_alloc"; it gets a sentence.
+std::string MensagemDe(const std::exception& e);
+inline constexpr const char* MensagemMemoriaInsuficiente = "Memória insuficiente para concluir a operação";
+
 }  // namespace varelo

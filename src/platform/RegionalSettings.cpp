@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <optional>
+#include <mutex>
 #include <sys/time.h>
 
 #include "Exceptions.h"
@@ -83,8 +83,15 @@ std::string SeparadorDeHora(const std::string& formatoHora) {
     return ":";
 }
 
-std::optional<TFormatSettings>& FormatSettingsAtual() {
-    static std::optional<TFormatSettings> atual;
+// The set is read from the locale once, under a once-flag: the first import
+// reaches it from two threads at once (the sheet reader and the backup).
+struct TFormatSettingsAtual {
+    std::once_flag Carregado;
+    TFormatSettings Valor;
+};
+
+TFormatSettingsAtual& FormatSettingsAtual() {
+    static TFormatSettingsAtual atual;
     return atual;
 }
 
@@ -108,11 +115,16 @@ TFormatSettings TFormatSettings::DoLocale() {
 
 const TFormatSettings& FormatSettings() {
     auto& atual = FormatSettingsAtual();
-    if (!atual) atual = TFormatSettings::DoLocale();
-    return *atual;
+    std::call_once(atual.Carregado, [&] { atual.Valor = TFormatSettings::DoLocale(); });
+    return atual.Valor;
 }
 
-void DefinirFormatSettings(const TFormatSettings& fs) { FormatSettingsAtual() = fs; }
+void DefinirFormatSettings(const TFormatSettings& fs) {
+    auto& atual = FormatSettingsAtual();
+    // A set given before the first use is not overwritten by the locale later.
+    std::call_once(atual.Carregado, [] {});
+    atual.Valor = fs;
+}
 
 // ---------------------------------------------------------------- dates
 
@@ -364,40 +376,25 @@ double StrToFloat(const std::string& texto, const TFormatSettings& fs) {
 }
 
 int32_t StrToInt(const std::string& texto) {
+    // Decimal only: the run-time library's "$1F", "0x10" and "x9" would let a
+    // mistyped product code update another product without a word.
     auto falha = [&]() { return EConvertError(fmt::format("'{}' is not a valid integer value", texto)); };
     size_t i = 0;
     const size_t n = texto.size();
     while (i < n && texto[i] == ' ') ++i;
     bool negativo = false;
     if (i < n && (texto[i] == '+' || texto[i] == '-')) negativo = texto[i++] == '-';
-    int base = 10;
-    if (i < n && texto[i] == '$') {
-        base = 16, ++i;
-    } else if (i < n && (texto[i] == 'x' || texto[i] == 'X')) {
-        base = 16, ++i;
-    } else if (i + 1 < n && texto[i] == '0' && (texto[i + 1] == 'x' || texto[i + 1] == 'X')) {
-        base = 16, i += 2;
-    }
     if (i >= n) throw falha();
     uint64_t valor = 0;
     for (; i < n; ++i) {
         const char c = texto[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else throw falha();
-        valor = valor * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-        if (valor > 0xFFFFFFFFull) throw falha();
+        if (c < '0' || c > '9') throw falha();
+        valor = valor * 10 + static_cast<uint64_t>(c - '0');
+        if (valor > 2147483648ull) throw falha();
     }
-    if (base == 10) {
-        if (negativo ? valor > 2147483648ull : valor > 2147483647ull) throw falha();
-        const auto v = static_cast<int64_t>(valor);
-        return static_cast<int32_t>(negativo ? -v : v);
-    }
-    // Hexadecimal takes the 32 bits as they are ($FFFFFFFF is -1).
-    const auto bits = static_cast<int32_t>(static_cast<uint32_t>(valor));
-    return negativo ? static_cast<int32_t>(-static_cast<int64_t>(bits)) : bits;
+    if (!negativo && valor > 2147483647ull) throw falha();
+    const auto v = static_cast<int64_t>(valor);
+    return static_cast<int32_t>(negativo ? -v : v);
 }
 
 }  // namespace varelo

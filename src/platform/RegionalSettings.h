@@ -26,7 +26,8 @@ struct TFormatSettings {
     static TFormatSettings DoLocale();    // from LC_NUMERIC / LC_TIME of the environment
 };
 
-// The process-wide set: read from the locale on first use; tests replace it.
+// The process-wide set: read from the locale once, on first use (safe from any
+// thread; the program reads it at start-up); tests replace it before their threads.
 const TFormatSettings& FormatSettings();
 void DefinirFormatSettings(const TFormatSettings& fs);
 
@@ -52,8 +53,8 @@ std::string FloatToStr(double valor, const TFormatSettings& fs = FormatSettings(
 // Regional decimal separator, optional exponent; leading and trailing blanks
 // allowed. Raises EConvertError "'X' is not a valid floating point value".
 double StrToFloat(const std::string& texto, const TFormatSettings& fs = FormatSettings());
-// Decimal (optionally signed, leading blanks allowed) or hexadecimal with "$" or
-// "0x", within 32 bits. Raises EConvertError "'X' is not a valid integer value".
+// Decimal digits with an optional sign (leading blanks allowed), within 32
+// bits; no hexadecimal. Raises EConvertError "'X' is not a valid integer value".
 int32_t StrToInt(const std::string& texto);
 
 }  // namespace varelo

@@ -117,4 +117,24 @@ bool ComecaCom(std::string_view texto, std::string_view prefixo) {
     return texto.substr(0, prefixo.size()) == prefixo;
 }
 
+std::string TextoParaTerminal(std::string_view texto) {
+    std::string r;
+    r.reserve(texto.size());
+    const std::u32string cps = Utf8ParaCodepoints(texto);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps[i];
+        if (c == U'\r') {
+            r += '\n';
+            if (i + 1 < cps.size() && cps[i + 1] == U'\n') ++i;
+        } else if (c == U'\n' || c == U'\t') {
+            r += static_cast<char>(c);
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            r += '?';
+        } else {
+            AcrescentarUtf8(r, c);
+        }
+    }
+    return r;
+}
+
 }  // namespace varelo

@@ -25,4 +25,10 @@ bool IguaisSemCaixaAscii(std::string_view a, std::string_view b);
 
 bool ComecaCom(std::string_view texto, std::string_view prefixo);
 
+// Text as it may go to a terminal: a line break (CR LF, or a lone CR, which
+// would make the next text print over the line before) becomes LF, and every
+// other control character (C0 but tab, DEL, C1, a byte that is not UTF-8)
+// becomes "?", so that bytes from a file or a server never drive the terminal.
+std::string TextoParaTerminal(std::string_view texto);
+
 }  // namespace varelo

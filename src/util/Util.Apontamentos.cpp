@@ -20,7 +20,12 @@ std::string NomeDoCabecalho(const std::string& linha) {
 void CarregarApontamentos(const std::filesystem::path& arquivo, std::vector<std::string>& nomes,
                           std::vector<std::string>& valores) {
     std::error_code erro;
-    if (!std::filesystem::is_regular_file(arquivo, erro)) throw Exception("Arquivo de apontamento não encontrado");
+    const auto estado = std::filesystem::status(arquivo, erro);
+    if (std::filesystem::is_directory(estado))
+        throw Exception("O arquivo de apontamento " + arquivo.string() + " é uma pasta, não um arquivo");
+    if (std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado))
+        throw Exception("O arquivo de apontamento " + arquivo.string() + " não é um arquivo comum");
+    if (!std::filesystem::is_regular_file(estado)) throw Exception("Arquivo de apontamento não encontrado");
     std::ifstream entrada(arquivo, std::ios::binary);
     if (!entrada) throw Exception("Erro na abertura do arquivo");
     std::string linha;

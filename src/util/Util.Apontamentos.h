@@ -15,7 +15,8 @@ std::filesystem::path CaminhoApontamentos();
 
 // Appends the names and the pointer lines of the file to the two lists.
 // Raises Exception "Arquivo de apontamento não encontrado" when the file is
-// missing and "Erro na abertura do arquivo" when it cannot be opened; what
+// missing, a message that says so when the path is a folder or not a plain
+// file, and "Erro na abertura do arquivo" when it cannot be opened; what
 // was read before a later failure stays in the lists.
 void CarregarApontamentos(const std::filesystem::path& arquivo, std::vector<std::string>& nomes,
                           std::vector<std::string>& valores);

@@ -10,6 +10,7 @@
 namespace varelo {
 
 std::string ApontamentoSelecionado;
+std::string BancoSelecionado;
 TModelOrbelUsuario* UsuarioLogado = nullptr;
 TConfiguracaoInstalacao ConfiguracaoInstalacao;
 
@@ -61,6 +62,7 @@ std::string ValorLembrarmeAtivo() { return Cifrar("True"); }
 
 void LimparVariaveisGlobais() {
     ApontamentoSelecionado.clear();
+    BancoSelecionado.clear();
     UsuarioLogado = nullptr;
 }
 

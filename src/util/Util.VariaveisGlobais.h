@@ -13,6 +13,8 @@ inline constexpr const char* TituloModulo = "Varelo";
 
 // The pointer line of the database chosen in the database choice window.
 extern std::string ApontamentoSelecionado;
+// That database's name as kelmo.ini lists it, for messages about it.
+extern std::string BancoSelecionado;
 // The operator who logged in; owned by the login window's controller.
 extern TModelOrbelUsuario* UsuarioLogado;
 

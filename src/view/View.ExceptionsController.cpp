@@ -31,7 +31,7 @@ void TExceptionsController::TrataExcecao(const QObject* sender, const std::excep
 
 void TExceptionsController::TrataExcecao(const std::string& componente, const std::exception& e) {
     if (dynamic_cast<const EAbort*>(&e)) return;
-    const std::string texto = TextoErroAplicacao(componente, KindNameOf(e), e.what());
+    const std::string texto = TextoErroAplicacao(componente, KindNameOf(e), MensagemDe(e));
     MostrarErro(texto);
 }
 

@@ -155,6 +155,7 @@ void TViewFormApontamento::btn_entrarClick() {
         throw EArgumentOutOfRangeException(fmt::format("Índice da lista fora dos limites ({})", i));
     }
     ApontamentoSelecionado = FValores[static_cast<size_t>(i)];
+    BancoSelecionado = lbApontamentos->item(i)->text().toStdString();
     hide();
     if (ViewFormLogin) ViewFormLogin->show();
 }

@@ -397,7 +397,7 @@ void TViewFormTelaInicial::IniciarOperacao(bool importacao, std::string caminho)
             }
         } catch (const std::exception& e) {
             resultado->falhou = true;
-            resultado->mensagem = e.what();
+            resultado->mensagem = MensagemDe(e);
         } catch (...) {
             resultado->falhou = true;
             resultado->mensagem = "Falha desconhecida";

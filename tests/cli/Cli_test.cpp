@@ -193,7 +193,26 @@ TEST_P(Cli, FalhasNaoMudamNada) {
         EXPECT_NE(erros.str().find(c.mensagem), std::string::npos) << c.nome << ": " << erros.str();
         EXPECT_EQ(saida.str().find("Importação realizada com sucesso"), std::string::npos) << c.nome;
         for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado) << c.nome;
+        // The backup was written before the failure: the operator is told where.
+        EXPECT_NE(erros.str().find("Backup gravado em " + (erp / "Varelo").string() + "/Backup_Produtos_"),
+                  std::string::npos)
+            << c.nome << ": " << erros.str();
     }
+}
+
+// A value the table refuses: the server's message follows the Portuguese
+// lead-in on a line of its own (no lone CR to print it over the lead-in), and
+// the backup is named.
+TEST_P(Cli, FalhaDaAtualizacaoEmLinhasLegiveis) {
+    Linha longa = LinhaIMendes("9002", "", "0901.21.00", "5102", "00", "18", "0");
+    longa[37] = "SP8100010001";  // the column holds 10 characters
+    const fs::path planilha = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0"), longa});
+    EXPECT_EQ(Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1"), 1);
+    const std::string texto = erros.str();
+    EXPECT_EQ(texto.find('\r'), std::string::npos) << texto;
+    EXPECT_EQ(texto.rfind("Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \n", 0), 0u) << texto;
+    EXPECT_NE(texto.find("(produto de código 9002)\nBackup gravado em "), std::string::npos) << texto;
+    for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado);
 }
 
 // The sheet is read while the backup is written, but a failed backup still
@@ -275,12 +294,13 @@ TEST(CliUso, BancoDesconhecido) {
     teste::PastaTemporaria pasta;
     fs::create_directories(pasta / "erp");
     ::setenv("KELMOW_DIR", (pasta / "erp").c_str(), 1);
-    teste::GravarBytes(pasta / "erp" / "kelmo.ini", "[UM]\r\nx\r\n[DOIS]\r\ny\r\n");
+    // A name with a terminal's escape sequence in it: printed as text, never as the sequence.
+    teste::GravarBytes(pasta / "erp" / "kelmo.ini", "[UM]\r\nx\r\n[DOIS]\r\ny\r\n[\x1b]2;X\x07\x81" "1m]\r\nz\r\n");
     teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=TESTE1234567\r\n");
     std::istringstream entrada("s\n");
     std::ostringstream saida, erros;
     EXPECT_EQ(cli::Executar({"exportar", "--banco", "TRES", "--usuario", "A"}, entrada, saida, erros), 1);
-    EXPECT_NE(erros.str().find("Banco \"TRES\" não encontrado no kelmo.ini. Bancos disponíveis: UM, DOIS"),
+    EXPECT_NE(erros.str().find("Banco \"TRES\" não encontrado no kelmo.ini. Bancos disponíveis: UM, DOIS, ?2;X??1m]"),
               std::string::npos)
         << erros.str();
     // Without the installation's key nothing starts.
@@ -288,6 +308,26 @@ TEST(CliUso, BancoDesconhecido) {
     erros.str("");
     EXPECT_EQ(cli::Executar({"exportar", "--banco", "UM", "--usuario", "A"}, entrada, saida, erros), 1);
     EXPECT_NE(erros.str().find("ChaveCriptografia"), std::string::npos) << erros.str();
+    ::unsetenv("KELMOW_DIR");
+}
+
+// kelmo.ini's lines were enciphered under another key than the installation's:
+// the operator is told which setting to check, not "Porta ... inválida".
+TEST(CliUso, ChaveDeOutraInstalacao) {
+    const std::string mariadb = teste::ApontamentoMariaDB(), firebird = teste::ApontamentoFirebird();
+    teste::PastaTemporaria pasta;
+    fs::create_directories(pasta / "erp");
+    ::setenv("KELMOW_DIR", (pasta / "erp").c_str(), 1);
+    teste::GravarBytes(pasta / "erp" / "kelmo.ini", "[LOJA M]\r\n" + mariadb + "\r\n[LOJA F]\r\n" + firebird + "\r\n");
+    teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=OUTRACHAVE99\r\n");
+    for (const char* banco : {"LOJA M", "LOJA F"}) {
+        std::istringstream entrada("s\n");
+        std::ostringstream saida, erros;
+        EXPECT_EQ(cli::Executar({"exportar", "--banco", banco, "--usuario", "A"}, entrada, saida, erros), 1);
+        EXPECT_EQ(erros.str(), std::string("O apontamento do banco \"") + banco +
+                                   "\" no kelmo.ini não pôde ser lido com a chave de criptografia desta instalação. "
+                                   "Confira o valor ChaveCriptografia na seção [Instalacao] do confvarelo.ini\n");
+    }
     ::unsetenv("KELMOW_DIR");
 }
 

@@ -123,7 +123,7 @@ TEST(ConversaoIMendes, CodigoInterno) {
         m.SetCodigoInterno(c.texto);
         EXPECT_EQ(Converter(m).Codigo(), c.esperado) << c.texto;
     }
-    for (const char* ruim : {"", "12A", "1.5", "1,5", "2147483648", "abc"}) {
+    for (const char* ruim : {"", "12A", "1.5", "1,5", "2147483648", "abc", "0x10", "x9", "X1F", "$1F"}) {
         TModelIMendesProduto m = Base();
         m.SetCodigoInterno(ruim);
         try {

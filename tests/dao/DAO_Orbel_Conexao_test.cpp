@@ -167,3 +167,41 @@ TEST_F(ConexaoRealTest, ConexaoAbertaNaoMudaComNovoApontamento_ErroDoDriverChega
 }
 
 }  // namespace
+
+namespace {
+
+// A pointer line enciphered under another key deciphers to garbage. The
+// connection is not even tried: the message names the database and the key.
+TEST_F(ConexaoApontamentoTest, ApontamentoIlegivelComAChaveDaInstalacaoDizPorQue) {
+    const std::string mysql = "(" + C("srv.local") + ")|" + C("root") + "|{" + C("x") + "}[" + C("erp") + "]";
+    const struct {
+        const char* Nome;
+        std::string Linha;
+    } casos[] = {
+        {"porta com controles", mysql + "#" + C("\x0eUM\x08") + "#"},
+        {"porta não numérica", mysql + "#" + C("33a06") + "#"},
+        {"porta fora da faixa", mysql + "#" + C("70000") + "#"},
+        {"servidor com controle", "(" + C("srv\x01") + ")|" + C("root") + "|#" + C("3306") + "#"},
+        {"Firebird com caractere C1", "{" + C("x") + "}(" + C("SRV:/dados/\xc2\x85.fdb") + ")"},
+    };
+    BancoSelecionado = "LOJA CENTRO";
+    for (const auto& c : casos) {
+        ApontamentoSelecionado = c.Linha;
+        TDAOOrbelConexao dao;
+        try {
+            dao.FDConnection1();
+            ADD_FAILURE() << c.Nome;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.KindName(), "Exception") << c.Nome;
+            EXPECT_EQ(std::string(e.what()),
+                      "O apontamento do banco \"LOJA CENTRO\" no kelmo.ini não pôde ser lido com a chave de "
+                      "criptografia desta instalação. Confira o valor ChaveCriptografia na seção [Instalacao] do "
+                      "confvarelo.ini")
+                << c.Nome;
+        }
+        EXPECT_FALSE(dao.Conectado());
+    }
+    BancoSelecionado.clear();
+}
+
+}  // namespace

@@ -462,6 +462,21 @@ TEST_P(ProdutoCsvTest, SegundaExportacaoNoMesmoSegundoTemNomeProprio) {
     EXPECT_EQ(teste::LerBytes(segundo), conteudo);
 }
 
+// Another run's files (its final file, written in the same second, and the
+// temporary name the program used to share) are never opened nor replaced.
+TEST_P(ProdutoCsvTest, ArquivosDeOutraExecucaoFicamIntactos) {
+    teste::PastaTemporaria pasta;
+    const std::string base = pasta.Caminho().string() + "/";
+    const std::string final = base + "Backup_Produtos_141224_153045.csv";
+    teste::GravarBytes(final, "backup de outro banco");
+    teste::GravarBytes(final + ".parcial", "backup de outro banco, pela metade");
+    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true);
+    EXPECT_EQ(nome, base + "Backup_Produtos_141224_153045_2.csv");
+    EXPECT_EQ(teste::LerBytes(final), "backup de outro banco");
+    EXPECT_EQ(teste::LerBytes(final + ".parcial"), "backup de outro banco, pela metade");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 3);
+}
+
 TEST_P(ProdutoCsvTest, PastaInexistenteFalhaComOCaminhoESemArquivo) {
     teste::PastaTemporaria pasta;
     const std::string base = pasta.Caminho().string() + "/nao-existe/";

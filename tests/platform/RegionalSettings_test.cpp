@@ -134,9 +134,9 @@ TEST(StrToInt, ConversaoPadrao) {
     EXPECT_EQ(StrToInt("007"), 7);
     EXPECT_EQ(StrToInt("2147483647"), 2147483647);
     EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
-    EXPECT_EQ(StrToInt("$1F"), 31);
-    EXPECT_EQ(StrToInt("0x10"), 16);
-    for (const char* ruim : {"", " ", "abc", "12a", "1.5", "1,5", "2147483648", "-2147483649", "12 ", "$"}) {
+    // Hexadecimal forms are refused: a mistyped code must not name another number.
+    for (const char* ruim : {"", " ", "abc", "12a", "1.5", "1,5", "2147483648", "-2147483649", "12 ", "$", "$1F",
+                             "0x10", "x9", "X1F", "-0x1", "1e3", "+-1", "4294967296", "99999999999999999999"}) {
         try {
             StrToInt(ruim);
             ADD_FAILURE() << ruim;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ TEST(Apontamentos, ArquivoAusente) {
         EXPECT_EQ(std::string(e.what()), "Arquivo de apontamento não encontrado");
     }
     EXPECT_TRUE(nomes.empty());
+}
+
+TEST(Apontamentos, PastaNoLugarDoArquivoDizQueEPasta) {
+    teste::PastaTemporaria pasta;
+    std::filesystem::create_directory(pasta / "kelmo.ini");
+    Lista nomes, valores;
+    try {
+        CarregarApontamentos(pasta / "kelmo.ini", nomes, valores);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo de apontamento " + (pasta / "kelmo.ini").string() + " é uma pasta, não um arquivo");
+    }
 }
 
 }  // namespace

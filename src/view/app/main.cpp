@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace varelo;
+    PrepararProcesso();
     if (cli::EhLinhaDeComando(argc, argv)) return cli::Executar(argc, argv);
 
     TAplicacaoVarelo app(argc, argv);

@@ -1,0 +1,58 @@
+#include "Arquivos.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "Exceptions.h"
+
+namespace varelo {
+
+namespace {
+
+[[noreturn]] void Falhar(const std::string& acao, const std::filesystem::path& caminho, int erro) {
+    throw EInOutError(fmt::format("Não foi possível {} o arquivo \"{}\": {}", acao, caminho.string(),
+                                  std::strerror(erro)));
+}
+
+}  // namespace
+
+std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const std::string& sufixo) {
+    // The process id keeps two processes apart, the counter two calls of one
+    // process; a name left by a dead process with the same id is skipped.
+    static std::atomic<unsigned> contador{0};
+    for (int tentativa = 0;; ++tentativa) {
+        const std::filesystem::path caminho =
+            fmt::format("{}.{}-{}{}", prefixo, static_cast<long>(::getpid()), ++contador, sufixo);
+        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return caminho;
+        }
+        if (errno != EEXIST || tentativa >= 1000) Falhar("criar", caminho, errno);
+    }
+}
+
+bool RenomearSemSubstituir(const std::filesystem::path& de, const std::filesystem::path& para) {
+    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Some file systems do not offer the no-replace rename: a hard link claims
+    // the name just as atomically, and fails on a name that is taken.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Falhar("renomear", de, errno);
+    if (::link(de.c_str(), para.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        Falhar("renomear", de, errno);
+    }
+    ::unlink(de.c_str());
+    return true;
+}
+
+void IgnorarSinalDeTamanhoDeArquivo() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace varelo

@@ -1,0 +1,254 @@
+// The command line as separate processes, on both real servers: two imports
+// started in the same second on two databases, and a run under a file-size
+// limit. Each process is bounded in time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PastaTemporaria.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "db/Conexao.h"
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+using Linha = std::vector<std::string>;
+
+struct TResultadoProcesso {
+    int Codigo = -1;
+    std::string Saida, Erros;
+};
+
+// One run of the command-line program, its output kept in files of the folder.
+class TProcesso {
+public:
+    TProcesso(const fs::path& programa, const std::vector<std::string>& argumentos, const fs::path& pasta,
+              const std::string& nome, const std::string& senha, std::optional<rlim_t> limiteArquivo = {})
+        : FSaida(pasta / (nome + ".saida")), FErros(pasta / (nome + ".erros")) {
+        int canal[2];
+        if (::pipe(canal) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> textos{programa.string()};
+        textos.insert(textos.end(), argumentos.begin(), argumentos.end());
+        std::vector<char*> argv;
+        for (auto& t : textos) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::dup2(canal[0], STDIN_FILENO);
+            ::close(canal[0]);
+            ::close(canal[1]);
+            std::FILE* saida = std::fopen(FSaida.c_str(), "w");
+            std::FILE* erros = std::fopen(FErros.c_str(), "w");
+            if (!saida || !erros || ::chdir(pasta.c_str()) != 0) ::_exit(126);
+            ::dup2(::fileno(saida), STDOUT_FILENO);
+            ::dup2(::fileno(erros), STDERR_FILENO);
+            // The shops' locale, as scripts/setup installs it: the sheet's
+            // "1,65" is read with the regional decimal comma.
+            ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
+            if (limiteArquivo) {
+                rlimit limite{*limiteArquivo, *limiteArquivo};
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(canal[0]);
+        const std::string linha = senha + "\n";
+        if (::write(canal[1], linha.data(), linha.size()) < 0) ADD_FAILURE() << "senha não enviada";
+        ::close(canal[1]);
+    }
+
+    // Waits at most `limite`; a run that takes longer is killed and fails the test.
+    TResultadoProcesso Esperar(std::chrono::seconds limite = std::chrono::seconds(120)) {
+        TResultadoProcesso r;
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        int estado = 0;
+        while (::waitpid(FPid, &estado, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > fim) {
+                ::kill(FPid, SIGKILL);
+                ::waitpid(FPid, &estado, 0);
+                ADD_FAILURE() << "o processo não terminou em " << limite.count() << " s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (WIFEXITED(estado)) r.Codigo = WEXITSTATUS(estado);
+        else if (WIFSIGNALED(estado)) r.Codigo = 1000 + WTERMSIG(estado);
+        r.Saida = teste::LerBytes(FSaida);
+        r.Erros = teste::LerBytes(FErros);
+        return r;
+    }
+
+private:
+    pid_t FPid = -1;
+    fs::path FSaida, FErros;
+};
+
+Linha LinhaProduto(const std::string& codigo) {
+    Linha l(42, "0");
+    l[0] = "1";
+    l[1] = "7890000000001";
+    l[2] = codigo;
+    l[3] = "55";
+    l[4] = "";
+    l[5] = "PRODUTO DE TESTE";
+    l[6] = "0901.21.00";
+    l[7] = "17.096.00";
+    l[9] = "53";
+    l[10] = "50";
+    l[11] = "01";
+    l[12] = l[13] = l[14] = "";
+    l[15] = "1,65";
+    l[16] = "7,6";
+    l[17] = "1102";
+    l[18] = "5102";
+    l[19] = "00";
+    l[20] = l[21] = l[24] = l[27] = l[32] = l[36] = "";
+    l[23] = "18";
+    l[37] = "SP810001";
+    l[38] = l[39] = l[40] = "01/02/2024";
+    l[41] = "0.0";
+    return l;
+}
+
+std::string Linhas(const std::string& texto) {
+    std::string::size_type n = 0;
+    for (size_t p = texto.find("\r\n"); p != std::string::npos; p = texto.find("\r\n", p + 2)) ++n;
+    return std::to_string(n);
+}
+
+// The path that a run printed after "Backup gravado em ".
+fs::path BackupDaSaida(const std::string& saida) {
+    const std::string marca = "Backup gravado em ";
+    const size_t p = saida.find(marca);
+    if (p == std::string::npos) return {};
+    const size_t fim = saida.find('\n', p);
+    return saida.substr(p + marca.size(), fim - p - marca.size());
+}
+
+class CliProcessos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        erp = pasta / "erp";
+        fs::create_directories(erp / "Varelo");
+        ::setenv("KELMOW_DIR", erp.c_str(), 1);
+        const auto& s = teste::ServidoresTeste();
+        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" +
+                                                 teste::ApontamentoFirebird() + "\r\n");
+        // The program reads its settings beside itself: a copy in the test's folder.
+        programa = pasta / "varelo";
+        fs::copy_file(VARELO_LINHA_TESTE, programa);
+        teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=" +
+                                                         std::string(teste::ChaveCriptografiaTeste) +
+                                                         "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
+                                                         "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
+        mariadb = teste::ConectarMariaDB();
+        firebird = teste::ConectarFirebird();
+        ASSERT_TRUE(mariadb && firebird);
+        Limpar();
+        Semear(*mariadb, "SOMARIADB");
+        Semear(*firebird, "SOFIREBIRD");
+        teste::GravarPlanilhaTextos(pasta / "imendes.xlsx", {teste::TitulosIMendes(), LinhaProduto("9201")});
+    }
+    void TearDown() override {
+        if (mariadb && firebird) Limpar();
+        ::unsetenv("KELMOW_DIR");
+    }
+    void Limpar() {
+        for (auto* c : {mariadb.get(), firebird.get()}) c->Executar("delete from produtos where codigo in (9201, 9202)");
+    }
+    // Product 9201 for the sheet, and 9202 whose benefit code tells the databases apart.
+    static void Semear(db::TConexao& c, const std::string& marca) {
+        c.Executar("insert into produtos (codigo, descricao, ativo, cbenef) values (9201, 'TESTE', 'True', 'ANTIGO')");
+        c.Executar("insert into produtos (codigo, descricao, ativo, cbenef) values (9202, 'TESTE', 'True', :m)",
+                   {{"m", db::TValor(marca)}});
+    }
+    static int64_t Produtos(db::TConexao& c) {
+        auto cursor = c.Consultar("select count(*) as n from produtos");
+        cursor->Proximo();
+        return cursor->Valor(0).AsLargeInt();
+    }
+    static std::string Cbenef(db::TConexao& c, int codigo) {
+        auto cursor = c.Consultar("select cbenef from produtos where codigo = :c", {{"c", db::TValor(int64_t{codigo})}});
+        return cursor->Proximo() ? cursor->Valor(0).AsString() : "ausente";
+    }
+    std::vector<fs::path> ArquivosCsv() {
+        std::vector<fs::path> r;
+        for (const auto& e : fs::directory_iterator(erp / "Varelo")) r.push_back(e.path());
+        return r;
+    }
+    std::vector<std::string> Importar(const std::string& banco) {
+        return {"importar", (pasta / "imendes.xlsx").string(), "--banco", banco, "--usuario", "ADMIN"};
+    }
+
+    teste::PastaTemporaria pasta;
+    fs::path erp, programa;
+    std::unique_ptr<db::TConexao> mariadb, firebird;
+};
+
+TEST_F(CliProcessos, DuasImportacoesNoMesmoSegundoTemCadaUmaSeuBackup) {
+    const int64_t produtosMariaDB = Produtos(*mariadb);
+    const int64_t produtosFirebird = Produtos(*firebird);
+    // Both start just after a second begins, so that their backups are
+    // dated in the same second.
+    const auto agora = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(agora) + std::chrono::milliseconds(50));
+    TProcesso a(programa, Importar("MARIADB"), pasta.Caminho(), "mariadb", "senha1");
+    TProcesso b(programa, Importar("FIREBIRD"), pasta.Caminho(), "firebird", "senha1");
+    const TResultadoProcesso ra = a.Esperar(), rb = b.Esperar();
+    ASSERT_EQ(ra.Codigo, 0) << ra.Erros;
+    ASSERT_EQ(rb.Codigo, 0) << rb.Erros;
+
+    const fs::path backupA = BackupDaSaida(ra.Saida), backupB = BackupDaSaida(rb.Saida);
+    ASSERT_FALSE(backupA.empty()) << ra.Saida;
+    ASSERT_FALSE(backupB.empty()) << rb.Saida;
+    EXPECT_NE(backupA, backupB);
+    EXPECT_EQ(ArquivosCsv().size(), 2u) << "nada além dos dois backups, nenhum .parcial";
+
+    // Each backup is whole and holds its own database's rows: MariaDB reports
+    // the aliases as written, Firebird in upper case.
+    const std::string textoA = teste::LerBytes(backupA), textoB = teste::LerBytes(backupB);
+    EXPECT_EQ(textoA.rfind("\"codigo\";", 0), 0u);
+    EXPECT_EQ(textoB.rfind("\"CODIGO\";", 0), 0u);
+    EXPECT_NE(textoA.find("\"SOMARIADB\""), std::string::npos);
+    EXPECT_EQ(textoA.find("SOFIREBIRD"), std::string::npos);
+    EXPECT_NE(textoB.find("\"SOFIREBIRD\""), std::string::npos);
+    EXPECT_EQ(textoB.find("SOMARIADB"), std::string::npos);
+    EXPECT_EQ(Linhas(textoA), std::to_string(produtosMariaDB + 1));
+    EXPECT_EQ(Linhas(textoB), std::to_string(produtosFirebird + 1));
+    for (auto* c : {mariadb.get(), firebird.get()}) {
+        EXPECT_EQ(Cbenef(*c, 9201), "SP810001");
+        auto cursor = c->Consultar("select perpis from produtos where codigo = 9201");
+        ASSERT_TRUE(cursor->Proximo());
+        EXPECT_EQ(cursor->Valor(0).AsFloat(), 1.65);
+    }
+}
+
+// A write beyond the file-size limit fails with the system's message, the
+// temporary file is removed, and nothing is imported without its backup. The
+// limit holds the messages (they go to files too) but not the backup's header.
+TEST_F(CliProcessos, LimiteDeTamanhoDeArquivoFalhaComMensagem) {
+    TProcesso p(programa, Importar("MARIADB"), pasta.Caminho(), "limitado", "senha1", rlim_t{320});
+    const TResultadoProcesso r = p.Esperar();
+    EXPECT_EQ(r.Codigo, 1) << r.Erros;
+    EXPECT_NE(r.Erros.find("File too large"), std::string::npos) << r.Erros;
+    EXPECT_TRUE(ArquivosCsv().empty());
+    EXPECT_EQ(Cbenef(*mariadb, 9201), "ANTIGO");
+}
+
+}  // namespace
+}  // namespace varelo
