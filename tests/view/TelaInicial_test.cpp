@@ -221,9 +221,12 @@ TEST_F(TelaInicial, ImportacaoDeXlsFalhaDepoisDoBackup) {
     Escolher(xls.string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
     ASSERT_TRUE(Esperar());
-    EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{"Tipo de arquivo não suportado"});
+    const auto backups = Arquivos("Backup_Produtos_");
+    ASSERT_EQ(backups.size(), 1u);
+    // The box names the backup that was written before the failure.
+    EXPECT_EQ(a.Textos(TTipoMensagem::Informacao),
+              std::vector<std::string>{"Tipo de arquivo não suportado\r\nBackup gravado em " + backups[0].string()});
     EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
-    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 1u);
     EXPECT_EQ(Produto(9101), kIntocado);
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Progresso...");
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), "Importando dados...");
