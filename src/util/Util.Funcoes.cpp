@@ -1,11 +1,15 @@
 #include "Util.Funcoes.h"
 
 #include <fcntl.h>
+#ifndef _WIN32
+#include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -15,6 +19,7 @@
 #include "Paths.h"
 #include "RegionalSettings.h"
 #include "Text.h"
+#include "Util.VariaveisGlobais.h"
 #include "VareloVersion.h"
 
 namespace varelo {
@@ -130,24 +135,99 @@ std::string VersaoExecutavel() {
 
 // ---------------------------------------------------------------- settings
 
-std::string CaminhoConfiguracao() {
-    const fs::path caminho = PastaExecutavel() / NomeArquivoConfiguracao;
-    // Created for its owner only: it holds the remembered login.
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+namespace {
+
+[[noreturn]] void FalharCriacao(const fs::path& caminho, int erro) {
+    throw EInOutError(
+        fmt::format("Não foi possível criar o arquivo \"{}\": {}", caminho.string(), std::strerror(erro)));
+}
+
+// Creates the file empty for its owner only (it holds the remembered login);
+// one that is there already keeps its content and loses any access that
+// others had to it.
+void CriarArquivoPrivado(const fs::path& caminho) {
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
-    } else if (errno != EEXIST) {
-        throw EInOutError(
-            fmt::format("Não foi possível criar o arquivo \"{}\": {}", caminho.string(), std::strerror(errno)));
+        return;
     }
+    if (errno != EEXIST) FalharCriacao(caminho, errno);
+#ifndef _WIN32
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::chmod(caminho.c_str(), st.st_mode & S_IRWXU);
+    }
+#endif
+}
+
+bool EhSecaoInstalacao(const std::string& secao) { return IguaisSemCaixaAscii(Trim(secao), SecaoInstalacao); }
+
+#ifndef _WIN32
+fs::path PastaPessoal() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* resultado = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &resultado) == 0 && resultado &&
+        resultado->pw_dir && *resultado->pw_dir)
+        return resultado->pw_dir;
+    throw EInOutError("Não foi possível determinar a pasta pessoal do usuário (HOME)");
+}
+
+// $XDG_CONFIG_HOME when it is an absolute path, as the XDG base directory
+// rules say; otherwise ~/.config.
+fs::path PastaConfiguracaoUsuario() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const fs::path base = (xdg && *xdg && fs::path(xdg).is_absolute()) ? fs::path(xdg) : PastaPessoal() / ".config";
+    return base / NomePastaConfiguracaoUsuario;
+}
+
+// Every missing level created for its owner only, as the XDG base directory
+// rules ask.
+void CriarPastaPrivada(const fs::path& pasta) {
+    struct stat st {};
+    if (::stat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    if (pasta.has_parent_path() && pasta.parent_path() != pasta) CriarPastaPrivada(pasta.parent_path());
+    if (::mkdir(pasta.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        throw EInOutError(
+            fmt::format("Não foi possível criar a pasta \"{}\": {}", pasta.string(), std::strerror(errno)));
+    }
+}
+#endif
+
+}  // namespace
+
+std::string CaminhoConfiguracaoInstalacao() {
+#ifdef _WIN32
+    return CaminhoConfiguracao();
+#else
+    return (PastaExecutavel() / NomeArquivoConfiguracao).string();
+#endif
+}
+
+std::string CaminhoConfiguracao() {
+#ifdef _WIN32
+    const fs::path caminho = PastaExecutavel() / NomeArquivoConfiguracao;
+#else
+    const fs::path pasta = PastaConfiguracaoUsuario();
+    CriarPastaPrivada(pasta);
+    const fs::path caminho = pasta / NomeArquivoConfiguracao;
+#endif
+    CriarArquivoPrivado(caminho);
     return caminho.string();
 }
 
 std::string LerConfiguracao(const std::string& secao, const std::string& chave, const std::string& padrao) {
-    return LerValorIni(CaminhoConfiguracao(), secao, chave, padrao);
+    const std::string arquivo = EhSecaoInstalacao(secao) ? CaminhoConfiguracaoInstalacao() : CaminhoConfiguracao();
+    return LerValorIni(arquivo, secao, chave, padrao);
 }
 
 void GravarConfiguracao(const std::string& secao, const std::string& chave, const std::string& valor) {
+    if (EhSecaoInstalacao(secao)) {
+        throw Exception(fmt::format("A seção [{}] é do administrador da instalação e não é gravada pelo programa",
+                                    SecaoInstalacao));
+    }
     GravarValorIni(CaminhoConfiguracao(), secao, chave, valor);
 }
 

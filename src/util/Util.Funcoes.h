@@ -25,10 +25,26 @@ std::string SomenteNumeros(std::string_view texto);
 std::string ExtrairEntre(std::string_view texto, std::string_view inicio, std::string_view fim);
 std::string VersaoExecutavel();
 
-// --- Settings file "confvarelo.ini" beside the executable ---
+// --- Settings files "confvarelo.ini" ---
+// On Windows one file beside the executable holds both the installation's
+// section [Instalacao] and the operator's remembered login. Elsewhere several
+// operator accounts share a workstation: the administrator installs the
+// [Instalacao] file beside the executable, readable by the operators' group,
+// and the program never writes it; each account keeps its remembered login
+// in a file of its own under $XDG_CONFIG_HOME/varelo/ (~/.config/varelo/),
+// readable and writable by that account only.
 inline constexpr const char* NomeArquivoConfiguracao = "confvarelo.ini";
+inline constexpr const char* NomePastaConfiguracaoUsuario = "varelo";
+// The installation's file. Outside Windows it is never created nor written.
+std::string CaminhoConfiguracaoInstalacao();
+// The operator's own settings file; created empty, for its owner only, when
+// missing (with its folder outside Windows). Raises EInOutError with the path
+// when it cannot be created.
 std::string CaminhoConfiguracao();
+// Section "Instalacao" comes from the installation's file, every other
+// section from the operator's own file.
 std::string LerConfiguracao(const std::string& secao, const std::string& chave, const std::string& padrao);
+// Raises Exception for section "Instalacao", which belongs to the administrator.
 void GravarConfiguracao(const std::string& secao, const std::string& chave, const std::string& valor);
 
 // --- Workbook ---

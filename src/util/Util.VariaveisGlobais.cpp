@@ -41,7 +41,7 @@ void ValidarConfiguracaoInstalacao(const TConfiguracaoInstalacao& c) {
         throw Exception(fmt::format(
             "A chave de criptografia da instalação não está configurada. Informe a chave de 12 caracteres "
             "em ChaveCriptografia, na seção [{}] do arquivo {}.",
-            SecaoInstalacao, CaminhoConfiguracao()));
+            SecaoInstalacao, CaminhoConfiguracaoInstalacao()));
     }
 }
 

@@ -18,8 +18,9 @@ extern std::string BancoSelecionado;
 // The operator who logged in; owned by the login window's controller.
 extern TModelOrbelUsuario* UsuarioLogado;
 
-// Values of the installation, from section "Instalacao" of confvarelo.ini.
-// The program reads that section and never writes it.
+// Values of the installation, from section "Instalacao" of the installation's
+// confvarelo.ini (CaminhoConfiguracaoInstalacao). The program reads that
+// section and never writes it.
 inline constexpr const char* SecaoInstalacao = "Instalacao";
 struct TConfiguracaoInstalacao {
     std::string ChaveCriptografia;           // key "ChaveCriptografia", 12 characters
@@ -30,7 +31,7 @@ struct TConfiguracaoInstalacao {
     int TempoLimiteConexao = db::TempoLimiteConexaoPadrao;   // key "TempoLimiteConexao"
     int TempoLimiteBloqueio = db::TempoLimiteBloqueioPadrao; // key "TempoLimiteBloqueio"
 };
-// Reads the section from the settings file beside the executable.
+// Reads the section from the installation's settings file.
 TConfiguracaoInstalacao LerConfiguracaoInstalacao();
 // Raises Exception with a clear message when the key is missing or not
 // 12 characters long: without it no pointer line can be read.
@@ -39,9 +40,10 @@ void ValidarConfiguracaoInstalacao(const TConfiguracaoInstalacao& c);
 // The installation in force. Set at start-up (tests set their own).
 extern TConfiguracaoInstalacao ConfiguracaoInstalacao;
 
-// Remember-me entries of the login window: key names and the value of an
-// active flag, derived through the cipher under the installed key, so that
-// `ValorLembrarmeAtivo()` always equals the encipherment of "True".
+// Remember-me constants of the login window (14, 10, 14 and 8 hexadecimal
+// digits), derived through the cipher under the installed key, so that
+// `ValorLembrarmeAtivo()` always equals the encipherment of "True". The key
+// names in the settings file are the encipherment of the first three.
 std::string ChaveIniUsuario();
 std::string ChaveIniSenha();
 std::string ChaveIniLembrarme();

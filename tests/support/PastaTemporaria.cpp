@@ -18,9 +18,14 @@ PastaTemporaria::PastaTemporaria() {
     FAnterior = std::filesystem::current_path();
     std::filesystem::current_path(FCaminho);
     DefinirPastaExecutavel(FCaminho);
+    // Never the settings of the account that runs the tests.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) FXdgAnterior = xdg;
+    ::setenv("XDG_CONFIG_HOME", Configuracao().c_str(), 1);
 }
 
 PastaTemporaria::~PastaTemporaria() {
+    if (FXdgAnterior) ::setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
     std::error_code erro;
     std::filesystem::current_path(FAnterior, erro);
     std::filesystem::permissions(FCaminho, std::filesystem::perms::owner_all, erro);

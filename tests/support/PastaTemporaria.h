@@ -1,7 +1,10 @@
 #pragma once
-// A fresh folder per test, made the current folder and the executable's
-// folder (where confvarelo.ini lives) for the test's duration.
+// A fresh folder per test, made the current folder, the executable's folder
+// (where the installation's confvarelo.ini lives) and, through
+// XDG_CONFIG_HOME, the base of the operator's own settings (Configuracao()
+// / varelo / confvarelo.ini) for the test's duration.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace varelo::teste {
@@ -15,10 +18,13 @@ public:
 
     const std::filesystem::path& Caminho() const { return FCaminho; }
     std::filesystem::path operator/(const std::string& nome) const { return FCaminho / nome; }
+    // What XDG_CONFIG_HOME names while the folder exists (not created).
+    std::filesystem::path Configuracao() const { return FCaminho / "xdg"; }
 
 private:
     std::filesystem::path FCaminho;
     std::filesystem::path FAnterior;
+    std::optional<std::string> FXdgAnterior;
 };
 
 std::string LerBytes(const std::filesystem::path& arquivo);

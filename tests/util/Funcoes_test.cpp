@@ -74,17 +74,27 @@ TEST(StrToFileType, Tabela) {
 class Configuracao : public ::testing::Test {
 protected:
     teste::PastaTemporaria pasta;
-    fs::path Arquivo() { return pasta / "confvarelo.ini"; }
+    // The operator's own file and the installation's, beside the executable.
+    fs::path Arquivo() { return pasta.Configuracao() / "varelo" / "confvarelo.ini"; }
+    fs::path Instalacao() { return pasta / "confvarelo.ini"; }
+    static unsigned Modo(const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    }
 };
 
-TEST_F(Configuracao, ArquivoAusenteECriadoVazioSoParaODono) {
+TEST_F(Configuracao, ArquivoDoOperadorCriadoVazioSoParaODono) {
     EXPECT_EQ(LerConfiguracao("Config", "x", "padrao"), "padrao");
     ASSERT_TRUE(fs::exists(Arquivo()));
     EXPECT_EQ(fs::file_size(Arquivo()), 0u);
     EXPECT_EQ(CaminhoConfiguracao(), Arquivo().string());
-    struct stat st {};
-    ASSERT_EQ(::stat(Arquivo().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Modo(Arquivo()), 0600u);
+    EXPECT_EQ(Modo(Arquivo().parent_path()), 0700u);
+    EXPECT_EQ(Modo(pasta.Configuracao()), 0700u);
+    // Reading either section never creates the installation's file.
+    EXPECT_EQ(LerConfiguracao("Instalacao", "ChaveCriptografia", "padrao"), "padrao");
+    EXPECT_EQ(CaminhoConfiguracaoInstalacao(), Instalacao().string());
+    EXPECT_FALSE(fs::exists(Instalacao()));
 }
 
 TEST_F(Configuracao, GravaELeSemDiferencaDeCaixa) {
@@ -99,13 +109,86 @@ TEST_F(Configuracao, GravaELeSemDiferencaDeCaixa) {
     EXPECT_EQ(LerConfiguracao("Outra", "K", ""), "ação");
     EXPECT_EQ(LerConfiguracao("Config", "Vazia", "padrao"), "");
     EXPECT_EQ(LerConfiguracao("Config", "k", "padrao"), "padrao");
-    struct stat st {};
-    ASSERT_EQ(::stat(Arquivo().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Modo(Arquivo()), 0600u);
+}
+
+// The installation's file is the administrator's: the program reads its
+// section there and nowhere else, and never writes it, whatever its mode.
+TEST_F(Configuracao, InstalacaoSoLidaDoArquivoDaInstalacaoENuncaGravada) {
+    const std::string instalacao =
+        "[Instalacao]\r\nChaveCriptografia=ABCDEFGHIJKL\r\n[Config]\r\nLembrado=DO ARQUIVO DA INSTALACAO\r\n";
+    teste::GravarBytes(Instalacao(), instalacao);
+    fs::permissions(Instalacao(), fs::perms::owner_read | fs::perms::group_read);
+    for (const char* secao : {"Instalacao", " INSTALACAO "}) {
+        EXPECT_THROW(GravarConfiguracao(secao, "ChaveCriptografia", "OUTRA"), Exception) << secao;
+    }
+    GravarConfiguracao("Config", "Lembrado", "DO OPERADOR");
+    // A [Instalacao] in the operator's file counts for nothing.
+    teste::GravarBytes(Arquivo(), teste::LerBytes(Arquivo()) + "[Instalacao]\r\nChaveCriptografia=DOOPERADOR12\r\n");
+
+    EXPECT_EQ(LerConfiguracaoInstalacao().ChaveCriptografia, "ABCDEFGHIJKL");
+    EXPECT_EQ(LerConfiguracao("Config", "Lembrado", ""), "DO OPERADOR");
+    EXPECT_EQ(teste::LerBytes(Instalacao()), instalacao);
+    EXPECT_EQ(Modo(Instalacao()), 0440u);
+}
+
+// Each operator account has its own file: XDG_CONFIG_HOME when it is an
+// absolute path, otherwise ~/.config.
+TEST_F(Configuracao, UmArquivoPorContaDoOperador) {
+    const fs::path ana = pasta / "ana", bia = pasta / "bia";
+    const std::string xdgBia = (bia / "xdg").string();
+    const struct {
+        const char* Home;
+        const char* Xdg;  // nullptr: not set
+        fs::path Esperado;
+    } casos[] = {
+        {ana.c_str(), nullptr, ana / ".config/varelo/confvarelo.ini"},
+        {ana.c_str(), "", ana / ".config/varelo/confvarelo.ini"},
+        {ana.c_str(), "relativa/xdg", ana / ".config/varelo/confvarelo.ini"},
+        {ana.c_str(), xdgBia.c_str(), bia / "xdg/varelo/confvarelo.ini"},
+    };
+    const char* homeAnterior = std::getenv("HOME");
+    const std::string home = homeAnterior ? homeAnterior : "";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Home) + " | " + (c.Xdg ? c.Xdg : "(sem XDG_CONFIG_HOME)"));
+        fs::create_directories(c.Home);
+        ::setenv("HOME", c.Home, 1);
+        if (c.Xdg) ::setenv("XDG_CONFIG_HOME", c.Xdg, 1);
+        else ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(CaminhoConfiguracao(), c.Esperado.string());
+        EXPECT_EQ(Modo(c.Esperado), 0600u);
+    }
+
+    // Two accounts, each remembering its own operator.
+    auto conta = [&](const fs::path& pessoal) {
+        ::setenv("HOME", pessoal.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    };
+    conta(ana);
+    GravarConfiguracao("Config", "Operador", "ANA");
+    conta(bia);
+    EXPECT_EQ(LerConfiguracao("Config", "Operador", "nenhum"), "nenhum");
+    GravarConfiguracao("Config", "Operador", "BIA");
+    conta(ana);
+    EXPECT_EQ(LerConfiguracao("Config", "Operador", ""), "ANA");
+    EXPECT_EQ(Modo(ana / ".config/varelo/confvarelo.ini"), 0600u);
+    EXPECT_EQ(Modo(bia / ".config/varelo/confvarelo.ini"), 0600u);
+
+    if (homeAnterior) ::setenv("HOME", home.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
+// A file left readable by others (copied in by hand, say) is closed again.
+TEST_F(Configuracao, ArquivoDoOperadorAbertoAOutrosVoltaA0600) {
+    fs::create_directories(Arquivo().parent_path());
+    teste::GravarBytes(Arquivo(), "[Config]\r\nK=V\r\n");
+    ::chmod(Arquivo().c_str(), 0644);
+    EXPECT_EQ(LerConfiguracao("Config", "K", ""), "V");
+    EXPECT_EQ(Modo(Arquivo()), 0600u);
 }
 
 TEST_F(Configuracao, LeArquivoEscritoAMao) {
-    teste::GravarBytes(Arquivo(),
+    teste::GravarBytes(Instalacao(),
                        "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\nSenhaFirebird=\"s e\"\r\n");
     const TConfiguracaoInstalacao c = LerConfiguracaoInstalacao();
     EXPECT_EQ(c.ChaveCriptografia, "ABCDEFGHIJKL");
@@ -129,20 +212,27 @@ TEST_F(Configuracao, ChaveAusenteOuCurtaParaAInicializacao) {
 }
 
 TEST_F(Configuracao, PastaSemPermissaoFalhaComOCaminho) {
+    fs::path esperado;
     if (::geteuid() == 0) {
-        // root ignores permissions: a settings path inside a regular file cannot be created by anyone.
+        // root ignores permissions: a settings folder inside a regular file cannot be created by anyone.
         teste::GravarBytes(pasta / "arquivo", "x");
-        DefinirPastaExecutavel(pasta / "arquivo");
+        ::setenv("XDG_CONFIG_HOME", (pasta / "arquivo").c_str(), 1);
+        esperado = pasta / "arquivo";
     } else {
-        fs::permissions(pasta.Caminho(), fs::perms::owner_read | fs::perms::owner_exec);
+        fs::create_directories(pasta.Configuracao());
+        fs::permissions(pasta.Configuracao(), fs::perms::owner_read | fs::perms::owner_exec);
+        esperado = pasta.Configuracao() / "varelo";
     }
-    try {
-        LerConfiguracao("Config", "x", "");
-        ADD_FAILURE() << "esperava falha";
-    } catch (const EInOutError& e) {
-        EXPECT_NE(std::string(e.what()).find("confvarelo.ini"), std::string::npos) << e.what();
-        EXPECT_EQ(e.KindName(), "EInOutError");
+    for (auto acao : {+[] { LerConfiguracao("Config", "x", ""); }, +[] { GravarConfiguracao("Config", "x", "1"); }}) {
+        try {
+            acao();
+            ADD_FAILURE() << "esperava falha";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(esperado.string()), std::string::npos) << e.what();
+            EXPECT_EQ(e.KindName(), "EInOutError");
+        }
     }
+    if (::geteuid() != 0) fs::permissions(pasta.Configuracao(), fs::perms::owner_all);
 }
 
 }  // namespace
