@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Exceptions.h"
@@ -125,6 +126,19 @@ TEST(StrToFloat, IgualAsRegrasEmTextosAleatorios) {
             }
         }
     }
+}
+
+// The first import reaches the settings from two threads at once (the sheet
+// reader and the backup). Each test runs in a process of its own, so this is
+// the first use; the ThreadSanitizer build reports any race here.
+TEST(FormatSettingsProcesso, PrimeiroUsoEmDuasThreads) {
+    const TFormatSettings* vistos[2] = {nullptr, nullptr};
+    std::thread a([&] { vistos[0] = &FormatSettings(); });
+    std::thread b([&] { vistos[1] = &FormatSettings(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(vistos[0], vistos[1]);
+    EXPECT_EQ(vistos[0]->DecimalSeparator, TFormatSettings::DoLocale().DecimalSeparator);
 }
 
 TEST(StrToInt, ConversaoPadrao) {
