@@ -272,7 +272,12 @@ public:
 
     // Inflates the part block by block straight into expat's buffer.
     void Parsear(const std::string& parte, TManipulador& m) const {
-        const auto arquivo = Abrir(parte);
+        zip_uint64_t tamanho = 0;
+        const auto arquivo = Abrir(parte, &tamanho);
+        // A small part (relationships, workbook, styles) gets a buffer of its
+        // size, not a whole block; a size that lies only costs more reads.
+        const int bloco = tamanho < static_cast<zip_uint64_t>(kBloco) ? std::max(4096, static_cast<int>(tamanho) + 1)
+                                                                      : kBloco;
         TMemoriaXml memoria;
         const TUsandoMemoriaXml usando(memoria);
         TParser parser(XML_ParserCreate_MM(nullptr, &kSuiteMemoriaXml, nullptr));
@@ -288,12 +293,12 @@ public:
         };
         try {
             for (;;) {
-                void* buffer = XML_GetBuffer(parser.get(), kBloco);
+                void* buffer = XML_GetBuffer(parser.get(), bloco);
                 if (buffer == nullptr) {
                     if (memoria.Recusou) semMemoria();
                     throw std::bad_alloc();
                 }
-                const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, kBloco);
+                const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, static_cast<zip_uint64_t>(bloco));
                 if (lidos < 0) {
                     throw Exception(fmt::format("Falha ao descompactar a parte \"{}\" da pasta de trabalho: {}", parte,
                                                 zip_file_strerror(arquivo.get())));
@@ -349,7 +354,8 @@ private:
         return zip_name_locate(FZip.get(), parte.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     }
 
-    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte) const {
+    // The part opened for reading; in `tamanho`, when asked, the size it declares (0 if none).
+    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte, zip_uint64_t* tamanho = nullptr) const {
         const zip_int64_t indice = Localizar(parte);
         if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
         // A package stores its parts or deflates them, nothing else. Other
@@ -357,12 +363,13 @@ private:
         // their own appetite for memory.
         zip_stat_t estado;
         zip_stat_init(&estado);
-        if (zip_stat_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0, &estado) == 0 &&
-            (estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method != ZIP_CM_STORE &&
+        if (zip_stat_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0, &estado) != 0) estado.valid = 0;
+        if ((estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method != ZIP_CM_STORE &&
             estado.comp_method != ZIP_CM_DEFLATE) {
             LancarCorrompida(parte, fmt::format("foi compactada por um método que as pastas de trabalho não usam ({})",
                                                 estado.comp_method));
         }
+        if (tamanho != nullptr) *tamanho = (estado.valid & ZIP_STAT_SIZE) != 0 ? estado.size : 0;
         std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(
             zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
         if (!arquivo) {

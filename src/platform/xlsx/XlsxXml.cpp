@@ -1,8 +1,10 @@
 #include "XlsxXml.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,9 @@ namespace varelo::xlsx {
 namespace {
 
 constexpr size_t kBloco = 256 * 1024;
+// The first read asks for this much; each read that fills its block doubles
+// the next, up to kBloco: a small part never gets a large buffer.
+constexpr size_t kPrimeiroBloco = 16 * 1024;
 // A tag longer than this (an attribute value that never closes, say) is left
 // to expat rather than held whole in memory.
 constexpr size_t kMaximoTag = 1 << 20;
@@ -144,7 +149,7 @@ public:
     }
 
 private:
-    char* Dados() { return FBuffer.data(); }
+    char* Dados() { return FBuffer.get(); }
 
     // Keeps what is not consumed at the front and appends one block.
     bool Ler() {
@@ -153,10 +158,18 @@ private:
             FFim -= FIni;
             FIni = 0;
         }
-        if (FBuffer.size() < FFim + kBloco) FBuffer.resize(FFim + kBloco);
-        const long long lidos = FLer(Dados() + FFim, kBloco);
-        if (lidos < 0 || static_cast<unsigned long long>(lidos) > kBloco) return false;
+        if (FCapacidade < FFim + FBloco) {
+            // Never zeroed: only the bytes read are ever looked at.
+            const size_t capacidade = std::max(FFim + FBloco, 2 * FCapacidade);
+            auto novo = std::make_unique_for_overwrite<char[]>(capacidade);
+            if (FFim > 0) std::memcpy(novo.get(), Dados(), FFim);
+            FBuffer = std::move(novo);
+            FCapacidade = capacidade;
+        }
+        const long long lidos = FLer(Dados() + FFim, FBloco);
+        if (lidos < 0 || static_cast<unsigned long long>(lidos) > FBloco) return false;
         if (lidos == 0) FFimDocumento = true;
+        if (static_cast<size_t>(lidos) == FBloco && FBloco < kBloco) FBloco *= 2;
         FFim += static_cast<size_t>(lidos);
         return true;
     }
@@ -228,7 +241,7 @@ private:
 
     // Blanks at p; the byte after them must be at hand.
     bool PularBrancos(size_t& p) const {
-        const char* b = FBuffer.data();
+        const char* b = FBuffer.get();
         while (p < FFim && EhBranco(static_cast<unsigned char>(b[p]))) ++p;
         return p < FFim;
     }
@@ -468,7 +481,9 @@ private:
 
     const TLerBytes& FLer;
     TEventosXml& FEventos;
-    std::vector<char> FBuffer;
+    std::unique_ptr<char[]> FBuffer;
+    size_t FCapacidade = 0;
+    size_t FBloco = kPrimeiroBloco;
     size_t FIni = 0, FFim = 0;
     bool FFimDocumento = false;
     bool FRaizFechada = false;
