@@ -19,9 +19,10 @@ function(varelo_layer name)
 endfunction()
 
 # One test program per layer: every .cpp of tests/<layer>/ and its helpers.
-# Each test case is its own CTest test, labelled with the layer.
+# Each test case is its own CTest test, labelled with the layer; TIMEOUT (in
+# seconds) bounds each one where a hang is among the faults under test.
 function(varelo_layer_tests layer)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
   if(NOT sources)
@@ -32,8 +33,12 @@ function(varelo_layer_tests layer)
   target_link_libraries(${layer}_tests PRIVATE varelo_test_support ${T_LIBS} GTest::gtest_main GTest::gmock)
   varelo_warnings(${layer}_tests)
   set_target_properties(${layer}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
+  set(properties LABELS ${layer})
+  if(T_TIMEOUT)
+    list(APPEND properties TIMEOUT ${T_TIMEOUT})
+  endif()
   gtest_discover_tests(${layer}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer}
-    PROPERTIES LABELS ${layer}
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -200,6 +200,22 @@ private:
     std::exception_ptr FErro;
 };
 
+// A row that another transaction holds: the block has waited the lock
+// time-out already, and its rows run again would only wait it once more.
+bool ConflitoDeBloqueio(const std::exception& e) {
+    const auto* f = dynamic_cast<const EIBNativeException*>(&e);
+    if (!f) return false;
+    switch (f->Codigo()) {
+        case 335544336:  // isc_deadlock, first of an update conflict
+        case 335544345:  // isc_lock_conflict
+        case 335544451:  // isc_update_conflict
+        case 335544510:  // isc_lock_timeout
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
@@ -297,7 +313,7 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
         try {
             comandoBloco->Executar(TParametros{{"dados", TValor(std::move(pacote.Dados))}});
         } catch (const std::exception& e) {
-            if (!ErroDeLinha(e)) throw;
+            if (!ErroDeLinha(e) || ConflitoDeBloqueio(e)) throw;
             // The failed block left nothing behind (each statement is undone
             // as a whole); its rows run again one by one to name the failing one.
             porLinha(pacote.Inicio, pacote.Fim);

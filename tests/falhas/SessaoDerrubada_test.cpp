@@ -1,0 +1,74 @@
+// Another session ends the import's connection (MariaDB's KILL, Firebird's
+// delete from MON$ATTACHMENTS), as an administrator does with a stuck client.
+#include <gtest/gtest.h>
+
+#include "Exceptions.h"
+#include "Falhas.h"
+
+using namespace varelo;
+using namespace varelo::teste::falhas;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SessaoDerrubadaTest : public ::testing::TestWithParam<TServidor> {
+protected:
+    void SetUp() override {
+        FEndereco = Compartilhado(GetParam());
+        FDireta = Conectar(FEndereco);
+        ApagarProdutos(*FDireta);
+    }
+    void TearDown() override {
+        if (FDireta) ApagarProdutos(*FDireta);
+    }
+
+    void Derrubar(int64_t sessao) {
+        if (GetParam() == TServidor::MariaDB)
+            FDireta->Executar("kill " + std::to_string(sessao));
+        else
+            FDireta->Executar("delete from mon$attachments where mon$attachment_id = :sessao",
+                              {{"sessao", db::TValor(sessao)}});
+    }
+
+    TEndereco FEndereco;
+    std::unique_ptr<db::TConexao> FDireta;
+};
+
+// Either while the connection sits idle between login and import, or while
+// the update waits for a row a till holds: the update reports the driver's
+// cause, nothing crashes, and no row changes.
+TEST_P(SessaoDerrubadaTest, AtualizacaoFalhaSemMudarNada) {
+    constexpr int n = 600;
+    for (const bool durante : {false, true}) {
+        SCOPED_TRACE(durante ? "durante a atualização" : "com a conexão ociosa");
+        ApagarProdutos(*FDireta);
+        InserirProdutos(*FDireta, n);
+        const TLinhas antes = LerProdutos(*FDireta);
+        const auto lista = ListaDeProdutos(n);
+        {
+            TModulos modulos(FEndereco, 120);
+            const int64_t sessao = IdDaSessao(modulos.Conexao().FDConnection1(), GetParam());
+            std::string mensagem;
+            if (durante) {
+                TTrava trava(FEndereco, Primeiro + n - 1);
+                TEmSegundoPlano atualizacao([&] { modulos.Dao().AtualizarProdutos(lista); });
+                EXPECT_TRUE(EsperarBloqueio(*FDireta, GetParam(), sessao, 30s))
+                    << "a atualização não chegou à linha presa";
+                Derrubar(sessao);
+                mensagem = atualizacao.Esperar(60s);
+            } else {
+                Derrubar(sessao);
+                TEmSegundoPlano atualizacao([&] { modulos.Dao().AtualizarProdutos(lista); });
+                mensagem = atualizacao.Esperar(60s);
+            }
+            EXPECT_EQ(mensagem.substr(0, Lead.size()), Lead) << mensagem;
+            EXPECT_GT(mensagem.size(), Lead.size()) << "sem a causa";
+        }
+        EXPECT_EQ(LerProdutos(*FDireta), antes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, SessaoDerrubadaTest, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
+                         NomeServidor);
+
+}  // namespace
