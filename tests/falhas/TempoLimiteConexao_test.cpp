@@ -57,7 +57,9 @@ TEST_P(TempoLimiteConexaoTest, ServidorQueAceitaENuncaResponde) {
     const std::string mensagem = TEmSegundoPlano([&] { modulos.Conexao().FDConnection1(); }).Esperar(60s);
     const auto decorrido = std::chrono::steady_clock::now() - inicio;
     EXPECT_LT(decorrido, std::chrono::seconds(tempo + 3));
+    // Names the server as the pointer line gave it, port included.
     EXPECT_NE(mensagem.find("O servidor de banco de dados 127.0.0.1"), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find(std::to_string(ouvinte.Porta())), std::string::npos) << mensagem;
     EXPECT_NE(mensagem.find("não respondeu em 2 segundos"), std::string::npos) << mensagem;
     EXPECT_FALSE(modulos.Conexao().Conectado());
 }

@@ -281,7 +281,8 @@ public:
             std::string mensagem = mysql_error(FMysql);
             // The client library's own errors (CR_...), not the server's answers.
             if (codigo >= 2000 && codigo < 3000 && EsgotouTempoLimite(inicio, p.TempoLimiteConexao))
-                mensagem = MensagemSemResposta(p.Server, p.TempoLimiteConexao, mensagem);
+                mensagem = MensagemSemResposta(p.Port.empty() ? p.Server : p.Server + ":" + p.Port,
+                                               p.TempoLimiteConexao, mensagem);
             EMySQLNativeException e(mensagem, codigo, mysql_sqlstate(FMysql));
             mysql_close(FMysql);
             throw e;
