@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QScreen>
+#include <QHideEvent>
 #include <QShowEvent>
 
 #include "Exceptions.h"
@@ -39,19 +40,26 @@ void TViewFormLoading::FormCreate() {
     }
     FAnimacao = animacao;
     imgGIFLoading->setMovie(FAnimacao);
-    FAnimacao->start();
+    // Started when shown (showEvent).
+    FAnimacao->jumpToFrame(0);
 }
 
-bool TViewFormLoading::AnimacaoCarregada() const { return FAnimacao && FAnimacao->state() == QMovie::Running; }
+bool TViewFormLoading::AnimacaoRodando() const { return FAnimacao && FAnimacao->state() == QMovie::Running; }
 
 void TViewFormLoading::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (FAnimacao) FAnimacao->start();
     // Centred over the window that owns it, or the screen.
     const QWidget* dono = parentWidget();
     const QRect area = dono ? dono->frameGeometry()
                             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                 : QRect(0, 0, 200, 200));
     move(area.center() - rect().center());
+}
+
+void TViewFormLoading::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (FAnimacao) FAnimacao->stop();
 }
 
 }  // namespace varelo

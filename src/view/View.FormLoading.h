@@ -17,13 +17,17 @@ class TViewFormLoading : public QWidget {
 public:
     explicit TViewFormLoading(QWidget* parent = nullptr);
 
-    // Whether the animation was loaded and runs.
-    bool AnimacaoCarregada() const;
+    // Whether the animation was loaded.
+    bool AnimacaoCarregada() const { return FAnimacao != nullptr; }
+    // Whether it runs: only while the overlay is shown, so that a hidden
+    // overlay costs nothing.
+    bool AnimacaoRodando() const;
 
     QLabel* imgGIFLoading = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormCreate();

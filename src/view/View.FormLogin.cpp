@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 #include "DAO.Orbel.Conexao.h"
 #include "Model.Orbel.Usuario.h"
@@ -54,12 +56,13 @@ QPixmap FiguraUsuarioCadeado() {
     return p;
 }
 
-// A database drum for "Acesse outro banco".
-QPixmap FiguraBanco() {
-    QPixmap p(32, 32);
+// A database drum for "Acesse outro banco", drawn on a 32-pixel grid.
+QPixmap FiguraBanco(int lado) {
+    QPixmap p(lado, lado);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
+    g.scale(lado / 32.0, lado / 32.0);
     g.setPen(QPen(QColor(56, 56, 56), 2));
     g.drawEllipse(QRectF(5, 3, 22, 8));
     g.drawLine(QPointF(5, 7), QPointF(5, 25));
@@ -75,10 +78,42 @@ QLineEdit* NovoCampo(QWidget* pai, const char* nome, const QString& dica) {
     e->setFrame(false);
     e->setPlaceholderText(dica);
     e->setFont(Fonte(QStringLiteral("Arial"), 13, true));
-    e->setStyleSheet(QStringLiteral("QLineEdit { color: grey; background: white; border: none; }"));
+    // "*" for each character of a password, whatever the style would draw.
+    e->setStyleSheet(QStringLiteral(
+        "QLineEdit { color: grey; background: white; border: none; lineedit-password-character: 42; }"));
     e->setGeometry(0, 18, 255, 22);
+    // Not in the tab order: Tab leaves the two fields (ApplicationEvents1Message).
+    e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
+
+// A flat button that the keyboard reaches with Tab (a click leaves the focus
+// where it is) and that Enter or Space presses; a frame shows the focus.
+void BotaoDoTeclado(QPushButton* b, const QColor& foco, const QColor& desabilitado) {
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoDefault(true);
+    b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton:focus { border: 2px solid %1; }"
+                                                      "QPushButton:disabled { color: %2; }")
+                                           .arg(foco.name(), desabilitado.name()));
+}
+
+// The application-wide message hook: sees every event of the process before
+// it is delivered, and never marks one as handled.
+class TApplicationEvents : public QObject {
+public:
+    using TAoMensagem = std::function<void(QObject*, QEvent*)>;
+    TApplicationEvents(QObject* dono, TAoMensagem aoMensagem) : QObject(dono), FAoMensagem(std::move(aoMensagem)) {
+        setObjectName(QStringLiteral("ApplicationEvents1"));
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* receptor, QEvent* event) override {
+        FAoMensagem(receptor, event);
+        return false;
+    }
+
+private:
+    TAoMensagem FAoMensagem;
+};
 
 QFrame* NovaBarra(QWidget* pai, const char* nome, int topo, int largura) {
     auto* b = NovoPainel(pai, nome, CorSilver);
@@ -114,12 +149,14 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
 
     btn_servidor = new QToolButton(pnl_principal);
     btn_servidor->setObjectName(QStringLiteral("btn_servidor"));
-    btn_servidor->setText(QStringLiteral("Acesse outro banco"));
-    btn_servidor->setIcon(QIcon(FiguraBanco()));
-    btn_servidor->setIconSize(QSize(32, 32));
+    // On two lines under a smaller picture: on one line the faces that stand
+    // in for Segoe UI do not fit the caption into 105 pixels.
+    btn_servidor->setText(QStringLiteral("Acesse\noutro banco"));
+    btn_servidor->setIcon(QIcon(FiguraBanco(24)));
+    btn_servidor->setIconSize(QSize(24, 24));
     btn_servidor->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btn_servidor->setAutoRaise(true);
-    btn_servidor->setFocusPolicy(Qt::NoFocus);
+    btn_servidor->setFocusPolicy(Qt::TabFocus);
     btn_servidor->setCursor(Qt::PointingHandCursor);
     btn_servidor->setFont(Fonte(QStringLiteral("Segoe UI"), 11));
     btn_servidor->setGeometry(9, 120, 105, 65);
@@ -170,6 +207,8 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     btn_cancelar = NovoBotaoPlano(pnl_cancelar, "btn_cancelar", QStringLiteral("Cancelar"),
                                   Fonte(QStringLiteral("Segoe UI"), 15, true), CorSilver);
     btn_cancelar->setGeometry(0, 0, 128, 41);
+    BotaoDoTeclado(btn_entrar, Qt::white, QColor(130, 130, 190));
+    BotaoDoTeclado(btn_cancelar, CorNavy, QColor(220, 220, 220));
 
     auto* pnl_suspenso = NovoPainel(pnl_central, "pnl_suspenso", CorNavy);
     pnl_suspenso->setGeometry(128, 11, 345, 534);
@@ -201,10 +240,30 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     connect(btn_servidor, &QToolButton::clicked, this, [this] { Protegido(this, [this] { btn_servidorClick(); }); });
     edt_nome_usuario->installEventFilter(this);
     edt_senha->installEventFilter(this);
+    new TApplicationEvents(this, [this](QObject* receptor, QEvent* event) {
+        ApplicationEvents1Message(receptor, event);
+    });
+    // The keyboard's way through the window; the two fields hold their places
+    // in it but are not reached by Tab.
+    setTabOrder(edt_nome_usuario, edt_senha);
+    setTabOrder(edt_senha, ChkLembrarme);
+    setTabOrder(ChkLembrarme, cbx_lojas);
+    setTabOrder(cbx_lojas, btn_entrar);
+    setTabOrder(btn_entrar, btn_cancelar);
+    setTabOrder(btn_cancelar, btn_servidor);
 
     if (QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->availableGeometry());
 
     Protegido(this, [this] { FormCreate(); });
+}
+
+TViewFormLogin::~TViewFormLogin() {
+    // A validation still waiting for the server uses the data modules, which
+    // outlive this window: it ends (within the connect time-out) before the
+    // window goes.
+    hide();
+    if (FValidacao.joinable()) FValidacao.join();
+    if (FValidando) QApplication::restoreOverrideCursor();
 }
 
 void TViewFormLogin::PreencherLojasDeExemplo() {
@@ -260,6 +319,8 @@ void TViewFormLogin::btn_servidorClick() {
 }
 
 void TViewFormLogin::EfetuarLogin() {
+    // Enter in the password field while a validation runs: that one answers.
+    if (FValidando) return;
     if (Trim(S(edt_nome_usuario->text())).empty()) {
         MostrarMensagem(this, "Informe o usuário");
         edt_nome_usuario->setFocus();
@@ -274,33 +335,77 @@ void TViewFormLogin::EfetuarLogin() {
         if (ViewFormTelaInicial) ViewFormTelaInicial->show();
         return;
     }
-    if (FControllerLogin->Validar(S(edt_nome_usuario->text()), S(edt_senha->text()))) {
-        cbx_lojas->clear();
-        pnl_loja->setVisible(true);
-        for (const auto& loja : usuario.Lojas()) {
-            cbx_lojas->addItem(QString::number(loja->Codigo()) + QStringLiteral(" - ") + Q(loja->Apelido()) +
-                               QStringLiteral(" (") + Q(loja->CNPJ()) + QStringLiteral(")"));
-        }
-        cbx_lojas->setCurrentIndex(0);
-    } else {
-        MostrarMensagem(this, "Usuário e/ou senha inválido(a)(s)");
-        edt_nome_usuario->setFocus();
-    }
+    IniciarValidacao(S(edt_nome_usuario->text()), S(edt_senha->text()));
 }
 
+void TViewFormLogin::IniciarValidacao(const std::string& nome, const std::string& senha) {
+    FValidando = true;
+    btn_entrar->setEnabled(false);
+    // Another database would close the connection that the worker opens.
+    btn_servidor->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The worker alone uses the controller, its operator record, the data
+    // modules and the connection until FimValidacao: the window thread
+    // touches none of them meanwhile.
+    FValidacao = std::thread([this, controlador = FControllerLogin, nome, senha] {
+        TResultadoValidacao resultado;
+        try {
+            resultado.Validado = controlador->Validar(nome, senha);
+        } catch (...) {
+            resultado.Falha = std::current_exception();
+        }
+        QMetaObject::invokeMethod(this, [this, resultado] { FimValidacao(resultado); }, Qt::QueuedConnection);
+    });
+}
+
+void TViewFormLogin::FimValidacao(const TResultadoValidacao& resultado) {
+    if (FValidacao.joinable()) FValidacao.join();
+    FValidando = false;
+    QApplication::restoreOverrideCursor();
+    btn_entrar->setEnabled(true);
+    btn_servidor->setEnabled(true);
+    Protegido(this, [&] {
+        // A refused title or a database failure reaches the error box, as if
+        // raised here.
+        if (resultado.Falha) std::rethrow_exception(resultado.Falha);
+        if (resultado.Validado) {
+            MostrarLojas();
+        } else {
+            MostrarMensagem(this, "Usuário e/ou senha inválido(a)(s)");
+            edt_nome_usuario->setFocus();
+        }
+    });
+}
+
+void TViewFormLogin::MostrarLojas() {
+    cbx_lojas->clear();
+    pnl_loja->setVisible(true);
+    for (const auto& loja : FControllerLogin->Usuario().Lojas()) {
+        cbx_lojas->addItem(QString::number(loja->Codigo()) + QStringLiteral(" - ") + Q(loja->Apelido()) +
+                           QStringLiteral(" (") + Q(loja->CNPJ()) + QStringLiteral(")"));
+    }
+    cbx_lojas->setCurrentIndex(0);
+}
+
+// The key names in the settings file are the encipherment of the constants,
+// so that the file names neither the operator, nor the password, nor the flag.
 void TViewFormLogin::GravarLembrarme(bool lembrar) {
     TUtilProviderCriptografia& c = *UtilProviderCriptografia;
-    GravarConfiguracao(SecaoLembrarme, ChaveIniUsuario(), lembrar ? c.Criptografa(S(edt_nome_usuario->text())) : "");
-    GravarConfiguracao(SecaoLembrarme, ChaveIniSenha(), lembrar ? c.Criptografa(S(edt_senha->text())) : "");
-    GravarConfiguracao(SecaoLembrarme, ChaveIniLembrarme(), c.Criptografa(lembrar ? "True" : "False"));
+    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniUsuario()),
+                       lembrar ? c.Criptografa(S(edt_nome_usuario->text())) : "");
+    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniSenha()),
+                       lembrar ? c.Criptografa(S(edt_senha->text())) : "");
+    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa(lembrar ? "True" : "False"));
 }
 
 void TViewFormLogin::CarregarLembrarme() {
     TUtilProviderCriptografia& c = *UtilProviderCriptografia;
-    const std::string lembrar = LerConfiguracao(SecaoLembrarme, ChaveIniLembrarme(), c.Criptografa("True"));
+    // An account that never logged in has no flag: a password is stored only
+    // when the operator asks for it, so the box starts unchecked.
+    const std::string lembrar = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa("False"));
     if (lembrar != ValorLembrarmeAtivo()) return;
-    std::string nome = LerConfiguracao(SecaoLembrarme, ChaveIniUsuario(), "");
-    std::string senha = LerConfiguracao(SecaoLembrarme, ChaveIniSenha(), "");
+    std::string nome = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniUsuario()), "");
+    std::string senha = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniSenha()), "");
     if (!Trim(nome).empty()) nome = c.Descriptografa(nome);
     if (!Trim(senha).empty()) senha = c.Descriptografa(senha);
     edt_nome_usuario->setText(Q(nome).toUpper());
@@ -308,15 +413,27 @@ void TViewFormLogin::CarregarLembrarme() {
     ChkLembrarme->setChecked(true);
 }
 
+void TViewFormLogin::ApplicationEvents1Message(QObject* receptor, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isVisible()) return;
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) return;
+    // Once per key press: when it reaches the control that has the focus,
+    // not again on its way up to the parents.
+    auto* w = qobject_cast<QWidget*>(receptor);
+    if (!w || (w != w->window()->focusWidget() && !(w->isWindow() && !w->focusWidget()))) return;
+    // The toolkit's own Tab handling follows and moves on from here to the
+    // next control of the tab order.
+    if (focusWidget() == edt_nome_usuario) {
+        edt_senha->setFocus(Qt::TabFocusReason);
+    } else if (focusWidget() == edt_senha) {
+        edt_nome_usuario->setFocus(Qt::TabFocusReason);
+    }
+}
+
 bool TViewFormLogin::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == edt_nome_usuario || watched == edt_senha)) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) {
-            // Tab moves between the two fields only.
-            (watched == edt_nome_usuario ? edt_senha : edt_nome_usuario)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
         if (enter && watched == edt_nome_usuario) {
             edt_senha->setFocus();
             return true;

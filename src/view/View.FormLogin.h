@@ -3,7 +3,9 @@
 // controller; a second "Entrar" takes the chosen store and opens the main
 // window. It can remember the last name and password, enciphered.
 #include <QWidget>
+#include <exception>
 #include <memory>
+#include <thread>
 
 #include "Controller.Login.h"
 
@@ -21,8 +23,12 @@ class TViewFormLogin : public QWidget {
     Q_OBJECT
 public:
     explicit TViewFormLogin(QWidget* parent = nullptr);
+    ~TViewFormLogin() override;
 
     IControllerLogin& ControllerLogin() { return *FControllerLogin; }
+    // True from the first "Entrar" until the validation that it started on
+    // its worker has ended and its outcome is shown.
+    bool ValidacaoEmAndamento() const { return FValidando; }
 
     void btn_entrarClick();
     void btn_fecharClick();
@@ -47,15 +53,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TResultadoValidacao {
+        bool Validado = false;
+        std::exception_ptr Falha;
+    };
+
     void FormCreate();
     void FormShow();
     void FormResize();
     void EfetuarLogin();
+    // Runs Validar on a worker; the window stays responsive, with the wait
+    // cursor and "Entrar" and "Acesse outro banco" disabled, until
+    // FimValidacao shows the outcome on the window thread.
+    void IniciarValidacao(const std::string& nome, const std::string& senha);
+    void FimValidacao(const TResultadoValidacao& resultado);
+    void MostrarLojas();
     void GravarLembrarme(bool lembrar);
     void CarregarLembrarme();
     void PreencherLojasDeExemplo();
+    void ApplicationEvents1Message(QObject* receptor, QEvent* event);
 
     std::shared_ptr<IControllerLogin> FControllerLogin;
+    std::thread FValidacao;
+    bool FValidando = false;
 };
 
 // The process-wide instance, created seventh at start-up.

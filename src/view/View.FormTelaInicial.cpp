@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <exception>
@@ -38,6 +40,21 @@ const QColor CorPainel(79, 94, 107);
 const QColor CorBotaoVerde(56, 176, 0);
 const QColor CorBotaoAzul(0, 102, 255);
 const QColor CorCaminho(123, 252, 101);
+
+// The failure's own message under a title that says which operation failed.
+constexpr const char* TextoImportacaoFalhou = "Falha na importação";
+constexpr const char* TextoExportacaoFalhou = "Falha na exportação";
+
+// The menu bar on the window's dark grey, its menus on the panels' colour:
+// white text on both (about 11.7:1 and 6.7:1; black text on the dark grey was
+// about 1.8:1).
+const QString EstiloMenu = QStringLiteral(
+    "QMenuBar { background: rgb(56, 56, 56); color: white; }"
+    "QMenuBar::item { background: transparent; color: white; padding: 4px 10px; }"
+    "QMenuBar::item:selected, QMenuBar::item:pressed { background: rgb(79, 94, 107); }"
+    "QMenu { background: rgb(79, 94, 107); color: white; border: 1px solid rgb(56, 56, 56); }"
+    "QMenu::item { background: transparent; color: white; padding: 5px 28px 5px 16px; }"
+    "QMenu::item:selected { background: rgb(56, 56, 56); }");
 
 QFont Segoe(int px, bool negrito = false) { return Fonte(QStringLiteral("Segoe UI"), px, negrito); }
 QFont Roboto(int px, bool negrito = false) { return Fonte(QStringLiteral("Roboto"), px, negrito); }
@@ -87,6 +104,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
 
     auto* MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    MainMenu->setStyleSheet(EstiloMenu);
     MMIntegracoes = MainMenu->addMenu(QStringLiteral("Integrações"));
     MMIntegracoes->setObjectName(QStringLiteral("MMIntegracoes"));
     SMIMendes = MMIntegracoes->addAction(QStringLiteral("IMendes"));
@@ -241,7 +259,28 @@ void TViewFormTelaInicial::FormCreate() {
 
 void TViewFormTelaInicial::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    OcuparAreaDeTrabalho();
     if (!event->spontaneous()) Protegido(this, [this] { FormShow(); });
+}
+
+void TViewFormTelaInicial::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager's frame is known only once it is drawn.
+    if (isVisible()) OcuparAreaDeTrabalho();
+}
+
+void TViewFormTelaInicial::OcuparAreaDeTrabalho() {
+    QScreen* tela = screen();
+    if (!tela) return;
+    const QRect area = tela->availableGeometry();
+    const QSize moldura = frameGeometry().size() - geometry().size();
+    const QSize tamanho = area.size() - moldura;
+    if (minimumSize() == tamanho && maximumSize() == tamanho) return;
+    // A fixed size is what keeps the border from resizing it. Resizing a
+    // window takes its maximised state away: it is given back.
+    const bool maximizada = windowState() & Qt::WindowMaximized;
+    setFixedSize(tamanho);
+    if (maximizada) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TViewFormTelaInicial::FormShow() {
@@ -288,34 +327,38 @@ void TViewFormTelaInicial::SMIMendesClick() {
 }
 
 void TViewFormTelaInicial::spdBtnSelecionarClick() {
-    FCaminho.clear();
-    lblNomeArquivo->clear();
-    pnlBtnImportar->hide();
+    // Whether the dialog was confirmed or cancelled, the file highlighted when
+    // it closes is the choice. Without one (nothing, or a folder) the choice
+    // made before stays as it was, with its label and "Importar".
+    FCaminhoDestacado.clear();
     QFileDialog& d = *OpenDialogEscolherArquivo;
     d.setDirectory(QString::fromStdString(PastaErp().string()));
-    // Whether it was confirmed or cancelled, the highlighted file counts.
     if (GanchoDialogoArquivo) {
         GanchoDialogoArquivo(d);
     } else if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
-        FCaminho = S(d.selectedFiles().constFirst());
+        OpenDialogEscolherArquivoSelectionChange(d.selectedFiles().constFirst());
     }
     OpenDialogEscolherArquivoClose();
 }
 
 void TViewFormTelaInicial::OpenDialogEscolherArquivoSelectionChange(const QString& arquivo) {
-    FCaminho = S(arquivo);
+    // The dialog also reports folders as it passes through them.
+    FCaminhoDestacado = QFileInfo(arquivo).isFile() ? S(arquivo) : std::string();
 }
 
 void TViewFormTelaInicial::OpenDialogEscolherArquivoClose() {
-    if (Trim(FCaminho).empty()) return;
+    if (Trim(FCaminhoDestacado).empty()) return;
+    FCaminho = FCaminhoDestacado;
     lblNomeArquivo->setText(Q(FCaminho));
     pnlBtnImportar->show();
     lblAtencao->hide();
 }
 
 void TViewFormTelaInicial::spdBtnImportarClick() {
-    // The import works on the path of this moment, whatever is chosen later.
-    std::string caminho = FCaminho;
+    // The import works on the path of this moment, whatever is chosen later;
+    // the choice is used up.
+    std::string caminho = std::move(FCaminho);
+    FCaminho.clear();
     FInicio = Agora();
     lblNomeArquivo->clear();
     pnlBtnImportar->hide();
@@ -335,9 +378,10 @@ void TViewFormTelaInicial::ExportarDados() {
 }
 
 void TViewFormTelaInicial::ExibirLoading() {
-    // A failure while the overlay prepares itself reaches the error box; the
-    // overlay is still shown and the work goes on.
-    FLoading = new TViewFormLoading(this);
+    // One overlay for the whole session, made at the first operation. A
+    // failure while it prepares itself reaches the error box; the overlay is
+    // still shown and the work goes on.
+    if (!FLoading) FLoading = new TViewFormLoading(this);
     FLoading->show();
 }
 
@@ -408,16 +452,21 @@ void TViewFormTelaInicial::IniciarOperacao(bool importacao, std::string caminho)
         }
     });
     trabalho->setObjectName(importacao ? QStringLiteral("Importacao") : QStringLiteral("Exportacao"));
-    connect(trabalho, &QThread::finished, this, [this, resultado] {
-        Protegido(this, [&] { FimOperacao(resultado->falhou, resultado->mensagem); });
+    connect(trabalho, &QThread::finished, this, [this, importacao, resultado] {
+        Protegido(this, [&] { FimOperacao(importacao, resultado->falhou, resultado->mensagem); });
     });
     connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
     trabalho->start();
 }
 
-void TViewFormTelaInicial::FimOperacao(bool falhou, const std::string& mensagem) {
+void TViewFormTelaInicial::FimOperacao(bool importacao, bool falhou, const std::string& mensagem) {
     SepararOperacoes(false);
-    if (falhou) MostrarMensagem(this, mensagem);
+    if (!falhou) return;
+    // The panel no longer reads as if the last step still ran: it says what
+    // failed, in the words of the message box.
+    lblProgressoTitulo->setText(QString::fromUtf8(importacao ? TextoImportacaoFalhou : TextoExportacaoFalhou));
+    lblProgressoSubtitulo->setText(TextoDaTela(mensagem));
+    MostrarMensagem(this, mensagem);
 }
 
 }  // namespace varelo

@@ -39,6 +39,8 @@ public:
 
     // True from the click that starts an import or export until its end handler.
     bool OperacaoEmAndamento() const { return FEmAndamento; }
+    // The chosen spreadsheet; an import takes it, so that the next one needs
+    // a new choice.
     const std::string& FCaminhoArquivo() const { return FCaminho; }
     TViewFormLoading* FViewFormLoading() const { return FLoading; }
 
@@ -74,6 +76,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -84,10 +87,15 @@ private:
     void NaJanela(const std::function<void()>& acao);
     void IniciarOperacao(bool importacao, std::string caminho);
     void Concluir(const char* legenda, const char* titulo);
-    void FimOperacao(bool falhou, const std::string& mensagem);
+    void FimOperacao(bool importacao, bool falhou, const std::string& mensagem);
     void SepararOperacoes(bool emAndamento);
+    // The window fills the work area of its screen, its frame included, and
+    // cannot be resized.
+    void OcuparAreaDeTrabalho();
 
     std::string FCaminho;
+    // The file highlighted in the open dialog; a folder or nothing is none.
+    std::string FCaminhoDestacado;
     std::string FCaminhoArquivoOutput;
     TViewFormLoading* FLoading = nullptr;
     TDateTime FInicio = 0;

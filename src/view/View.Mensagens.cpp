@@ -14,15 +14,15 @@ TGanchoMensagens& Gancho() {
     static TGanchoMensagens gancho;
     return gancho;
 }
+}  // namespace
 
-QString ParaTela(const std::string& texto) {
+QString TextoDaTela(const std::string& texto) {
     // A CR alone is a line break in the original message boxes.
     QString s = QString::fromStdString(texto);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     return s;
 }
-}  // namespace
 
 void DefinirGanchoMensagens(TGanchoMensagens gancho) { Gancho() = std::move(gancho); }
 
@@ -31,7 +31,7 @@ void MostrarMensagem(QWidget* dono, const std::string& texto) {
         Gancho()({TTipoMensagem::Informacao, TituloModulo, "", texto});
         return;
     }
-    QMessageBox caixa(QMessageBox::NoIcon, QString::fromUtf8(TituloModulo), ParaTela(texto), QMessageBox::Ok, dono);
+    QMessageBox caixa(QMessageBox::NoIcon, QString::fromUtf8(TituloModulo), TextoDaTela(texto), QMessageBox::Ok, dono);
     caixa.exec();
 }
 
@@ -40,7 +40,7 @@ void MostrarErro(const std::string& texto) {
         Gancho()({TTipoMensagem::Erro, TituloModulo, "", texto});
         return;
     }
-    QMessageBox caixa(QMessageBox::Critical, QString::fromUtf8(TituloModulo), ParaTela(texto), QMessageBox::Ok);
+    QMessageBox caixa(QMessageBox::Critical, QString::fromUtf8(TituloModulo), TextoDaTela(texto), QMessageBox::Ok);
     caixa.setWindowModality(Qt::ApplicationModal);
     caixa.adjustSize();
     if (QScreen* tela = QGuiApplication::primaryScreen()) {
@@ -66,7 +66,7 @@ QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, con
                                       .arg(QString::fromStdString(titulo).toHtmlEscaped()),
                                   QMessageBox::Close, dono);
     caixa->setTextFormat(Qt::RichText);
-    caixa->setInformativeText(ParaTela(texto));
+    caixa->setInformativeText(TextoDaTela(texto));
     caixa->setWindowModality(Qt::WindowModal);
     return caixa;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace varelo {
@@ -24,6 +25,9 @@ struct TMensagemExibida {
 };
 
 using TGanchoMensagens = std::function<void(const TMensagemExibida&)>;
+
+// A message as the boxes show it: each CR, or CR LF, a line break.
+QString TextoDaTela(const std::string& texto);
 
 // Installs (or, with an empty function, removes) the hook.
 void DefinirGanchoMensagens(TGanchoMensagens gancho);

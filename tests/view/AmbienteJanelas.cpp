@@ -76,6 +76,14 @@ TAmbienteJanelas::~TAmbienteJanelas() {
     ::unsetenv("KELMOW_DIR");
 }
 
+bool TAmbienteJanelas::EsperarValidacao() {
+    return EsperarAte([this] { return !Login().ValidacaoEmAndamento(); });
+}
+
+std::filesystem::path TAmbienteJanelas::ArquivoDoOperador() const {
+    return FPasta.Configuracao() / "varelo" / "confvarelo.ini";
+}
+
 std::vector<std::string> TAmbienteJanelas::Textos(TTipoMensagem tipo) const {
     std::vector<std::string> r;
     for (const auto& m : Mensagens)

@@ -49,8 +49,14 @@ public:
     std::vector<std::string> Textos(TTipoMensagem tipo) const;
 
     TViewFormApontamento& Apontamento() { return FJanelas->Apontamento(); }
+    TViewFormLoading& Loading() { return FJanelas->Loading(); }
     TViewFormLogin& Login() { return FJanelas->Login(); }
     TViewFormTelaInicial& TelaInicial() { return FJanelas->TelaInicial(); }
+
+    // Processes events until the login window's validation has ended.
+    bool EsperarValidacao();
+    // The operator's own settings file (the remembered login).
+    std::filesystem::path ArquivoDoOperador() const;
 
     // Top-level windows of the program that are visible now, by object name.
     std::vector<std::string> JanelasVisiveis() const;

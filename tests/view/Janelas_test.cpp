@@ -1,7 +1,13 @@
 // The windows driven by clicks and keys on the offscreen platform, over the
 // real test servers: database choice, login, main window, error box.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <regex>
 
 #include "AmbienteJanelas.h"
@@ -156,6 +163,65 @@ TEST(Login, CentralizacaoArredondaMeiosParaOPar) {
     EXPECT_EQ(PosicaoCentralizada(QSize(800, 500), painel), QPoint(-16, -30));  // -16.5 -> -16, -29.5 -> -30
 }
 
+// The operator's way through the login window without the mouse: the
+// fields are not in the tab order, so Tab in either of them goes on past
+// both; the check box, the store box and the buttons follow.
+TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
+    std::string kelmo = TAmbienteJanelas::KelmoPadrao();
+    TAmbienteJanelas a(&kelmo);
+    QTest::keyClick(a.Apontamento().lbApontamentos, Qt::Key_Return);
+    auto& l = a.Login();
+    ASSERT_TRUE(l.isVisible());
+    ASSERT_EQ(l.focusWidget(), l.edt_nome_usuario);
+    QWidget* const nome = l.edt_nome_usuario;
+    QWidget* const senha = l.edt_senha;
+    QWidget* const lembrar = l.ChkLembrarme;
+    QWidget* const entrar = l.btn_entrar;
+    QWidget* const cancelar = l.btn_cancelar;
+    QWidget* const servidor = l.btn_servidor;
+    const struct {
+        QWidget* De;
+        Qt::Key Tecla;
+        QWidget* Para;
+    } casos[] = {
+        {nome, Qt::Key_Tab, lembrar},      {senha, Qt::Key_Tab, lembrar},   {lembrar, Qt::Key_Tab, entrar},
+        {entrar, Qt::Key_Tab, cancelar},   {cancelar, Qt::Key_Tab, servidor}, {servidor, Qt::Key_Tab, lembrar},
+        {nome, Qt::Key_Backtab, servidor}, {senha, Qt::Key_Backtab, servidor}, {lembrar, Qt::Key_Backtab, servidor},
+        {entrar, Qt::Key_Backtab, lembrar},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.De->objectName().toStdString() + (c.Tecla == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+        c.De->setFocus();
+        // As the system delivers it: to the control that has the focus.
+        QTest::keyClick(l.focusWidget(), c.Tecla);
+        EXPECT_EQ(l.focusWidget()->objectName().toStdString(), c.Para->objectName().toStdString());
+    }
+    // Hidden, the window leaves Tab to the toolkit alone.
+    l.hide();
+    nome->setFocus();
+    QTest::keyClick(nome, Qt::Key_Tab);
+    EXPECT_EQ(l.focusWidget(), lembrar);
+    EXPECT_TRUE(a.Mensagens.empty());
+}
+
+TEST(Login, SenhaComAsteriscoELegendaDoOutroBancoInteira) {
+    std::string kelmo = TAmbienteJanelas::KelmoPadrao();
+    TAmbienteJanelas a(&kelmo);
+    auto& l = a.Login();
+    l.edt_senha->setText("Senh@2");
+    EXPECT_EQ(l.edt_senha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(l.edt_senha->displayText().toStdString(), "******");
+
+    // The caption, whole, within the button's 105 x 65 pixels as the style
+    // measures it (text, picture and margins), so that nothing is elided.
+    QToolButton& b = *l.btn_servidor;
+    EXPECT_EQ(b.text().replace('\n', ' ').toStdString(), "Acesse outro banco");
+    EXPECT_EQ(b.size(), QSize(105, 65));
+    EXPECT_EQ(b.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_LE(b.sizeHint().width(), b.width()) << QFontInfo(b.font()).family().toStdString();
+    EXPECT_LE(b.sizeHint().height(), b.height()) << QFontInfo(b.font()).family().toStdString();
+}
+
 class LoginNoServidor : public ::testing::Test {
 protected:
     void Entrar(int linhaBanco = 0) {
@@ -177,40 +243,42 @@ protected:
         Teclar(l.edt_nome_usuario, nome);
         Teclar(l.edt_senha, senha);
     }
+    // "Entrar" and the validation that it runs on its worker.
+    void ClicarEntrar() {
+        QTest::mouseClick(a.Login().btn_entrar, Qt::LeftButton);
+        ASSERT_TRUE(a.EsperarValidacao());
+    }
+    // A key to the control that has the focus, as the system delivers it.
+    void Tecla(Qt::Key tecla) { QTest::keyClick(a.Login().focusWidget(), tecla); }
+    std::string ArquivoDoOperador() { return teste::LerBytes(a.ArquivoDoOperador()); }
+
     std::string kelmo = TAmbienteJanelas::KelmoPadrao();
     TAmbienteJanelas a{&kelmo};
 };
 
-TEST_F(LoginNoServidor, DoisPassosLojasLembrarmeECabecalhoDaTelaInicial) {
+TEST_F(LoginNoServidor, DoisPassosLojasECabecalhoDaTelaInicial) {
     Entrar();
     auto& l = a.Login();
     EXPECT_EQ(l.lblLoginTitulo->text().toStdString(), "Varelo");
     EXPECT_FALSE(l.pnl_loja->isVisible());
-    EXPECT_EQ(l.edt_senha->echoMode(), QLineEdit::Password);
 
     // A name of blanks counts as empty; only the message, no error box.
     Digitar("   ", "x");
-    QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+    ClicarEntrar();
     EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{"Informe o usuário"});
     EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
 
     Digitar("joão", "errada");
     EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "JOÃO");
     QTest::keyClick(l.edt_senha, Qt::Key_Return);
+    ASSERT_TRUE(a.EsperarValidacao());
     EXPECT_EQ(a.Textos(TTipoMensagem::Informacao).back(), "Usuário e/ou senha inválido(a)(s)");
     EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "JOÃO");
     EXPECT_FALSE(l.pnl_loja->isVisible());
 
-    // Enter in the name field only moves to the password; Tab alternates.
-    QTest::keyClick(l.edt_nome_usuario, Qt::Key_Return);
-    EXPECT_EQ(l.focusWidget(), l.edt_senha);
-    QTest::keyClick(l.edt_senha, Qt::Key_Tab);
-    EXPECT_EQ(l.focusWidget(), l.edt_nome_usuario);
-    QTest::keyClick(l.edt_nome_usuario, Qt::Key_Tab);
-    EXPECT_EQ(l.focusWidget(), l.edt_senha);
-
     Digitar("joão", "Senh@2");
     QTest::keyClick(l.edt_senha, Qt::Key_Return);
+    ASSERT_TRUE(a.EsperarValidacao());
     ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
     EXPECT_EQ(Itens(*l.cbx_lojas),
               (std::vector<std::string>{"2 -  (12.345.678/0002-71)", "5 - AÇAÍ (12.345.678/0005-14)"}));
@@ -219,7 +287,6 @@ TEST_F(LoginNoServidor, DoisPassosLojasLembrarmeECabecalhoDaTelaInicial) {
     EXPECT_TRUE(l.isVisible());
 
     l.cbx_lojas->setCurrentIndex(1);
-    l.ChkLembrarme->setChecked(true);
     QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
     EXPECT_EQ(a.JanelasVisiveis(), std::vector<std::string>{"ViewFormTelaInicial"});
     ASSERT_EQ(UsuarioLogado, &l.ControllerLogin().Usuario());
@@ -230,23 +297,82 @@ TEST_F(LoginNoServidor, DoisPassosLojasLembrarmeECabecalhoDaTelaInicial) {
     EXPECT_EQ(t.lblTituloCNPJ->text().toStdString(), "CNPJ: 12.345.678/0005-14");
     EXPECT_EQ(t.lblTituloUsuario->text().toStdString(), "Operador(a): 2 - JOÃO");
     EXPECT_EQ(t.windowTitle().toStdString(), "Varelo v" + VersaoExecutavel());
-    EXPECT_TRUE(t.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(t.pnlTituloLogo->isVisible());  // no logo file for this CNPJ
+}
 
-    // Remember-me: three enciphered entries under "Config".
+// Name, Enter, password, Enter, Tab to the store box, a store, Tab to
+// "Entrar", Enter: the main window, without the mouse.
+TEST_F(LoginNoServidor, TecladoDoNomeAteAEntradaSemMouse) {
+    QTest::keyClick(a.Apontamento().lbApontamentos, Qt::Key_Return);
+    auto& l = a.Login();
+    ASSERT_EQ(l.focusWidget(), l.edt_nome_usuario);
+    Teclar(l.focusWidget(), "joão");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(l.focusWidget(), l.edt_senha);
+    Teclar(l.focusWidget(), "Senh@2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(a.EsperarValidacao());
+    ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
+
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(l.focusWidget(), l.ChkLembrarme);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(l.focusWidget(), l.cbx_lojas);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(l.cbx_lojas->currentIndex(), 1);
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(l.focusWidget(), l.btn_entrar);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(a.JanelasVisiveis(), std::vector<std::string>{"ViewFormTelaInicial"});
+    ASSERT_EQ(UsuarioLogado, &l.ControllerLogin().Usuario());
+    EXPECT_EQ(UsuarioLogado->LojaSelecionada(), 1);
+    EXPECT_EQ(a.TelaInicial().lblTituloLoja->text().toStdString(), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
+    EXPECT_TRUE(a.Mensagens.empty());
+}
+
+// The remembered login: in the account's own file, under key names that are
+// the encipherment of the constants, never beside the executable.
+TEST_F(LoginNoServidor, LembrarmeNoArquivoDaContaComChavesCifradas) {
     auto& c = *UtilProviderCriptografia;
-    const std::string nome = LerConfiguracao("Config", ChaveIniUsuario(), "?");
-    const std::string senha = LerConfiguracao("Config", ChaveIniSenha(), "?");
-    const std::string flag = LerConfiguracao("Config", ChaveIniLembrarme(), "?");
+    auto& l = a.Login();
+    // Constants of 14, 10, 14 and 8 hexadecimal digits; the key names, their
+    // encipherment, of 28, 20 and 28.
     const std::regex hex("[0-9A-F]+");
-    EXPECT_TRUE(std::regex_match(nome, hex)) << nome;
-    EXPECT_TRUE(std::regex_match(senha, hex)) << senha;
-    EXPECT_EQ(c.Descriptografa(nome), "JOÃO");
-    EXPECT_EQ(c.Descriptografa(senha), "Senh@2");
-    EXPECT_EQ(flag, ValorLembrarmeAtivo());
-    EXPECT_EQ(flag, c.Criptografa("True"));
-    const std::string arquivo = teste::LerBytes(a.Pasta() / "confvarelo.ini");
-    EXPECT_EQ(arquivo.find("Senh@2"), std::string::npos);
+    const struct {
+        std::string Constante;
+        size_t Digitos;
+    } constantes[] = {{ChaveIniUsuario(), 14}, {ChaveIniSenha(), 10}, {ChaveIniLembrarme(), 14},
+                      {ValorLembrarmeAtivo(), 8}};
+    for (const auto& k : constantes) {
+        EXPECT_EQ(k.Constante.size(), k.Digitos) << k.Constante;
+        EXPECT_TRUE(std::regex_match(k.Constante, hex)) << k.Constante;
+    }
+    const std::string chaveNome = c.Criptografa(ChaveIniUsuario());
+    const std::string chaveSenha = c.Criptografa(ChaveIniSenha());
+    const std::string chaveFlag = c.Criptografa(ChaveIniLembrarme());
+
+    // An account that never logged in: the box starts unchecked.
+    Entrar();
+    EXPECT_FALSE(l.ChkLembrarme->isChecked());
+    EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "");
+    Digitar("joão", "Senh@2");
+    ClicarEntrar();
+    ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
+    l.ChkLembrarme->setChecked(true);
+    QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+    ASSERT_TRUE(a.TelaInicial().isVisible());
+
+    const std::string arquivo = ArquivoDoOperador();
+    EXPECT_EQ(arquivo, "[Config]\r\n" + chaveNome + "=" + c.Criptografa("JOÃO") + "\r\n" + chaveSenha + "=" +
+                           c.Criptografa("Senh@2") + "\r\n" + chaveFlag + "=" + ValorLembrarmeAtivo() + "\r\n");
+    EXPECT_EQ(chaveNome.size(), 28u);
+    EXPECT_EQ(chaveSenha.size(), 20u);
+    EXPECT_EQ(chaveFlag.size(), 28u);
+    EXPECT_EQ(ValorLembrarmeAtivo(), c.Criptografa("True"));
+    struct stat st {};
+    ASSERT_EQ(::stat(a.ArquivoDoOperador().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(a.Pasta() / "confvarelo.ini"));
 
     // Read back when the login window shows again.
     l.edt_nome_usuario->clear();
@@ -259,40 +385,82 @@ TEST_F(LoginNoServidor, DoisPassosLojasLembrarmeECabecalhoDaTelaInicial) {
     EXPECT_TRUE(l.ChkLembrarme->isChecked());
 }
 
+// Two operator accounts on one workstation, each with its own XDG_CONFIG_HOME
+// (as its own HOME would give it): what one remembers the other never sees.
+TEST_F(LoginNoServidor, DuasContasCadaUmaComSeuLembrarme) {
+    auto& l = a.Login();
+    const fs::path contaA = a.Pasta().Configuracao(), contaB = a.Pasta() / "outra-conta" / ".config";
+    auto conta = [&](const fs::path& base) {
+        ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+        l.edt_nome_usuario->clear();
+        l.edt_senha->clear();
+        l.ChkLembrarme->setChecked(false);
+        l.hide();
+        l.show();
+    };
+    Entrar();
+    Digitar("joão", "Senh@2");
+    ClicarEntrar();
+    ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
+    l.ChkLembrarme->setChecked(true);
+    QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+    ASSERT_TRUE(a.TelaInicial().isVisible());
+
+    conta(contaB);
+    EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "");
+    EXPECT_EQ(l.edt_senha->text().toStdString(), "");
+    EXPECT_FALSE(l.ChkLembrarme->isChecked());
+    conta(contaA);
+    EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "JOÃO");
+    EXPECT_TRUE(l.ChkLembrarme->isChecked());
+    // The other account's file, made on its first showing, holds nothing.
+    EXPECT_EQ(teste::LerBytes(contaB / "varelo" / "confvarelo.ini"), "");
+    ::setenv("XDG_CONFIG_HOME", contaA.c_str(), 1);
+}
+
 TEST_F(LoginNoServidor, SemLembrarmeGravaVaziosEFlagFalse) {
+    auto& c = *UtilProviderCriptografia;
     Entrar();
     auto& l = a.Login();
-    // Without a settings file the flag defaults to the active value: the box is checked.
+    // The remembered login of an earlier run, then the box unchecked.
+    GravarConfiguracao("Config", c.Criptografa(ChaveIniUsuario()), c.Criptografa("ADMIN"));
+    GravarConfiguracao("Config", c.Criptografa(ChaveIniSenha()), c.Criptografa("senha1"));
+    GravarConfiguracao("Config", c.Criptografa(ChaveIniLembrarme()), ValorLembrarmeAtivo());
+    l.hide();
+    l.show();
     EXPECT_TRUE(l.ChkLembrarme->isChecked());
+    EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "ADMIN");
     l.ChkLembrarme->setChecked(false);
-    Digitar("admin", "senha1");
-    QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+    ClicarEntrar();
     ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
     QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
-    EXPECT_EQ(LerConfiguracao("Config", ChaveIniUsuario(), "?"), "");
-    EXPECT_EQ(LerConfiguracao("Config", ChaveIniSenha(), "?"), "");
-    EXPECT_EQ(LerConfiguracao("Config", ChaveIniLembrarme(), "?"), UtilProviderCriptografia->Criptografa("False"));
+    EXPECT_EQ(LerConfiguracao("Config", c.Criptografa(ChaveIniUsuario()), "?"), "");
+    EXPECT_EQ(LerConfiguracao("Config", c.Criptografa(ChaveIniSenha()), "?"), "");
+    EXPECT_EQ(LerConfiguracao("Config", c.Criptografa(ChaveIniLembrarme()), "?"), c.Criptografa("False"));
     // The flag no longer active: showing again leaves the fields alone.
     l.edt_nome_usuario->setText("OUTRO");
     l.hide();
     l.show();
     EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "OUTRO");
+    EXPECT_FALSE(l.ChkLembrarme->isChecked());
 }
 
 TEST_F(LoginNoServidor, TituloRecusadoVaiACaixaDeErroExata) {
     Entrar();
     Digitar("maria", "senha3");
-    QTest::mouseClick(a.Login().btn_entrar, Qt::LeftButton);
+    ClicarEntrar();
     EXPECT_EQ(a.Textos(TTipoMensagem::Erro),
               std::vector<std::string>{Erro("ViewFormLogin", "Exception", MensagemTituloRecusado)});
     EXPECT_FALSE(a.Login().pnl_loja->isVisible());
     EXPECT_TRUE(a.Login().isVisible());
+    EXPECT_TRUE(a.Login().btn_entrar->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LoginNoServidor, OutroBancoReconectaEVoltaAoPrimeiroPasso) {
     Entrar(0);
     Digitar("joão", "Senh@2");
-    QTest::mouseClick(a.Login().btn_entrar, Qt::LeftButton);
+    ClicarEntrar();
     ASSERT_TRUE(a.Login().pnl_loja->isVisible());
     ASSERT_TRUE(DAOOrbelConexao->Conectado());
     EXPECT_NE(DAOOrbelConexao->ParamsTexto().find("DriverID=MySQL"), std::string::npos);
@@ -307,10 +475,110 @@ TEST_F(LoginNoServidor, OutroBancoReconectaEVoltaAoPrimeiroPasso) {
     EXPECT_FALSE(a.Login().pnl_loja->isVisible());
     EXPECT_FALSE(a.Login().ControllerLogin().Usuario().Validado());
     Digitar("admin", "senha1");
-    QTest::mouseClick(a.Login().btn_entrar, Qt::LeftButton);
+    ClicarEntrar();
     ASSERT_TRUE(a.Login().pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
     EXPECT_NE(DAOOrbelConexao->ParamsTexto().find("DriverID=FB"), std::string::npos);
     EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+}
+
+// Listens on 127.0.0.1 and never accepts: the system completes the TCP
+// connection, and then no server ever answers.
+class TOuvinteMudo {
+public:
+    TOuvinteMudo() {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in e{};
+        e.sin_family = AF_INET;
+        e.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof e;
+        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&e), sizeof e) != 0 ||
+            ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&e), &n) != 0)
+            throw std::runtime_error("não foi possível abrir o socket de escuta");
+        FPorta = ntohs(e.sin_port);
+    }
+    ~TOuvinteMudo() { ::close(FSocket); }
+    TOuvinteMudo(const TOuvinteMudo&) = delete;
+    TOuvinteMudo& operator=(const TOuvinteMudo&) = delete;
+    int Porta() const { return FPorta; }
+
+private:
+    int FSocket = -1;
+    int FPorta = 0;
+};
+
+// kelmo.ini with one MySQL database on the silent listener.
+std::string KelmoMudo(int porta) {
+    teste::InstalarInstalacaoDeTeste();
+    auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
+    return "[MUDO]\r\n(" + c("127.0.0.1") + ")|" + c("varelo") + "|{" + c("x") + "}#" + c(std::to_string(porta)) +
+           "#[" + c("erp") + "]\r\n";
+}
+
+// The connect and the login query run on a worker: while the server keeps
+// silent the window goes on processing events, with the wait cursor and
+// "Entrar" disabled, and the wait ends with the connect time-out.
+TEST(LoginServidorMudo, JanelaSegueRespondendoEAEsperaTerminaNoTempoLimite) {
+    constexpr int tempo = 2;
+    TOuvinteMudo ouvinte;
+    const std::string kelmo = KelmoMudo(ouvinte.Porta());
+    TAmbienteJanelas a(&kelmo);
+    ConfiguracaoInstalacao.TempoLimiteConexao = tempo;
+    QTest::keyClick(a.Apontamento().lbApontamentos, Qt::Key_Return);
+    auto& l = a.Login();
+    l.edt_nome_usuario->setText("JOÃO");
+    l.edt_senha->setText("Senh@2");
+
+    const auto inicio = std::chrono::steady_clock::now();
+    QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+    ASSERT_TRUE(l.ValidacaoEmAndamento());
+    EXPECT_FALSE(l.btn_entrar->isEnabled());
+    EXPECT_FALSE(l.btn_servidor->isEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // Events keep coming through while the worker waits on the server:
+    // a queued call runs, and typing reaches the field.
+    bool atendido = false, aindaValidando = false;
+    QMetaObject::invokeMethod(
+        &l, [&] { atendido = true, aindaValidando = l.ValidacaoEmAndamento(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(teste::EsperarAte([&] { return atendido; }));
+    EXPECT_TRUE(aindaValidando);
+    l.edt_nome_usuario->setFocus();
+    QTest::keyClicks(l.edt_nome_usuario, "X");
+    EXPECT_EQ(l.edt_nome_usuario->text().toStdString(), "JOÃOX");
+    // Enter in the password field and "Acesse outro banco" start nothing meanwhile.
+    QTest::keyClick(l.edt_senha, Qt::Key_Return);
+    QTest::mouseClick(l.btn_servidor, Qt::LeftButton);
+    EXPECT_TRUE(l.isVisible());
+    EXPECT_TRUE(l.ValidacaoEmAndamento());
+
+    ASSERT_TRUE(a.EsperarValidacao());
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(tempo + 10));
+    const auto erros = a.Textos(TTipoMensagem::Erro);
+    ASSERT_EQ(erros.size(), 1u) << ::testing::PrintToString(a.Mensagens.size());
+    EXPECT_EQ(erros[0].rfind("Componente: ViewFormLogin\rMensagem:  ", 0), 0u) << erros[0];
+    EXPECT_NE(erros[0].find("não respondeu em 2 segundos"), std::string::npos) << erros[0];
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Informacao).empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(l.btn_entrar->isEnabled());
+    EXPECT_TRUE(l.btn_servidor->isEnabled());
+    EXPECT_FALSE(l.pnl_loja->isVisible());
+    EXPECT_FALSE(DAOOrbelConexao->Conectado());
+}
+
+// Closing the program while the worker waits: the window waits for it
+// before the data modules go.
+TEST(LoginServidorMudo, FecharDuranteAValidacaoEsperaOTrabalho) {
+    TOuvinteMudo ouvinte;
+    const std::string kelmo = KelmoMudo(ouvinte.Porta());
+    auto a = std::make_unique<TAmbienteJanelas>(&kelmo);
+    ConfiguracaoInstalacao.TempoLimiteConexao = 1;
+    QTest::keyClick(a->Apontamento().lbApontamentos, Qt::Key_Return);
+    a->Login().edt_nome_usuario->setText("JOÃO");
+    QTest::mouseClick(a->Login().btn_entrar, Qt::LeftButton);
+    ASSERT_TRUE(a->Login().ValidacaoEmAndamento());
+    a.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

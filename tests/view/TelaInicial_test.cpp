@@ -11,8 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <regex>
 
 #include "AmbienteJanelas.h"
@@ -84,6 +89,7 @@ protected:
         l.edt_nome_usuario->setText("JOÃO");
         l.edt_senha->setText("Senh@2");
         QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
+        ASSERT_TRUE(a.EsperarValidacao());
         ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
         l.cbx_lojas->setCurrentIndex(1);
         QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
@@ -108,13 +114,15 @@ protected:
             if (e.path().filename().string().rfind(prefixo, 0) == 0) r.push_back(e.path());
         return r;
     }
-    // "Selecionar um arquivo...", highlighting `arquivo` (none when empty), then closing the dialog.
-    void Escolher(const std::string& arquivo) {
-        TViewFormTelaInicial::GanchoDialogoArquivo = [arquivo](QFileDialog& d) {
-            if (!arquivo.empty()) emit d.currentChanged(QString::fromStdString(arquivo));
+    // "Selecionar um arquivo...", highlighting each of `destacados` in turn
+    // (nothing when empty), then closing the dialog.
+    void Escolher(const std::vector<std::string>& destacados) {
+        TViewFormTelaInicial::GanchoDialogoArquivo = [destacados](QFileDialog& d) {
+            for (const auto& c : destacados) emit d.currentChanged(QString::fromStdString(c));
         };
         QTest::mouseClick(a.TelaInicial().spdBtnSelecionar, Qt::LeftButton);
     }
+    void Escolher(const std::string& arquivo) { Escolher(std::vector<std::string>{arquivo}); }
     fs::path Planilha(const std::string& nome = "imendes.xlsx") {
         teste::GravarPlanilhaTextos(a.Pasta() / nome, {teste::TitulosIMendes(), LinhaIMendes("9101", "0901.21.00"),
                                                        LinhaIMendes("9102", "2203.00.00")});
@@ -157,19 +165,49 @@ TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     EXPECT_EQ(t.OpenDialogEscolherArquivo->nameFilters(), QStringList{"Planilha IMendes (*.xlsx)"});
 
     // Highlighted, then cancelled: the file is taken.
-    Escolher("/tmp/planilha.xlsx");
+    const fs::path planilha = Planilha();
+    Escolher(planilha.string());
     EXPECT_EQ(t.OpenDialogEscolherArquivo->directory().absolutePath().toStdString(), a.Erp().string());
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "/tmp/planilha.xlsx");
+    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), planilha.string());
     EXPECT_TRUE(t.pnlBtnImportar->isVisible());
     EXPECT_FALSE(Mostrado(t.lblAtencao));
-
-    // Nothing highlighted: no path, no "Importar"; the warning stays hidden.
-    Escolher("");
-    EXPECT_EQ(t.FCaminhoArquivo(), "");
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
-    EXPECT_FALSE(Mostrado(t.lblAtencao));
     EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+}
+
+// Only a file highlighted when the dialog closes is a choice; a folder, a
+// path that is no file, or nothing leaves the earlier choice as it was.
+TEST_F(TelaInicial, SoUmArquivoEEscolhidoPastaOuNadaMantemAEscolhaAnterior) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    const std::string anterior = Planilha("anterior.xlsx").string();
+    const std::string nova = Planilha("nova.xlsx").string();
+    const std::string pasta = a.Erp().string();
+    const std::string ausente = (a.Pasta() / "ausente.xlsx").string();
+    const struct {
+        const char* Nome;
+        bool ComAnterior;
+        std::vector<std::string> Destacados;
+        std::string Esperado;  // the path shown and taken; empty: none, "Importar" hidden
+    } casos[] = {
+        {"nada, sem escolha", false, {}, ""},
+        {"pasta, sem escolha", false, {pasta}, ""},
+        {"arquivo e depois pasta", false, {nova, pasta}, ""},
+        {"caminho que não existe", false, {ausente}, ""},
+        {"pasta e depois arquivo", false, {pasta, nova}, nova},
+        {"nada, com escolha", true, {}, anterior},
+        {"pasta, com escolha", true, {pasta}, anterior},
+        {"outro arquivo, com escolha", true, {nova}, nova},
+    };
+    // In this order the cases without an earlier choice find none.
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        if (c.ComAnterior) Escolher(anterior);
+        Escolher(c.Destacados);
+        EXPECT_EQ(t.FCaminhoArquivo(), c.Esperado);
+        EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), c.Esperado);
+        EXPECT_EQ(Mostrado(t.pnlBtnImportar), !c.Esperado.empty());
+    }
+    EXPECT_TRUE(a.Mensagens.empty());
 }
 
 TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
@@ -188,7 +226,9 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
     ASSERT_NE(t.FViewFormLoading(), nullptr);
     EXPECT_TRUE(t.FViewFormLoading()->isVisible());
-    t.OpenDialogEscolherArquivoSelectionChange(QString::fromStdString((a.Pasta() / "outra.xls").string()));
+    const fs::path outra = a.Pasta() / "outra.xls";
+    teste::GravarBytes(outra, "x");
+    t.OpenDialogEscolherArquivoSelectionChange(QString::fromStdString(outra.string()));
 
     ASSERT_TRUE(Esperar());
     EXPECT_TRUE(a.Textos(TTipoMensagem::Informacao).empty()) << a.Textos(TTipoMensagem::Informacao).front();
@@ -213,7 +253,9 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     EXPECT_TRUE(t.spdBtnSelecionar->isEnabled());
 }
 
-TEST_F(TelaInicial, ImportacaoDeXlsFalhaDepoisDoBackup) {
+// After a failure the progress panel says which operation failed and why,
+// in the words of the message box, instead of the step that was running.
+TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     const fs::path xls = a.Pasta() / "planilha.xls";
@@ -224,15 +266,28 @@ TEST_F(TelaInicial, ImportacaoDeXlsFalhaDepoisDoBackup) {
     const auto backups = Arquivos("Backup_Produtos_");
     ASSERT_EQ(backups.size(), 1u);
     // The box names the backup that was written before the failure.
-    EXPECT_EQ(a.Textos(TTipoMensagem::Informacao),
-              std::vector<std::string>{"Tipo de arquivo não suportado\r\nBackup gravado em " + backups[0].string()});
+    const std::string mensagem = "Tipo de arquivo não suportado\r\nBackup gravado em " + backups[0].string();
+    EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{mensagem});
     EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
     EXPECT_EQ(Produto(9101), kIntocado);
-    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Progresso...");
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), "Importando dados...");
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na importação");
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(),
+              "Tipo de arquivo não suportado\nBackup gravado em " + backups[0].string());
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
     EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
+
+    // An export whose folder cannot take the file.
+    fs::rename(a.Erp() / "Varelo", a.Pasta() / "Varelo.antes");
+    teste::GravarBytes(a.Erp() / "Varelo", "não é uma pasta");
+    QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    const auto mensagens = a.Textos(TTipoMensagem::Informacao);
+    ASSERT_EQ(mensagens.size(), 2u);
+    EXPECT_NE(mensagens[1].find((a.Erp() / "Varelo").string()), std::string::npos) << mensagens[1];
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na exportação");
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), mensagens[1]);
+    EXPECT_FALSE(t.FViewFormLoading()->isVisible());
 }
 
 TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
@@ -276,6 +331,99 @@ TEST_F(TelaInicial, LogoDoCnpjSoComDigitosELojaForaDaLista) {
         << erros[0];
 }
 
+// WCAG's contrast ratio of two colours.
+double Contraste(const QColor& a, const QColor& b) {
+    auto luminancia = [](const QColor& c) {
+        auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    };
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a menu item's text on its background as drawn: the
+// commonest colour of the item's rectangle is the background, the pixel that
+// stands out most from it is the text.
+double ContrasteDoItem(QWidget& w, const QRect& item) {
+    const QImage imagem = w.grab(item).toImage();
+    std::map<QRgb, int> cores;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) ++cores[imagem.pixel(x, y) | 0xFF000000u];
+    if (cores.empty()) return 0;
+    const QColor fundo(std::max_element(cores.begin(), cores.end(), [](auto& a, auto& b) {
+                           return a.second < b.second;
+                       })->first);
+    double maior = 1;
+    for (const auto& [cor, n] : cores) maior = std::max(maior, Contraste(fundo, QColor(cor)));
+    return maior;
+}
+
+TEST_F(TelaInicial, MenuLegivelSobreOCinzaDaJanela) {
+    auto& t = a.TelaInicial();
+    QMenuBar& barra = *t.menuBar();
+    QMenu& menu = *t.MMIntegracoes;
+    // The window keeps its colours: dark grey behind, the panels' colour.
+    EXPECT_EQ(t.palette().color(QPalette::Window), QColor(56, 56, 56));
+    const QRect integracoes = barra.actionGeometry(menu.menuAction());
+    ASSERT_FALSE(integracoes.isEmpty());
+    EXPECT_GE(ContrasteDoItem(barra, integracoes), 4.5) << "barra de menus";
+
+    barra.setActiveAction(menu.menuAction());  // highlighted, its menu open
+    ASSERT_TRUE(teste::EsperarAte([&] { return menu.isVisible(); }));
+    EXPECT_GE(ContrasteDoItem(barra, integracoes), 4.5) << "item realçado da barra";
+    const QRect imendes = menu.actionGeometry(t.SMIMendes);
+    EXPECT_GE(ContrasteDoItem(menu, imendes), 4.5) << "menu";
+    menu.setActiveAction(t.SMIMendes);
+    EXPECT_GE(ContrasteDoItem(menu, imendes), 4.5) << "item realçado do menu";
+    menu.hide();
+}
+
+// One overlay for the whole session, animated only while shown.
+TEST_F(TelaInicial, UmaSoSobreposicaoAnimadaSoQuandoVisivel) {
+    auto& t = a.TelaInicial();
+    EXPECT_FALSE(a.Loading().isVisible());
+    EXPECT_FALSE(a.Loading().AnimacaoRodando());
+    t.SMIMendes->trigger();
+    TViewFormLoading* primeira = nullptr;
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
+        ASSERT_NE(t.FViewFormLoading(), nullptr);
+        if (!primeira) primeira = t.FViewFormLoading();
+        EXPECT_EQ(t.FViewFormLoading(), primeira);
+        EXPECT_TRUE(t.FViewFormLoading()->isVisible());
+        EXPECT_TRUE(t.FViewFormLoading()->AnimacaoRodando());
+        ASSERT_TRUE(Esperar());
+        EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+        EXPECT_FALSE(t.FViewFormLoading()->AnimacaoRodando());
+        EXPECT_TRUE(t.FViewFormLoading()->AnimacaoCarregada());
+    }
+    EXPECT_EQ(t.findChildren<TViewFormLoading*>().size(), 1);
+    EXPECT_FALSE(a.Loading().AnimacaoRodando());
+    EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 3u);
+}
+
+// Fixed border, not resizable, maximised: the work area of its screen.
+TEST_F(TelaInicial, MaximizadaSemRedimensionar) {
+    auto& t = a.TelaInicial();
+    EXPECT_TRUE(t.windowState() & Qt::WindowMaximized);
+    const Qt::WindowFlags f = t.windowFlags();
+    EXPECT_TRUE(f & Qt::WindowTitleHint);
+    EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    ASSERT_NE(t.screen(), nullptr);
+    const QRect area = t.screen()->availableGeometry();
+    EXPECT_EQ(t.minimumSize(), t.maximumSize());
+    EXPECT_EQ(t.frameGeometry().size(), area.size());
+    const QSize antes = t.size();
+    t.resize(antes / 2);
+    EXPECT_EQ(t.size(), antes);
+}
+
 class TelaInicialSemAnimacao : public TelaInicial {
 protected:
     TelaInicialSemAnimacao() : TelaInicial(false) {}
@@ -294,6 +442,11 @@ TEST_F(TelaInicialSemAnimacao, FalhaDaAnimacaoVaiAoErroEOTrabalhoSegue) {
     EXPECT_EQ(erros[1].rfind(esperado, 0), 0u) << erros[1];
     EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u);
     EXPECT_EQ(Arquivos("Exportacao_Produtos_").size(), 1u);
+    // The same overlay serves the next operation: no new report.
+    QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(a.Textos(TTipoMensagem::Erro).size(), 2u);
+    EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Saves a picture of each window, driven as an operator would, for the
 // documentation: varelo_capturas PASTA_SAIDA BANCO OPERADOR SENHA.
-// KELMOW_DIR names the ERP folder (kelmo.ini, loading.gif, logos) and the
-// settings file with the installation's key lies beside this program.
+// KELMOW_DIR names the ERP folder (kelmo.ini, loading.gif, logos), the
+// installation's settings file with its key lies beside this program, and
+// XDG_CONFIG_HOME should name a throw-away folder for the operator's own.
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     login.edt_nome_usuario->setText(QString::fromUtf8(argv[3]).toUpper());
     login.edt_senha->setText(QString::fromUtf8(argv[4]));
     login.btn_entrar->click();
+    // The validation runs on its worker.
+    while (login.ValidacaoEmAndamento()) Esperar(50);
     ok &= Salvar(login, saida / "janela-login.png");
 
     login.btn_entrar->click();
