@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,8 +31,11 @@ std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const st
     for (int tentativa = 0;; ++tentativa) {
         const std::filesystem::path caminho =
             fmt::format("{}.{}-{}{}", prefixo, static_cast<long>(::getpid()), ++contador, sufixo);
-        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ModoArquivoCompartilhado);
         if (fd >= 0) {
+            // Readable by the operators' group, whatever the account's umask:
+            // the folder is shared by the operators of the workstation.
+            ::fchmod(fd, ModoArquivoCompartilhado);
             ::close(fd);
             return caminho;
         }

@@ -7,10 +7,14 @@
 
 namespace varelo {
 
+// Read and write for the owner, read for the group: backups and exports lie
+// in a folder that the operators' group shares.
+inline constexpr unsigned ModoArquivoCompartilhado = 0640;
+
 // Creates an empty file of its own, named `prefixo` + "." + a part unique to
 // this process and call + `sufixo`, exclusively (never opening a file that
-// exists), and returns its name. Raises EInOutError when the folder cannot
-// take it.
+// exists), with ModoArquivoCompartilhado, and returns its name. Raises
+// EInOutError when the folder cannot take it.
 std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const std::string& sufixo);
 
 // Gives `de` the name `para` unless `para` exists: true when renamed, false

@@ -1,6 +1,7 @@
 // The main window after a real login on the MariaDB test server: header,
 // panels, the file choice, and the import and export on their workers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -210,7 +211,20 @@ TEST_F(TelaInicial, SoUmArquivoEEscolhidoPastaOuNadaMantemAEscolhaAnterior) {
     EXPECT_TRUE(a.Mensagens.empty());
 }
 
+// The umask of an operator account that shares nothing by default.
+struct TUmaskFechada {
+    TUmaskFechada() : FAnterior(::umask(077)) {}
+    ~TUmaskFechada() { ::umask(FAnterior); }
+    mode_t FAnterior;
+};
+
+unsigned Modo(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
 TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
+    TUmaskFechada umask;
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     const fs::path planilha = Planilha();
@@ -237,6 +251,8 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     const auto backups = Arquivos("Backup_Produtos_");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_NE(teste::LerBytes(backups[0]).find("11111111"), std::string::npos);
+    // Readable by the operators' group that shares the folder.
+    EXPECT_EQ(Modo(backups[0]), 0640u);
 
     ASSERT_EQ(a.Mensagens.size(), 1u);
     const auto& dialogo = a.Mensagens[0];
@@ -291,6 +307,7 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
 }
 
 TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
+    TUmaskFechada umask;
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     Escolher(Planilha().string());
@@ -306,6 +323,7 @@ TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
     const auto exportados = Arquivos("Exportacao_Produtos_");
     ASSERT_EQ(exportados.size(), 1u);
     EXPECT_NE(teste::LerBytes(exportados[0]).find("TESTE JANELA"), std::string::npos);
+    EXPECT_EQ(Modo(exportados[0]), 0640u);
     // The chosen file label stays; "Importar" needs a new choice.
     EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), (a.Pasta() / "imendes.xlsx").string());
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
