@@ -67,7 +67,8 @@ TEST_P(BloqueioTest, FalhaNoTempoLimiteEDepoisFunciona) {
             // Firebird's lock manager counts whole seconds of its own clock:
             // its wait may end up to a second early.
             EXPECT_GE(decorrido, std::chrono::milliseconds((tempo - 1) * 1000 - 100));
-            EXPECT_LT(decorrido, std::chrono::seconds(tempo + 3));
+            // Less than twice the time-out: the wait is not repeated row by row.
+            EXPECT_LT(decorrido, std::chrono::milliseconds(tempo * 1000 + 1500));
             EXPECT_EQ(mensagem.substr(0, c.Inicio.size()), c.Inicio) << mensagem;
             EXPECT_NE(mensagem.find(CausaEsperada()), std::string::npos) << mensagem;
         }
