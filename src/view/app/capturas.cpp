@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,6 +90,18 @@ int main(int argc, char** argv) {
     login.btn_entrar->click();
     // Without a window manager nothing maximises the window; give it the screen.
     if (QScreen* t = QGuiApplication::primaryScreen()) tela.setGeometry(t->availableGeometry());
+    // The menu open over the window: the screen itself, since the menu is a
+    // window of its own.
+    tela.menuBar()->setActiveAction(tela.MMIntegracoes->menuAction());
+    Esperar(300);
+    if (QScreen* t = tela.screen()) {
+        const QPoint canto = tela.mapToGlobal(QPoint(0, 0));
+        const bool gravado = t->grabWindow(0, canto.x(), canto.y(), 420, 140)
+                                 .save(QString::fromStdString((saida / "menu-integracoes.png").string()), "PNG");
+        std::printf("%s %s\n", gravado ? "gravado" : "FALHOU", (saida / "menu-integracoes.png").c_str());
+        ok &= gravado;
+    }
+    tela.MMIntegracoes->hide();
     tela.SMIMendesClick();
     // The first sheet found in the ERP folder.
     std::filesystem::path planilha;
