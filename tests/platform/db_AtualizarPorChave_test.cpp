@@ -2,6 +2,16 @@
 // a temporary table, MariaDB for an operator who may not create one (bulk
 // update), and Firebird in the table's storage order.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <map>
+#include <random>
 
 #include "TestServers.h"
 #include "db/ArrayRapido.h"
@@ -153,6 +163,268 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, AtualizarPorChaveTest,
+                         ::testing::Values(Caminho::MariaDB, Caminho::MariaDBRestrito, Caminho::Firebird), Nome);
+
+// Doubles written into DOUBLE PRECISION columns: the table must hold the
+// record's double bit for bit, whatever way the rows travel. The ERP's test
+// schema has only NUMERIC columns, which would round the difference away, so
+// each test process makes a table of its own.
+class DuplosExatosTest : public ::testing::TestWithParam<Caminho> {
+protected:
+    void SetUp() override {
+        FDireta = GetParam() == Caminho::Firebird ? teste::ConectarFirebird() : teste::ConectarMariaDB();
+        FDireta->Executar("create table " + FTabela +
+                          " (codigo integer not null primary key, a double precision, texto varchar(10), "
+                          "b double precision)");
+        FCriada = true;
+        FConexao = GetParam() == Caminho::MariaDBRestrito ? teste::ConectarMariaDBRestrito()
+                   : GetParam() == Caminho::Firebird      ? teste::ConectarFirebird()
+                                                          : teste::ConectarMariaDB();
+    }
+    void TearDown() override {
+        FConexao.reset();  // Firebird drops no table that another attachment has in use
+        if (FCriada) FDireta->Executar("drop table " + FTabela);
+    }
+
+    // Rows 1..n in a shuffled order of codes, with 0 in both columns.
+    void Inserir(int n) {
+        std::vector<int> codigos(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) codigos[static_cast<size_t>(i)] = i + 1;
+        std::shuffle(codigos.begin(), codigos.end(), std::mt19937(3));
+        TArrayParametros linhas({"codigo"}, codigos.size());
+        for (size_t i = 0; i < codigos.size(); ++i) linhas.Valor(i, 0) = codigos[i];
+        std::optional<size_t> falha;
+        FDireta->IniciarTransacao();
+        ExecutarArrayRapido(*FDireta, "insert into " + FTabela + " (codigo, a, texto, b) values (:codigo, 0, '', 0)",
+                            linhas, {}, falha);
+        FDireta->Commit();
+    }
+
+    // Updates the rows with the fast path, in one transaction, as the product
+    // update does.
+    TMetodoAtualizacao Atualizar(const TArrayParametros& linhas, std::optional<size_t>& falha) {
+        const TAtualizacaoPorChave a{FTabela, "codigo", {"a", "texto", "b"}};
+        const std::string sql = "update " + FTabela + " set a = :a, texto = :texto, b = :b where codigo = :codigo";
+        FConexao->IniciarTransacao();
+        try {
+            const TMetodoAtualizacao metodo = AtualizarPorChave(*FConexao, a, sql, linhas, falha);
+            FConexao->Commit();
+            return metodo;
+        } catch (...) {
+            FConexao->Rollback();
+            throw;
+        }
+    }
+
+    struct TLido {
+        TValor A, B;
+        std::string Texto;
+    };
+    // Every row as a bound double reads it back.
+    std::map<int, TLido> Ler() {
+        std::map<int, TLido> r;
+        auto c = FDireta->Consultar("select codigo, a, texto, b from " + FTabela);
+        while (c->Proximo()) r[c->AsInteger("codigo")] = {c->Valor("a"), c->Valor("b"), c->AsString("texto")};
+        return r;
+    }
+
+    static uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
+    // The double the server can hold for x: MariaDB has no negative zero (it
+    // turns even a bound -0.0 into 0).
+    double Guardado(double x) const { return GetParam() != Caminho::Firebird && x == 0 ? 0.0 : x; }
+
+    std::unique_ptr<TConexao> FDireta, FConexao;
+    const std::string FTabela = "varelo_duplos_" + std::to_string(::getpid());
+    bool FCriada = false;
+};
+
+constexpr double Infinito = std::numeric_limits<double>::infinity();
+
+TEST_P(DuplosExatosTest, CadaDuploVoltaBitABit) {
+    // The first ones are doubles whose shortest decimal text Firebird 3 reads
+    // one unit in the last place off (found against the test server).
+    const struct {
+        const char* Caso;
+        double Valor;
+    } casos[] = {
+        {"100 - 86.93566", 100 - 86.93566},
+        {"25.100920000000002", 25.100920000000002},
+        {"0.10796000000000561", 0.10796000000000561},
+        {"94.09055000000001 (16 algarismos acima de 2^53)", 94.09055000000001},
+        {"33.904759999999996 (lido para cima)", 33.904759999999996},
+        {"-(100 - 86.93566)", -(100 - 86.93566)},
+        {"curto 1.65", 1.65},
+        {"curto 7.6", 7.6},
+        {"curto 0.1", 0.1},
+        {"curto -17.5", -17.5},
+        {"zero", 0.0},
+        {"zero negativo", -0.0},
+        {"inteiro 100", 100.0},
+        {"inteiro -7", -7.0},
+        {"2^53 - 1, a maior mantissa decimal", 9007199254740991.0},
+        {"2^53", 9007199254740992.0},
+        {"2^53 + 2", 9007199254740994.0},
+        {"1e22, a maior potência de dez exata", 1e22},
+        {"1e23", 1e23},
+        {"123456789012345678", 123456789012345678.0},
+        {"1e-22", 1e-22},
+        {"1e-23", 1e-23},
+        {"1.5e-10", 1.5e-10},
+        {"1e300", 1e300},
+        {"o maior duplo", std::numeric_limits<double>::max()},
+        {"o menor negativo", std::numeric_limits<double>::lowest()},
+        {"o menor normal (Firebird recusa o texto)", std::numeric_limits<double>::min()},
+        {"subnormal 1e-310", 1e-310},
+        {"subnormal negativo", -1e-310},
+        {"o menor subnormal", std::numeric_limits<double>::denorm_min()},
+    };
+    const int n = static_cast<int>(std::size(casos));
+    Inserir(n);
+    TArrayParametros linhas({"codigo", "a", "texto", "b"}, static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto l = static_cast<size_t>(i);
+        linhas.Valor(l, "codigo") = i + 1;
+        linhas.Valor(l, "a") = casos[l].Valor;
+        linhas.Valor(l, "texto") = "T" + std::to_string(i + 1);  // between the numbers: the packing stays aligned
+        linhas.Valor(l, "b") = -casos[(l + 1) % std::size(casos)].Valor;
+    }
+    std::optional<size_t> falha;
+    Atualizar(linhas, falha);
+    EXPECT_FALSE(falha.has_value());
+
+    const auto lidos = Ler();
+    for (int i = 0; i < n; ++i) {
+        const auto l = static_cast<size_t>(i);
+        SCOPED_TRACE(casos[l].Caso);
+        const TLido& lido = lidos.at(i + 1);
+        ASSERT_TRUE(lido.A.EhFlutuante() && lido.B.EhFlutuante());
+        EXPECT_EQ(Bits(lido.A.AsFloat()), Bits(Guardado(casos[l].Valor))) << lido.A.AsFloat();
+        EXPECT_EQ(Bits(lido.B.AsFloat()), Bits(Guardado(-casos[(l + 1) % std::size(casos)].Valor))) << lido.B.AsFloat();
+        EXPECT_EQ(lido.Texto, "T" + std::to_string(i + 1));
+    }
+}
+
+// A sheet of random percentages, as an import brings them (about one in ten
+// of these differences is misread from its shortest text), then doubles of
+// random bits, of every magnitude.
+TEST_P(DuplosExatosTest, PercentuaisEBitsAleatorios) {
+    constexpr int N = 3000;
+    // Each round on rows of its own: Firebird takes far longer over rows that
+    // an earlier update left back versions on.
+    Inserir(2 * N);
+    int primeiro = 1;
+    std::mt19937_64 g(11);
+    std::uniform_int_distribution<int> centesimos(0, 10000000);
+    std::uniform_int_distribution<uint64_t> bits;
+    const std::pair<const char*, std::function<double()>> rodadas[] = {
+        {"percentuais", [&] { return 100 - centesimos(g) / 100000.0; }},
+        {"bits aleatórios",
+         [&] {
+             for (;;) {
+                 const double x = std::bit_cast<double>(bits(g));
+                 if (std::isfinite(x)) return x;
+             }
+         }},
+    };
+    for (const auto& [rodada, valor] : rodadas) {
+        SCOPED_TRACE(rodada);
+        TArrayParametros linhas({"codigo", "a", "texto", "b"}, N);
+        for (int i = 0; i < N; ++i) {
+            const auto l = static_cast<size_t>(i);
+            linhas.Valor(l, "codigo") = primeiro + i;
+            linhas.Valor(l, "a") = valor();
+            linhas.Valor(l, "texto") = std::string(static_cast<size_t>(i % 11), 'x');
+            linhas.Valor(l, "b") = -valor();
+        }
+        std::optional<size_t> falha;
+        Atualizar(linhas, falha);
+
+        const auto lidos = Ler();
+        int diferentes = 0;
+        for (int i = 0; i < N; ++i) {
+            const auto l = static_cast<size_t>(i);
+            const TLido& lido = lidos.at(primeiro + i);
+            for (const auto& [lidoV, esperado] :
+                 {std::pair{lido.A, linhas.Valor(l, 1)}, std::pair{lido.B, linhas.Valor(l, 3)}}) {
+                if (lidoV.EhFlutuante() && Bits(lidoV.AsFloat()) == Bits(Guardado(esperado.AsFloat()))) continue;
+                if (++diferentes <= 5)
+                    ADD_FAILURE() << "linha " << primeiro + i << ": " << std::setprecision(17) << lidoV.AsFloat()
+                                  << " != " << esperado.AsFloat();
+            }
+        }
+        EXPECT_EQ(diferentes, 0);
+        primeiro += N;
+    }
+}
+
+// Values the packed block cannot carry (NaN, infinities) send their rows on
+// by themselves, bound, in their places; a failing row is still named, with
+// the block's numbers in every form around it.
+TEST_P(DuplosExatosTest, LinhasForaDoBloco_ELinhaComFalha) {
+    Inserir(6);
+    if (GetParam() == Caminho::Firebird) {
+        // Firebird keeps NaN and infinities as a bound double sends them. Of
+        // two rows of a key the later one wins, whichever of them went alone.
+        const double nan = std::nan("");
+        const struct {
+            int Codigo;
+            double A, B;
+            bool Final;  // the row whose values stay
+        } valores[] = {
+            {1, Infinito, 1.65, true},   {2, 100 - 86.93566, -Infinito, true},
+            {3, Infinito, 0.5, false},   {3, 2.5, 1e-310, true},
+            {4, 2.5, 0.5, false},        {4, nan, -0.0, true},
+            {5, 1e-310, 7.0, true},      {6, -0.0, 13.0, true},
+        };
+        TArrayParametros linhas({"codigo", "a", "texto", "b"}, std::size(valores));
+        for (size_t l = 0; l < std::size(valores); ++l) {
+            linhas.Valor(l, "codigo") = valores[l].Codigo;
+            linhas.Valor(l, "a") = valores[l].A;
+            linhas.Valor(l, "texto") = "F";
+            linhas.Valor(l, "b") = valores[l].B;
+        }
+        std::optional<size_t> falha;
+        Atualizar(linhas, falha);
+        EXPECT_FALSE(falha.has_value());
+        const auto lidos = Ler();
+        for (const auto& v : valores) {
+            if (!v.Final) continue;
+            SCOPED_TRACE(v.Codigo);
+            const TLido& lido = lidos.at(v.Codigo);
+            if (std::isnan(v.A))
+                EXPECT_TRUE(std::isnan(lido.A.AsFloat())) << lido.A.AsFloat();
+            else
+                EXPECT_EQ(Bits(lido.A.AsFloat()), Bits(v.A)) << lido.A.AsFloat();
+            EXPECT_EQ(Bits(lido.B.AsFloat()), Bits(v.B)) << lido.B.AsFloat();
+            EXPECT_EQ(lido.Texto, "F");
+        }
+    }
+
+    // A text too long for its column, between rows whose numbers take every
+    // form: the failing row is named and nothing stays.
+    const auto antes = Ler();
+    TArrayParametros linhas({"codigo", "a", "texto", "b"}, 5);
+    const double numeros[] = {100 - 86.93566, 1.65, -0.0, 1e-310, 1e300};
+    const int codigos[] = {5, 1, 3, 2, 4};
+    for (size_t l = 0; l < 5; ++l) {
+        linhas.Valor(l, "codigo") = codigos[l];
+        linhas.Valor(l, "a") = numeros[l];
+        linhas.Valor(l, "texto") = l == 3 ? "LONGO DEMAIS PARA A COLUNA" : "OK";
+        linhas.Valor(l, "b") = numeros[4 - l];
+    }
+    std::optional<size_t> falha;
+    EXPECT_ANY_THROW(Atualizar(linhas, falha));
+    EXPECT_EQ(falha, std::optional<size_t>(3));
+    const auto depois = Ler();
+    ASSERT_EQ(depois.size(), antes.size());
+    for (const auto& [codigo, lido] : antes) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(depois.at(codigo).Texto, lido.Texto);
+        EXPECT_EQ(Bits(depois.at(codigo).B.AsFloat()), Bits(lido.B.AsFloat()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, DuplosExatosTest,
                          ::testing::Values(Caminho::MariaDB, Caminho::MariaDBRestrito, Caminho::Firebird), Nome);
 
 }  // namespace

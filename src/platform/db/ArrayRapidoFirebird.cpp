@@ -5,10 +5,33 @@
 //
 // Packing: for every row, for every distinct parameter in order of first
 // occurrence, four digits with the value's length in bytes followed by the
-// value itself ("9999" and nothing for NULL). Numbers travel as the shortest
-// text that reads back as the same double, or as whole numbers.
+// value itself ("9999" and nothing for NULL). Whole numbers travel as their
+// digits.
+//
+// Doubles never travel as decimal text for the server to read: Firebird's
+// text-to-double conversion is not correctly rounded (13.064340000000001
+// comes back as 13.06434, about one in ten differences of percentages comes
+// back one unit in the last place off), and it refuses the tiniest doubles.
+// A double travels as an integer mantissa M, |M| < 2^53, so that its cast to
+// BIGINT and then to double is exact, and a scale that the block applies
+// with one IEEE operation on two exact doubles, which returns the nearest
+// double to the exact result and so the double itself:
+//   "LLKK" M            KK 00..22: M / 10^KK, where M·10^-KK is the shortest
+//                       decimal that reads back as the double: the nearest
+//                       double to it is the double by that definition;
+//   "LL99" M "EEEE"     M · 2^(EEEE - 1074), M odd: the double's own bits, for
+//                       what the short form cannot carry (17 digits, huge and
+//                       tiny values), where the product is the double exactly;
+//   "0098"              negative zero, which no integer mantissa carries;
+// LL is the length of M's text. The powers come from POWER, whose result is
+// exact when it is a double, as 10^0..10^22 and 2^-1074..2^1023 are (checked
+// on Firebird 3 for every one of them). The short form keeps the text as
+// compact as the shortest decimal was. NaN and infinities have no such form:
+// their rows run by themselves with bound doubles.
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -53,6 +76,88 @@ std::string Corpo(const TSqlPreparado& prep, const std::vector<size_t>& variavel
 void Comprimento(std::string& destino, size_t n) {
     char d[4] = {char('0' + n / 1000 % 10), char('0' + n / 100 % 10), char('0' + n / 10 % 10), char('0' + n % 10)};
     destino.append(d, 4);
+}
+
+// The forms of a double (see the top of this file).
+constexpr int64_t LimiteMantissa = int64_t{1} << 53;  // every integer below it is a double
+constexpr int MaiorEscalaDecimal = 22;                // 10^22 is the largest power of ten that is a double
+constexpr int CodigoBinario = 99;
+constexpr int CodigoMenosZero = 98;
+constexpr int DeslocamentoExpoente = 1074;  // 2^-1074 is the smallest double
+
+// Two digits.
+void DoisDigitos(std::string& destino, unsigned n) {
+    const char d[2] = {char('0' + n / 10 % 10), char('0' + n % 10)};
+    destino.append(d, 2);
+}
+
+// Appends x in a form the block turns back into x exactly; false for NaN and
+// infinities, which have none.
+bool Numero(std::string& destino, double x) {
+    if (!std::isfinite(x)) return false;
+    if (x == 0 && std::signbit(x)) {
+        DoisDigitos(destino, 0);
+        DoisDigitos(destino, CodigoMenosZero);
+        return true;
+    }
+    char mantissa[24];
+    char* fimMantissa = nullptr;
+
+    // The shortest decimal that reads back as x, as digits D and a power of
+    // ten p: x is the double nearest to D·10^p.
+    char texto[32];
+    const char* const fim = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::scientific).ptr;
+    const char* c = texto;
+    const bool negativo = *c == '-';
+    if (negativo) ++c;
+    uint64_t digitos = 0;
+    int casas = 0;  // digits after the point
+    bool ponto = false;
+    for (; c < fim && *c != 'e'; ++c) {
+        if (*c == '.') {
+            ponto = true;
+            continue;
+        }
+        digitos = digitos * 10 + static_cast<uint64_t>(*c - '0');  // at most 17 digits: no overflow
+        if (ponto) ++casas;
+    }
+    int expoente10 = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), fim, expoente10);
+    int p = expoente10 - casas;
+    // A whole number written with an exponent, 1e+20: as its digits when they
+    // stay below the mantissa's limit.
+    while (p > 0 && digitos < static_cast<uint64_t>(LimiteMantissa) / 10) {
+        digitos *= 10;
+        --p;
+    }
+    if (p <= 0 && -p <= MaiorEscalaDecimal && digitos < static_cast<uint64_t>(LimiteMantissa)) {
+        const int64_t m = negativo ? -static_cast<int64_t>(digitos) : static_cast<int64_t>(digitos);
+        fimMantissa = std::to_chars(mantissa, mantissa + sizeof mantissa, m).ptr;
+        DoisDigitos(destino, static_cast<unsigned>(fimMantissa - mantissa));
+        DoisDigitos(destino, static_cast<unsigned>(-p));
+        destino.append(mantissa, fimMantissa);
+        return true;
+    }
+
+    // The double's own bits: x = m·2^e with m odd (x is not zero here).
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int campoExpoente = static_cast<int>(bits >> 52 & 0x7ff);
+    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+    int e = -DeslocamentoExpoente;  // subnormal
+    if (campoExpoente != 0) {
+        m |= uint64_t{1} << 52;
+        e = campoExpoente - 1075;
+    }
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    e += zeros;
+    const int64_t mComSinal = negativo ? -static_cast<int64_t>(m) : static_cast<int64_t>(m);
+    fimMantissa = std::to_chars(mantissa, mantissa + sizeof mantissa, mComSinal).ptr;
+    DoisDigitos(destino, static_cast<unsigned>(fimMantissa - mantissa));
+    DoisDigitos(destino, CodigoBinario);
+    destino.append(mantissa, fimMantissa);
+    Comprimento(destino, static_cast<size_t>(e + DeslocamentoExpoente));  // 0..2097
+    return true;
 }
 
 bool Ascii(const std::string& s) {
@@ -142,7 +247,7 @@ private:
             const size_t l = FOrdem[p];
             linha.clear();
             size_t caracteresLinha = 0;
-            bool grandeDemais = false;
+            bool foraDoBloco = false;  // a row the block cannot carry
             for (size_t k = 0; k < FIndices.size(); ++k) {
                 const TValor& v = FLinhas.Valor(l, FIndices[k]);
                 const size_t antes = linha.size();
@@ -155,22 +260,23 @@ private:
                     // Lengths count WIN1252 characters, as the block reads them.
                     size_t tamanho = t.size();
                     if (!Ascii(t)) tamanho = Utf8ParaAnsi(t).size();
-                    if (tamanho > MaiorTexto) grandeDemais = true;
+                    if (tamanho > MaiorTexto) foraDoBloco = true;
                     Comprimento(linha, tamanho);
                     linha += t;
                     caracteresLinha += 4 + tamanho;
                     continue;
-                } else {
-                    auto [fim, erro] = FTipos[k] == TTipo::Inteiro
-                                           ? std::to_chars(numero, numero + sizeof numero, v.AsLargeInt())
-                                           : std::to_chars(numero, numero + sizeof numero, v.AsFloat());
+                } else if (FTipos[k] == TTipo::Inteiro) {
+                    char* fim = std::to_chars(numero, numero + sizeof numero, v.AsLargeInt()).ptr;
                     Comprimento(linha, static_cast<size_t>(fim - numero));
                     linha.append(numero, fim);
+                } else if (!Numero(linha, v.AsFloat())) {
+                    foraDoBloco = true;
                 }
                 caracteresLinha += linha.size() - antes;
             }
-            if (grandeDemais || caracteresLinha > FLimite) {
-                // A row that does not fit a block runs by itself, in its place.
+            if (foraDoBloco || caracteresLinha > FLimite) {
+                // A row that does not fit a block, or holds a value it cannot
+                // carry, runs by itself with bound values, in its place.
                 if (!entregarBloco(p)) return;
                 TPacote sozinha;
                 sozinha.Inicio = p;
@@ -259,7 +365,8 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
         "as\n"
         "declare \"I\" integer = 1;\n"
         "declare \"T\" integer;\n"
-        "declare \"L\" integer;\n";
+        "declare \"L\" integer;\n"
+        "declare \"K\" integer;\n";
     for (size_t k = 0; k < nomes.size(); ++k) {
         bloco += "declare \"P" + std::to_string(k) + "\" ";
         bloco += tipos[k] == TTipo::Inteiro     ? "bigint"
@@ -272,11 +379,22 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
         const std::string v = "\"P" + std::to_string(k) + "\"";
         const std::string valor = "substring(:\"D\" from :\"I\" for :\"L\")";
         bloco += "    \"L\" = cast(substring(:\"D\" from :\"I\" for 4) as integer);\n    \"I\" = :\"I\" + 4;\n";
-        bloco += "    if (:\"L\" = 9999) then " + v + " = null;\n    else begin\n      " + v + " = ";
-        bloco += tipos[k] == TTipo::Inteiro     ? "cast(" + valor + " as bigint)"
-                 : tipos[k] == TTipo::Flutuante ? "cast(" + valor + " as double precision)"
-                                                : valor;
-        bloco += ";\n      \"I\" = :\"I\" + :\"L\";\n    end\n";
+        bloco += "    if (:\"L\" = 9999) then " + v + " = null;\n    else begin\n";
+        if (tipos[k] == TTipo::Flutuante) {
+            // "LLKK": the mantissa's length and the scale code (see Numero).
+            const std::string mantissa = "cast(" + valor + " as bigint)";
+            bloco += "      \"K\" = mod(:\"L\", 100);\n      \"L\" = :\"L\" / 100;\n";
+            bloco += "      if (:\"K\" <= " + std::to_string(MaiorEscalaDecimal) + ") then " + v + " = " + mantissa +
+                     " / power(10e0, :\"K\");\n";
+            bloco += "      else if (:\"K\" = " + std::to_string(CodigoBinario) + ") then begin\n        " + v + " = " +
+                     mantissa + " * power(2e0, cast(substring(:\"D\" from :\"I\" + :\"L\" for 4) as integer) - " +
+                     std::to_string(DeslocamentoExpoente) + ");\n        \"I\" = :\"I\" + 4;\n      end\n";
+            bloco += "      else " + v + " = -0e0;\n";
+        } else {
+            bloco += "      " + v + " = " + (tipos[k] == TTipo::Inteiro ? "cast(" + valor + " as bigint)" : valor);
+            bloco += ";\n";
+        }
+        bloco += "      \"I\" = :\"I\" + :\"L\";\n    end\n";
     }
     bloco += "    " + Corpo(prep, variavelDe) + ";\n  end\nend";
 
