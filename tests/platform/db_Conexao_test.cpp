@@ -194,3 +194,25 @@ TEST(FirebirdTest, ServidorComPortaPropriaNaoRecebeAPortaDaLista) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port is decimal digits, 1 to 65535; a text read only as far as it is a
+// number would connect somewhere nobody asked for.
+TEST(MariaDBTest, PortaSoComDigitos) {
+    const auto& s = ServidoresTeste();
+    const std::string numero = std::to_string(s.PortaMariaDB);
+    for (const std::string& porta : std::vector<std::string>{numero + "x", " " + numero, "-1", "0", "65536", "0x8262",
+                                                             "+" + numero}) {
+        TParametrosConexao p = TParametrosConexao::DeLista(teste::ParametrosMariaDB());
+        p.Port = porta;
+        try {
+            TConexao::Abrir(p);
+            ADD_FAILURE() << porta;
+        } catch (const EFDException& e) {
+            EXPECT_EQ(std::string(e.what()), "Porta '" + porta + "' inválida");
+        }
+    }
+}
+
+}  // namespace

@@ -259,11 +259,13 @@ public:
         FMysql = mysql_init(nullptr);
         if (!FMysql) throw EFDException("Memória insuficiente para a conexão MySQL");
         mysql_options(FMysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        // Decimal digits only, 1 to 65535: a partly numeric text ("3306x",
+        // " 3306", "-1") is refused, not read as far as it goes.
         unsigned porta = 0;
         if (!p.Port.empty()) {
-            try {
-                porta = static_cast<unsigned>(std::stoul(p.Port));
-            } catch (const std::exception&) {
+            const bool digitos = p.Port.size() <= 5 && p.Port.find_first_not_of("0123456789") == std::string::npos;
+            porta = digitos ? static_cast<unsigned>(std::stoul(p.Port)) : 0;
+            if (porta < 1 || porta > 65535) {
                 mysql_close(FMysql);
                 throw EFDException("Porta '" + p.Port + "' inválida");
             }
