@@ -1,9 +1,9 @@
 #include "View.FormLogin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -402,7 +402,8 @@ void TViewFormLogin::CarregarLembrarme() {
     TUtilProviderCriptografia& c = *UtilProviderCriptografia;
     // An account that never logged in has no flag: a password is stored only
     // when the operator asks for it, so the box starts unchecked.
-    const std::string lembrar = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa("False"));
+    const std::string lembrar =
+        LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa("False"));
     if (lembrar != ValorLembrarmeAtivo()) return;
     std::string nome = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniUsuario()), "");
     std::string senha = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniSenha()), "");

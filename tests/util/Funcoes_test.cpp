@@ -188,8 +188,8 @@ TEST_F(Configuracao, ArquivoDoOperadorAbertoAOutrosVoltaA0600) {
 }
 
 TEST_F(Configuracao, LeArquivoEscritoAMao) {
-    teste::GravarBytes(Instalacao(),
-                       "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\nSenhaFirebird=\"s e\"\r\n");
+    teste::GravarBytes(Instalacao(), "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\n"
+                                     "SenhaFirebird=\"s e\"\r\n");
     const TConfiguracaoInstalacao c = LerConfiguracaoInstalacao();
     EXPECT_EQ(c.ChaveCriptografia, "ABCDEFGHIJKL");
     EXPECT_EQ(c.UsuarioFirebird, "sysdba");

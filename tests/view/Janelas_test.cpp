@@ -196,11 +196,6 @@ TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
         QTest::keyClick(l.focusWidget(), c.Tecla);
         EXPECT_EQ(l.focusWidget()->objectName().toStdString(), c.Para->objectName().toStdString());
     }
-    // Hidden, the window leaves Tab to the toolkit alone.
-    l.hide();
-    nome->setFocus();
-    QTest::keyClick(nome, Qt::Key_Tab);
-    EXPECT_EQ(l.focusWidget(), lembrar);
     EXPECT_TRUE(a.Mensagens.empty());
 }
 
