@@ -146,7 +146,7 @@ namespace {
 // one that is there already keeps its content and loses any access that
 // others had to it.
 void CriarArquivoPrivado(const fs::path& caminho) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
         return;
