@@ -31,6 +31,24 @@ bool ErroDeLinha(const std::exception& e) {
     return false;
 }
 
+bool ConflitoDeBloqueio(const std::exception& e) {
+    if (const auto* m = dynamic_cast<const EMySQLNativeException*>(&e)) {
+        return m->Codigo() == 1205 || m->Codigo() == 1213;  // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK
+    }
+    if (const auto* f = dynamic_cast<const EIBNativeException*>(&e)) {
+        switch (f->Codigo()) {
+            case 335544336:  // isc_deadlock, first of an update conflict
+            case 335544345:  // isc_lock_conflict
+            case 335544451:  // isc_update_conflict
+            case 335544510:  // isc_lock_timeout
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
 std::vector<size_t> OrdemDeExecucao(const TArrayParametros& linhas, const TOpcoesArrayRapido& opcoes) {
     if (!opcoes.Ordem.empty()) {
         if (opcoes.Ordem.size() != linhas.Tamanho()) throw EFDException("Ordem de execução incompleta");

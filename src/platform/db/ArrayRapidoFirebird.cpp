@@ -306,22 +306,6 @@ private:
     std::exception_ptr FErro;
 };
 
-// A row that another transaction holds: the block has waited the lock
-// time-out already, and its rows run again would only wait it once more.
-bool ConflitoDeBloqueio(const std::exception& e) {
-    const auto* f = dynamic_cast<const EIBNativeException*>(&e);
-    if (!f) return false;
-    switch (f->Codigo()) {
-        case 335544336:  // isc_deadlock, first of an update conflict
-        case 335544345:  // isc_lock_conflict
-        case 335544451:  // isc_update_conflict
-        case 335544510:  // isc_lock_timeout
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,

@@ -10,6 +10,11 @@ namespace varelo::db {
 // refused) rather than to the connection.
 bool ErroDeLinha(const std::exception& e);
 
+// A row that another transaction holds. A batch that failed so has waited the
+// lock time-out already: its rows are not run again one by one to name the
+// failing one, which would only wait it once more.
+bool ConflitoDeBloqueio(const std::exception& e);
+
 // Row indices in execution order: the caller's own order when given; else by
 // the sort key (stable) when given and every key is a whole number; else as
 // given.

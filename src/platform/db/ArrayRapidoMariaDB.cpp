@@ -210,7 +210,7 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         if (mysql_stmt_execute(stmt.S)) {
             EMySQLNativeException erro(mysql_stmt_error(stmt.S), mysql_stmt_errno(stmt.S),
                                        mysql_stmt_sqlstate(stmt.S));
-            if (!ErroDeLinha(erro)) throw erro;
+            if (!ErroDeLinha(erro) || ConflitoDeBloqueio(erro)) throw erro;
             // The server does not say which row failed: the chunk's rows run
             // again one by one (those before the failure only write the same
             // values again) until the failing one fails by itself.
