@@ -240,7 +240,7 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     connect(btn_servidor, &QToolButton::clicked, this, [this] { Protegido(this, [this] { btn_servidorClick(); }); });
     edt_nome_usuario->installEventFilter(this);
     edt_senha->installEventFilter(this);
-    new TApplicationEvents(this, [this](QObject* receptor, QEvent* event) {
+    ApplicationEvents1 = new TApplicationEvents(this, [this](QObject* receptor, QEvent* event) {
         ApplicationEvents1Message(receptor, event);
     });
     // The keyboard's way through the window; the two fields hold their places
@@ -258,6 +258,10 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
 }
 
 TViewFormLogin::~TViewFormLogin() {
+    // The hook first: the events of the window's own end must not reach a
+    // window that is no longer whole.
+    delete ApplicationEvents1;
+    ApplicationEvents1 = nullptr;
     // A validation still waiting for the server uses the data modules, which
     // outlive this window: it ends (within the connect time-out) before the
     // window goes.

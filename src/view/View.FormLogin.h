@@ -74,6 +74,8 @@ private:
     void ApplicationEvents1Message(QObject* receptor, QEvent* event);
 
     std::shared_ptr<IControllerLogin> FControllerLogin;
+    // The application-wide message hook (Tab handling).
+    QObject* ApplicationEvents1 = nullptr;
     std::thread FValidacao;
     bool FValidando = false;
 };
