@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide error box: every failure that a window's handler does
 // not catch itself ends here, named after the window in whose handler it
-// surfaced.
+// surfaced. It lives in the view layer, not in util with the other services,
+// because it shows a Qt message box.
 #include <QApplication>
 #include <exception>
 #include <string>
