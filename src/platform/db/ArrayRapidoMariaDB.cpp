@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "db/ArrayRapidoInterno.h"
+#include "db/PosseMariaDB.h"
 
 namespace varelo::db {
 
@@ -17,13 +18,6 @@ namespace {
 [[noreturn]] void Falhar(MYSQL_STMT* s) {
     throw EMySQLNativeException(mysql_stmt_error(s), mysql_stmt_errno(s), mysql_stmt_sqlstate(s));
 }
-
-struct TStmt {
-    MYSQL_STMT* S = nullptr;
-    ~TStmt() {
-        if (S) mysql_stmt_close(S);
-    }
-};
 
 enum class TTipoColuna { Inteiro, Flutuante, Texto };
 
@@ -45,9 +39,8 @@ struct TColuna {
 unsigned long long MaxAllowedPacket(MYSQL* m) {
     unsigned long long r = 1024 * 1024;  // the servers' smallest default
     if (mysql_query(m, "select @@max_allowed_packet") == 0) {
-        if (MYSQL_RES* res = mysql_store_result(m)) {
-            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0]) r = std::strtoull(row[0], nullptr, 10);
-            mysql_free_result(res);
+        if (TMysqlResultado res{mysql_store_result(m)}) {
+            if (MYSQL_ROW row = mysql_fetch_row(res.get()); row && row[0]) r = std::strtoull(row[0], nullptr, 10);
         }
     } else {
         throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
@@ -130,16 +123,16 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         }
     }
 
-    TStmt stmt;
-    stmt.S = mysql_stmt_init(m);
-    if (!stmt.S) throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
-    if (mysql_stmt_prepare(stmt.S, prep.Sql.data(), prep.Sql.size())) Falhar(stmt.S);
-    if (mysql_stmt_param_count(stmt.S) != np) throw EFDException("Número de parâmetros diferente do comando");
+    const TMysqlComando comando(mysql_stmt_init(m));
+    MYSQL_STMT* const stmt = comando.get();
+    if (!stmt) throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
+    if (mysql_stmt_prepare(stmt, prep.Sql.data(), prep.Sql.size())) Falhar(stmt);
+    if (mysql_stmt_param_count(stmt) != np) throw EFDException("Número de parâmetros diferente do comando");
     std::vector<MYSQL_BIND> binds(np);
 
     // Binds of the rows from p on: arrays of `tamanho` rows, or one row when 0.
     auto ligar = [&](size_t p, unsigned tamanho) {
-        if (mysql_stmt_attr_set(stmt.S, STMT_ATTR_ARRAY_SIZE, &tamanho)) Falhar(stmt.S);
+        if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &tamanho)) Falhar(stmt);
         for (size_t k = 0; k < np; ++k) {
             TColuna& c = colunas[k];
             MYSQL_BIND& b = binds[k];
@@ -169,15 +162,15 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                     break;
             }
         }
-        if (mysql_stmt_bind_param(stmt.S, binds.data())) Falhar(stmt.S);
+        if (mysql_stmt_bind_param(stmt, binds.data())) Falhar(stmt);
     };
 
     // One execution per row for positions [de, ate).
     auto porLinha = [&](size_t de, size_t ate) {
         for (size_t p = de; p < ate; ++p) {
             ligar(p, 0);
-            if (mysql_stmt_execute(stmt.S)) {
-                EMySQLNativeException e(mysql_stmt_error(stmt.S), mysql_stmt_errno(stmt.S), mysql_stmt_sqlstate(stmt.S));
+            if (mysql_stmt_execute(stmt)) {
+                EMySQLNativeException e(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
                 if (ErroDeLinha(e)) linhaComFalha = ordem[p];
                 throw e;
             }
@@ -207,9 +200,8 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
             ++fim;
         }
         ligar(inicio, static_cast<unsigned>(fim - inicio));
-        if (mysql_stmt_execute(stmt.S)) {
-            EMySQLNativeException erro(mysql_stmt_error(stmt.S), mysql_stmt_errno(stmt.S),
-                                       mysql_stmt_sqlstate(stmt.S));
+        if (mysql_stmt_execute(stmt)) {
+            EMySQLNativeException erro(mysql_stmt_error(stmt), mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt));
             if (!ErroDeLinha(erro) || ConflitoDeBloqueio(erro)) throw erro;
             // The server does not say which row failed: the chunk's rows run
             // again one by one (those before the failure only write the same

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/Drivers.h"
+#include "db/PosseMariaDB.h"
 
 namespace varelo::db {
 
@@ -17,14 +18,6 @@ namespace {
 [[noreturn]] void FalharComando(MYSQL_STMT* s) {
     throw EMySQLNativeException(mysql_stmt_error(s), mysql_stmt_errno(s), mysql_stmt_sqlstate(s));
 }
-
-// The statement handle, shared by the command and the cursors it opened.
-struct TEstado {
-    MYSQL_STMT* Stmt = nullptr;
-    ~TEstado() {
-        if (Stmt) mysql_stmt_close(Stmt);
-    }
-};
 
 // Input binds of one row: the buffers live as long as the binds.
 struct TBindsEntrada {
@@ -115,12 +108,12 @@ TDecimal LerDecimal(const std::string& s) {
 
 class TCursorMariaDB : public TCursor {
 public:
-    TCursorMariaDB(std::shared_ptr<TEstado> estado, MYSQL_RES* meta) : FEstado(std::move(estado)) {
-        MYSQL_STMT* s = FEstado->Stmt;
-        unsigned n = mysql_num_fields(meta);
-        MYSQL_FIELD* campos = mysql_fetch_fields(meta);
+    // The metadata lives until the binds are made from it.
+    TCursorMariaDB(std::shared_ptr<MYSQL_STMT> stmt, TMysqlResultado meta) : FStmt(std::move(stmt)) {
+        MYSQL_STMT* s = FStmt.get();
+        unsigned n = mysql_num_fields(meta.get());
+        MYSQL_FIELD* campos = mysql_fetch_fields(meta.get());
         for (unsigned i = 0; i < n; ++i) FCampos.push_back(InfoCampo(campos[i]));
-        mysql_free_result(meta);
         FBinds.assign(n, MYSQL_BIND{});
         FInteiros.assign(n, 0);
         FFlutuantes.assign(n, 0);
@@ -149,10 +142,11 @@ public:
         if (mysql_stmt_bind_result(s, FBinds.data())) FalharComando(s);
         if (mysql_stmt_store_result(s)) FalharComando(s);
     }
-    ~TCursorMariaDB() override { mysql_stmt_free_result(FEstado->Stmt); }
+    // The rows the statement holds for this cursor; the statement stays.
+    ~TCursorMariaDB() override { mysql_stmt_free_result(FStmt.get()); }
 
     bool Proximo() override {
-        MYSQL_STMT* s = FEstado->Stmt;
+        MYSQL_STMT* s = FStmt.get();
         int rc = mysql_stmt_fetch(s);
         if (rc == MYSQL_NO_DATA) {
             FLinha.clear();
@@ -193,7 +187,8 @@ public:
     }
 
 private:
-    std::shared_ptr<TEstado> FEstado;
+    // The statement handle, shared with the command that opened the cursor.
+    std::shared_ptr<MYSQL_STMT> FStmt;
     std::vector<MYSQL_BIND> FBinds;
     std::vector<long long> FInteiros;
     std::vector<double> FFlutuantes;
@@ -205,17 +200,18 @@ private:
 
 class TComandoMariaDB : public TComando {
 public:
-    TComandoMariaDB(MYSQL* m, TSqlPreparado sql) : TComando(std::move(sql)), FEstado(std::make_shared<TEstado>()) {
-        FEstado->Stmt = mysql_stmt_init(m);
-        if (!FEstado->Stmt) FalharConexao(m);
-        if (mysql_stmt_prepare(FEstado->Stmt, FSql.Sql.data(), FSql.Sql.size())) FalharComando(FEstado->Stmt);
+    TComandoMariaDB(MYSQL* m, TSqlPreparado sql) : TComando(std::move(sql)) {
+        TMysqlComando stmt(mysql_stmt_init(m));
+        if (!stmt) FalharConexao(m);
+        if (mysql_stmt_prepare(stmt.get(), FSql.Sql.data(), FSql.Sql.size())) FalharComando(stmt.get());
+        FStmt = std::move(stmt);
     }
 
     std::unique_ptr<TCursor> Abrir(const TParametros& parametros) override {
         ExecutarLinha(OrdenarParametros(FSql.Parametros, [&](const std::string& n) { return parametros.Procurar(n); }));
-        MYSQL_RES* meta = mysql_stmt_result_metadata(FEstado->Stmt);
+        TMysqlResultado meta(mysql_stmt_result_metadata(FStmt.get()));
         if (!meta) throw EFDException("O comando não devolveu um conjunto de linhas");
-        return std::make_unique<TCursorMariaDB>(FEstado, meta);
+        return std::make_unique<TCursorMariaDB>(FStmt, std::move(meta));
     }
 
     int64_t Executar(const TParametros& parametros) override {
@@ -238,89 +234,80 @@ public:
 
 private:
     void ExecutarLinha(const std::vector<const TValor*>& valores) {
-        MYSQL_STMT* s = FEstado->Stmt;
+        MYSQL_STMT* s = FStmt.get();
         mysql_stmt_free_result(s);
         FEntrada.Preencher(valores);
         if (!valores.empty() && mysql_stmt_bind_param(s, FEntrada.Binds.data())) FalharComando(s);
         if (mysql_stmt_execute(s)) FalharComando(s);
     }
     int64_t Afetadas() {
-        my_ulonglong n = mysql_stmt_affected_rows(FEstado->Stmt);
+        my_ulonglong n = mysql_stmt_affected_rows(FStmt.get());
         return n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<int64_t>(n);
     }
 
-    std::shared_ptr<TEstado> FEstado;
+    // Shared with the cursors it opened, which may outlive the command.
+    std::shared_ptr<MYSQL_STMT> FStmt;
     TBindsEntrada FEntrada;
 };
 
 class TConexaoMariaDB : public TConexao {
 public:
-    explicit TConexaoMariaDB(const TParametrosConexao& p) {
-        FMysql = mysql_init(nullptr);
+    // A failure anywhere here closes the handle with its owner.
+    explicit TConexaoMariaDB(const TParametrosConexao& p) : FMysql(mysql_init(nullptr)) {
         if (!FMysql) throw EFDException("Memória insuficiente para a conexão MySQL");
-        mysql_options(FMysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        MYSQL* m = FMysql.get();
+        mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         // Decimal digits only, 1 to 65535: a partly numeric text ("3306x",
         // " 3306", "-1") is refused, not read as far as it goes.
         unsigned porta = 0;
         if (!p.Port.empty()) {
             const bool digitos = p.Port.size() <= 5 && p.Port.find_first_not_of("0123456789") == std::string::npos;
             porta = digitos ? static_cast<unsigned>(std::stoul(p.Port)) : 0;
-            if (porta < 1 || porta > 65535) {
-                mysql_close(FMysql);
-                throw EFDException("Porta '" + p.Port + "' inválida");
-            }
+            if (porta < 1 || porta > 65535) throw EFDException("Porta '" + p.Port + "' inválida");
         }
         // Bounds the TCP connect and the wait for the server's greeting; with
         // no time-out a server that accepts and never answers holds the
         // client for ever. No read or write time-out: the same bound on every
         // later read would cut a long update that is still running.
         const unsigned tempoLimite = static_cast<unsigned>(p.TempoLimiteConexao);
-        mysql_options(FMysql, MYSQL_OPT_CONNECT_TIMEOUT, &tempoLimite);
+        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &tempoLimite);
         const auto inicio = std::chrono::steady_clock::now();
-        if (!mysql_real_connect(FMysql, p.Server.c_str(), p.UserName.c_str(), p.Password.c_str(),
+        if (!mysql_real_connect(m, p.Server.c_str(), p.UserName.c_str(), p.Password.c_str(),
                                 p.Database.empty() ? nullptr : p.Database.c_str(), porta, nullptr, 0)) {
-            const unsigned codigo = mysql_errno(FMysql);
-            std::string mensagem = mysql_error(FMysql);
+            const unsigned codigo = mysql_errno(m);
+            std::string mensagem = mysql_error(m);
             // The client library's own errors (CR_...), not the server's answers.
             if (codigo >= 2000 && codigo < 3000 && EsgotouTempoLimite(inicio, p.TempoLimiteConexao))
                 mensagem = MensagemSemResposta(p.Port.empty() ? p.Server : p.Server + ":" + p.Port,
                                                p.TempoLimiteConexao, mensagem);
-            EMySQLNativeException e(mensagem, codigo, mysql_sqlstate(FMysql));
-            mysql_close(FMysql);
-            throw e;
+            throw EMySQLNativeException(mensagem, codigo, mysql_sqlstate(m));
         }
-        try {
-            DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
-        } catch (...) {
-            mysql_close(FMysql);
-            throw;
-        }
+        DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
     }
-    ~TConexaoMariaDB() override { mysql_close(FMysql); }
 
     TDriver Driver() const override { return TDriver::MySQL; }
 
     void IniciarTransacao() override {
         if (FEmTransacao) throw EFDException("Já existe uma transação ativa");
-        if (mysql_query(FMysql, "START TRANSACTION")) FalharConexao(FMysql);
+        if (mysql_query(FMysql.get(), "START TRANSACTION")) FalharConexao(FMysql.get());
         FEmTransacao = true;
     }
     void Commit() override {
         if (!FEmTransacao) return;
-        if (mysql_commit(FMysql)) FalharConexao(FMysql);
+        if (mysql_commit(FMysql.get())) FalharConexao(FMysql.get());
         FEmTransacao = false;
     }
     void Rollback() override {
         if (!FEmTransacao) return;
         FEmTransacao = false;
-        if (mysql_rollback(FMysql)) FalharConexao(FMysql);
+        if (mysql_rollback(FMysql.get())) FalharConexao(FMysql.get());
     }
     bool EmTransacao() const override { return FEmTransacao; }
 
     std::unique_ptr<TComando> Preparar(std::string_view sql) override {
-        return std::make_unique<TComandoMariaDB>(FMysql, ConverterParametros(sql));
+        return std::make_unique<TComandoMariaDB>(FMysql.get(), ConverterParametros(sql));
     }
-    void* HandleNativo() override { return FMysql; }
+    void* HandleNativo() override { return FMysql.get(); }
 
 private:
     // A row lock held by another session (a till's open sale) fails the
@@ -330,15 +317,15 @@ private:
     void DefinirTempoLimiteBloqueio(int segundos) {
         for (const char* variavel : {"innodb_lock_wait_timeout", "lock_wait_timeout"}) {
             const std::string sql = "set session " + std::string(variavel) + " = " + std::to_string(segundos);
-            if (mysql_query(FMysql, sql.c_str()) == 0) continue;
+            if (mysql_query(FMysql.get(), sql.c_str()) == 0) continue;
             // A server whose variable is unknown or read-only (an old MySQL,
             // no InnoDB) keeps its own: that is no reason to refuse the login.
-            const unsigned codigo = mysql_errno(FMysql);
-            if (codigo >= 2000 && codigo < 3000) FalharConexao(FMysql);
+            const unsigned codigo = mysql_errno(FMysql.get());
+            if (codigo >= 2000 && codigo < 3000) FalharConexao(FMysql.get());
         }
     }
 
-    MYSQL* FMysql = nullptr;
+    TMysql FMysql;
     bool FEmTransacao = false;
 };
 
