@@ -34,64 +34,115 @@ bool ErroDeRede(long codigo) {
     }
 }
 
+// How an owner gives its reference back: reference-counted interfaces are
+// released, disposable ones (status vectors, parameter-block builders)
+// disposed.
+struct TLiberar {
+    template <typename I>
+    void operator()(I* o) const {
+        o->release();
+    }
+};
+struct TDescartar {
+    template <typename I>
+    void operator()(I* o) const {
+        o->dispose();
+    }
+};
+
+// The one reference we hold to an interface of the client library, given
+// back by the destructor on every way out of a scope.
+//
 // Ownership in Firebird 3's interface: a commit, rollback, close, free or
 // detach that succeeds releases the interface itself, and a rollback or
 // detach that meets a dead connection counts as a success. After a failure
-// the reference is still ours. So the reference is released here only when
-// such a call failed; releasing it after a success frees it twice.
-template <typename I, typename F>
-void Encerrar(I*& objeto, F&& chamada) {
-    I* o = std::exchange(objeto, nullptr);
-    try {
-        chamada(o);
-    } catch (...) {
-        o->release();
-        throw;
+// the reference is still ours. So such calls go through Encerrar or
+// Concluir, which let go of the reference after a success; releasing it
+// after a success frees it twice.
+template <typename I, typename Devolver = TLiberar>
+class TReferencia {
+public:
+    TReferencia() = default;
+    explicit TReferencia(I* p) : FP(p) {}
+    ~TReferencia() { Reset(); }
+    TReferencia(TReferencia&& outra) noexcept : FP(std::exchange(outra.FP, nullptr)) {}
+    TReferencia& operator=(TReferencia&& outra) noexcept {
+        if (this != &outra) Reset(std::exchange(outra.FP, nullptr));
+        return *this;
     }
-}
-
-// The same, for clean-up paths that must not fail: a failure is dropped.
-template <typename I, typename F>
-void EncerrarEmSilencio(I*& objeto, F&& chamada) {
-    if (!objeto) return;
-    try {
-        Encerrar(objeto, std::forward<F>(chamada));
-    } catch (const FbException&) {
-    }
-}
-
-// One reference of a plain reference-counted interface (metadata, builders),
-// given back at the end of the scope.
-template <typename I>
-struct TReferencia {
-    I* P;
-    explicit TReferencia(I* p) : P(p) {}
-    ~TReferencia() {
-        if (P) P->release();
-    }
-    I* operator->() const { return P; }
     TReferencia(const TReferencia&) = delete;
     TReferencia& operator=(const TReferencia&) = delete;
+
+    I* Get() const { return FP; }
+    I* operator->() const { return FP; }
+    explicit operator bool() const { return FP != nullptr; }
+
+    // Gives the reference held back, and holds `p` instead.
+    void Reset(I* p = nullptr) {
+        if (I* antigo = std::exchange(FP, p)) Devolver{}(antigo);
+    }
+
+    // Ends the object with `chamada` (rollback, close, free, detach): the
+    // reference is gone afterwards either way, given back here when the call
+    // failed, and the failure is raised.
+    template <typename F>
+    void Encerrar(F&& chamada) {
+        I* o = std::exchange(FP, nullptr);
+        try {
+            chamada(o);
+        } catch (...) {
+            Devolver{}(o);
+            throw;
+        }
+    }
+
+    // The same, for clean-up paths that must not fail: a failure is dropped.
+    template <typename F>
+    void EncerrarEmSilencio(F&& chamada) {
+        if (!FP) return;
+        try {
+            Encerrar(std::forward<F>(chamada));
+        } catch (const FbException&) {
+        }
+    }
+
+    // Ends the object with `chamada` (a commit) only when the call succeeds:
+    // after a failure the reference is still held, for a rollback.
+    template <typename F>
+    void Concluir(F&& chamada) {
+        chamada(FP);
+        FP = nullptr;
+    }
+
+private:
+    I* FP = nullptr;
 };
 
 // Everything one attachment's objects share; kept alive by every statement
 // and cursor that uses it, so that nothing is used after it is gone.
 struct TSessao {
+    // The master and its utilities are the library's own, never given back.
     IMaster* Master = fb_get_master_interface();
     IUtil* Util = Master->getUtilInterface();
-    IProvider* Provider = Master->getDispatcher();
-    ThrowStatusWrapper Status{Master->getStatus()};
-    IAttachment* Att = nullptr;
-    ITransaction* Transacao = nullptr;  // the explicit transaction, when one is active
+    // Declared before what uses them, so that they are given back after it.
+    TReferencia<IStatus, TDescartar> StatusProprio{Master->getStatus()};
+    TReferencia<IProvider> Provider{Master->getDispatcher()};
+    ThrowStatusWrapper Status{StatusProprio.Get()};
+    TReferencia<IAttachment> Att;
+    TReferencia<ITransaction> Transacao;  // the explicit transaction, when one is active
     // Every transaction's parameters: snapshot, read-write, and waiting for a
     // row lock at most the lock time-out, as MariaDB's InnoDB does.
     std::vector<unsigned char> Tpb;
 
+    TSessao() = default;
+    TSessao(const TSessao&) = delete;
+    TSessao& operator=(const TSessao&) = delete;
+
+    // The transaction and the attachment end with calls of their own, which
+    // need the status vector; the provider and the status follow as members.
     ~TSessao() {
-        EncerrarEmSilencio(Transacao, [&](ITransaction* t) { t->rollback(&Status); });
-        EncerrarEmSilencio(Att, [&](IAttachment* a) { a->detach(&Status); });
-        Provider->release();
-        Status.dispose();
+        Transacao.EncerrarEmSilencio([&](ITransaction* t) { t->rollback(&Status); });
+        Att.EncerrarEmSilencio([&](IAttachment* a) { a->detach(&Status); });
     }
 
     [[noreturn]] void Falhar(const FbException& e) const {
@@ -106,23 +157,18 @@ struct TSessao {
     }
 
     void DefinirTempoLimiteBloqueio(int segundos) {
-        IXpbBuilder* tpb = Util->getXpbBuilder(&Status, IXpbBuilder::TPB, nullptr, 0);
-        try {
-            tpb->insertTag(&Status, isc_tpb_write);
-            tpb->insertTag(&Status, isc_tpb_concurrency);
-            tpb->insertTag(&Status, isc_tpb_wait);
-            tpb->insertInt(&Status, isc_tpb_lock_timeout, segundos);
-            const unsigned char* b = tpb->getBuffer(&Status);
-            Tpb.assign(b, b + tpb->getBufferLength(&Status));
-        } catch (...) {
-            tpb->dispose();
-            throw;
-        }
-        tpb->dispose();
+        const TReferencia<IXpbBuilder, TDescartar> tpb{Util->getXpbBuilder(&Status, IXpbBuilder::TPB, nullptr, 0)};
+        tpb->insertTag(&Status, isc_tpb_write);
+        tpb->insertTag(&Status, isc_tpb_concurrency);
+        tpb->insertTag(&Status, isc_tpb_wait);
+        tpb->insertInt(&Status, isc_tpb_lock_timeout, segundos);
+        const unsigned char* b = tpb->getBuffer(&Status);
+        Tpb.assign(b, b + tpb->getBufferLength(&Status));
     }
 
-    ITransaction* Iniciar() {
-        return Att->startTransaction(&Status, static_cast<unsigned>(Tpb.size()), Tpb.data());
+    TReferencia<ITransaction> Iniciar() {
+        return TReferencia<ITransaction>{
+            Att->startTransaction(&Status, static_cast<unsigned>(Tpb.size()), Tpb.data())};
     }
 };
 
@@ -140,87 +186,68 @@ auto Chamar(TSessao& s, F&& f) -> decltype(f()) {
 // when the work is done and rolls back when it is abandoned.
 class TTransacaoLocal {
 public:
-    explicit TTransacaoLocal(TSessao& s) : FSessao(s) {
-        if (s.Transacao) {
-            FTra = s.Transacao;
-        } else {
-            FTra = s.Iniciar();
-            FPropria = true;
-        }
+    explicit TTransacaoLocal(TSessao& s) : FSessao(s), FExplicita(s.Transacao.Get()) {
+        if (!FExplicita) FPropria = s.Iniciar();
     }
     ~TTransacaoLocal() {
-        if (FPropria) EncerrarEmSilencio(FTra, [&](ITransaction* t) { t->rollback(&FSessao.Status); });
+        FPropria.EncerrarEmSilencio([&](ITransaction* t) { t->rollback(&FSessao.Status); });
     }
-    ITransaction* Get() const { return FTra; }
+    ITransaction* Get() const { return FExplicita ? FExplicita : FPropria.Get(); }
     // Commits a transaction of its own; after a failed commit it is still
     // there, and the destructor rolls it back.
     void Concluir() {
-        if (FPropria && FTra) {
-            FTra->commit(&FSessao.Status);
-            FTra = nullptr;
-        }
+        if (FPropria) FPropria.Concluir([&](ITransaction* t) { t->commit(&FSessao.Status); });
     }
     TTransacaoLocal(const TTransacaoLocal&) = delete;
     TTransacaoLocal& operator=(const TTransacaoLocal&) = delete;
 
 private:
     TSessao& FSessao;
-    ITransaction* FTra = nullptr;
-    bool FPropria = false;
+    ITransaction* FExplicita = nullptr;  // the connection's, which it ends itself
+    TReferencia<ITransaction> FPropria;
 };
 
 std::string LerBlob(TSessao& s, ITransaction* tra, ISC_QUAD id) {
-    IBlob* blob = s.Att->openBlob(&s.Status, tra, &id, 0, nullptr);
+    TReferencia<IBlob> blob{s.Att->openBlob(&s.Status, tra, &id, 0, nullptr)};
     std::string r;
     char buf[16384];
-    try {
-        for (;;) {
-            unsigned lidos = 0;
-            int rc = blob->getSegment(&s.Status, sizeof buf, buf, &lidos);
-            if (rc == IStatus::RESULT_NO_DATA) break;
-            r.append(buf, lidos);
-        }
-        blob->close(&s.Status);
-    } catch (...) {
-        blob->release();
-        throw;
+    for (;;) {
+        unsigned lidos = 0;
+        int rc = blob->getSegment(&s.Status, sizeof buf, buf, &lidos);
+        if (rc == IStatus::RESULT_NO_DATA) break;
+        r.append(buf, lidos);
     }
+    blob.Encerrar([&](IBlob* b) { b->close(&s.Status); });
     return r;
 }
 
 ISC_QUAD CriarBlob(TSessao& s, ITransaction* tra, const std::string& dados) {
     ISC_QUAD id{};
-    IBlob* blob = s.Att->createBlob(&s.Status, tra, &id, 0, nullptr);
-    try {
-        for (size_t i = 0; i < dados.size(); i += 32768) {
-            size_t n = std::min<size_t>(32768, dados.size() - i);
-            blob->putSegment(&s.Status, static_cast<unsigned>(n), dados.data() + i);
-        }
-        blob->close(&s.Status);
-    } catch (...) {
-        blob->release();
-        throw;
+    TReferencia<IBlob> blob{s.Att->createBlob(&s.Status, tra, &id, 0, nullptr)};
+    for (size_t i = 0; i < dados.size(); i += 32768) {
+        size_t n = std::min<size_t>(32768, dados.size() - i);
+        blob->putSegment(&s.Status, static_cast<unsigned>(n), dados.data() + i);
     }
+    blob.Encerrar([&](IBlob* b) { b->close(&s.Status); });
     return id;
 }
 
 struct TEstado {
     std::shared_ptr<TSessao> Sessao;
-    IStatement* Stmt = nullptr;
-    IMessageMetadata* Entrada = nullptr;  // as the server described the parameters
+    TReferencia<IStatement> Stmt;
+    TReferencia<IMessageMetadata> Entrada;  // as the server described the parameters
+    // Freeing the statement needs the session's status vector, which the
+    // member Sessao keeps alive until the end of this body.
     ~TEstado() {
-        if (Entrada) Entrada->release();
-        EncerrarEmSilencio(Stmt, [&](IStatement* st) { st->free(&Sessao->Status); });
+        Entrada.Reset();
+        Stmt.EncerrarEmSilencio([&](IStatement* st) { st->free(&Sessao->Status); });
     }
 };
 
 // The input message of one parameter row, typed after the values it carries.
 struct TMensagem {
-    IMessageMetadata* Meta = nullptr;
+    TReferencia<IMessageMetadata> Meta;
     std::vector<unsigned char> Buffer;
-    ~TMensagem() {
-        if (Meta) Meta->release();
-    }
 };
 
 void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra,
@@ -229,8 +256,8 @@ void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra,
     const unsigned n = original->getCount(st);
     if (n != valores.size()) throw EFDException("Número de parâmetros diferente do comando");
     std::vector<std::string> textos(n);
-    IMetadataBuilder* b = original->getBuilder(st);
-    try {
+    {
+        const TReferencia<IMetadataBuilder> b{original->getBuilder(st)};
         for (unsigned i = 0; i < n; ++i) {
             const TValor& v = *valores[i];
             const unsigned tipoOriginal = original->getType(st, i);
@@ -260,11 +287,7 @@ void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra,
                 b->setLength(st, i, static_cast<unsigned>(std::max<size_t>(1, textos[i].size())));
             }
         }
-        m.Meta = b->getMetadata(st);
-        b->release();
-    } catch (...) {
-        b->release();
-        throw;
+        m.Meta.Reset(b->getMetadata(st));
     }
     m.Buffer.assign(m.Meta->getMessageLength(st), 0);
     unsigned char* buf = m.Buffer.data();
@@ -306,26 +329,22 @@ class TCursorFirebird : public TCursor {
 public:
     TCursorFirebird(std::shared_ptr<TEstado> estado, std::unique_ptr<TTransacaoLocal> tra, TMensagem&& entrada)
         : FEstado(std::move(estado)), FTra(std::move(tra)) {
+        // A constructor that fails runs no destructor of its own: what it
+        // holds so far is given back by its members' owners.
         TSessao& s = *FEstado->Sessao;
-        // The constructor that fails runs no destructor: what it holds so far
-        // is given back here.
-        try {
-            Chamar(s, [&] { Abrir(s, entrada); });
-        } catch (...) {
-            if (FSaida) FSaida->release();
-            throw;
-        }
+        Chamar(s, [&] { Abrir(s, entrada); });
     }
 
+    // The result set is closed before its transaction commits; the output
+    // metadata and then the transaction go as members.
     ~TCursorFirebird() override {
         TSessao& s = *FEstado->Sessao;
-        EncerrarEmSilencio(FResultado, [&](IResultSet* r) { r->close(&s.Status); });
+        FResultado.EncerrarEmSilencio([&](IResultSet* r) { r->close(&s.Status); });
         try {
             FTra->Concluir();
         } catch (const FbException&) {
             // Rolled back by the transaction's own destructor.
         }
-        if (FSaida) FSaida->release();
     }
 
     bool Proximo() override {
@@ -421,15 +440,16 @@ private:
             }
             FCampos.push_back(std::move(c));
         }
-        FSaida = b->getMetadata(st);
+        FSaida.Reset(b->getMetadata(st));
         FBuffer.assign(FSaida->getMessageLength(st), 0);
-        FResultado = FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta, entrada.Buffer.data(), FSaida, 0);
+        FResultado.Reset(FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta.Get(), entrada.Buffer.data(),
+                                                   FSaida.Get(), 0));
     }
 
     std::shared_ptr<TEstado> FEstado;
     std::unique_ptr<TTransacaoLocal> FTra;
-    IMessageMetadata* FSaida = nullptr;
-    IResultSet* FResultado = nullptr;
+    TReferencia<IMessageMetadata> FSaida;
+    TReferencia<IResultSet> FResultado;
     std::vector<unsigned char> FBuffer;
 };
 
@@ -442,9 +462,9 @@ public:
         Chamar(s, [&] {
             TTransacaoLocal tra(s);
             std::string texto = Utf8ParaAnsi(FSql.Sql);
-            FEstado->Stmt = s.Att->prepare(&s.Status, tra.Get(), static_cast<unsigned>(texto.size()), texto.c_str(),
-                                           SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-            FEstado->Entrada = FEstado->Stmt->getInputMetadata(&s.Status);
+            FEstado->Stmt.Reset(s.Att->prepare(&s.Status, tra.Get(), static_cast<unsigned>(texto.size()),
+                                               texto.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
+            FEstado->Entrada.Reset(FEstado->Stmt->getInputMetadata(&s.Status));
             tra.Concluir();
         });
     }
@@ -455,7 +475,7 @@ public:
         return Chamar(s, [&]() -> std::unique_ptr<TCursor> {
             auto tra = std::make_unique<TTransacaoLocal>(s);
             TMensagem m;
-            MontarEntrada(s, FEstado->Entrada, tra->Get(), valores, m);
+            MontarEntrada(s, FEstado->Entrada.Get(), tra->Get(), valores, m);
             return std::make_unique<TCursorFirebird>(FEstado, std::move(tra), std::move(m));
         });
     }
@@ -492,8 +512,8 @@ private:
     int64_t ExecutarLinha(ITransaction* tra, const std::vector<const TValor*>& valores) {
         TSessao& s = *FEstado->Sessao;
         TMensagem m;
-        MontarEntrada(s, FEstado->Entrada, tra, valores, m);
-        FEstado->Stmt->execute(&s.Status, tra, m.Meta, m.Buffer.data(), nullptr, nullptr);
+        MontarEntrada(s, FEstado->Entrada.Get(), tra, valores, m);
+        FEstado->Stmt->execute(&s.Status, tra, m.Meta.Get(), m.Buffer.data(), nullptr, nullptr);
         return static_cast<int64_t>(FEstado->Stmt->getAffectedRecords(&s.Status));
     }
 
@@ -517,21 +537,15 @@ public:
         const auto inicio = std::chrono::steady_clock::now();
         try {
             s.DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
-            IXpbBuilder* dpb = s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0);
-            try {
-                dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
-                dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
-                dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
-                // Without it the client waits the server's ConnectionTimeout
-                // (180 s) for a server that accepts and never answers.
-                dpb->insertInt(&s.Status, isc_dpb_connect_timeout, p.TempoLimiteConexao);
-                s.Att = s.Provider->attachDatabase(&s.Status, alvo.c_str(), dpb->getBufferLength(&s.Status),
-                                                   dpb->getBuffer(&s.Status));
-            } catch (...) {
-                dpb->dispose();
-                throw;
-            }
-            dpb->dispose();
+            const TReferencia<IXpbBuilder, TDescartar> dpb{s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0)};
+            dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
+            dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
+            dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
+            // Without it the client waits the server's ConnectionTimeout
+            // (180 s) for a server that accepts and never answers.
+            dpb->insertInt(&s.Status, isc_dpb_connect_timeout, p.TempoLimiteConexao);
+            s.Att.Reset(s.Provider->attachDatabase(&s.Status, alvo.c_str(), dpb->getBufferLength(&s.Status),
+                                                   dpb->getBuffer(&s.Status)));
         } catch (const FbException& e) {
             // After the time-out the client says only "connection rejected by
             // remote interface", which reads as a refused login.
@@ -554,18 +568,17 @@ public:
     // A failed commit leaves the transaction active, for the caller to roll back.
     void Commit() override {
         if (!FSessao->Transacao) return;
-        Chamar(*FSessao, [&] {
-            FSessao->Transacao->commit(&FSessao->Status);
-            FSessao->Transacao = nullptr;
-        });
+        Chamar(*FSessao,
+               [&] { FSessao->Transacao.Concluir([&](ITransaction* t) { t->commit(&FSessao->Status); }); });
     }
     // Ends the transaction also when the rollback fails (a connection the
     // server shut down): the server undoes it with the attachment.
     void Rollback() override {
         if (!FSessao->Transacao) return;
-        Chamar(*FSessao, [&] { Encerrar(FSessao->Transacao, [&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
+        Chamar(*FSessao,
+               [&] { FSessao->Transacao.Encerrar([&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
     }
-    bool EmTransacao() const override { return FSessao->Transacao != nullptr; }
+    bool EmTransacao() const override { return static_cast<bool>(FSessao->Transacao); }
 
     std::unique_ptr<TComando> Preparar(std::string_view sql) override {
         return std::make_unique<TComandoFirebird>(FSessao, ConverterParametros(sql));
