@@ -1,6 +1,10 @@
 // The database layer against the real test servers (scripts/test-servers).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
 #include "TestServers.h"
 #include "Text.h"
 #include "db/Conexao.h"
@@ -97,6 +101,55 @@ TEST_P(ConexaoTest, CommitGrava) {
     c.reset();
     FConexao->Executar("update produtos set descricao = :d where codigo = 5", {{"d", original}});
 }
+
+// The transaction guard: only Commit keeps the work; every other way out of
+// its scope, a throw included, rolls it back and lets the throw through.
+TEST_P(ConexaoTest, GuardaDaTransacaoDesfazOQueNaoFoiGravado) {
+    // A product no other test of this program writes: they run in parallel.
+    const std::string original = DescricaoProduto(3);
+    const struct {
+        const char* Caso;
+        bool Gravar, Lancar;
+    } casos[] = {
+        {"Commit grava", true, false},
+        {"sem Commit desfaz", false, false},
+        {"uma falha antes do Commit desfaz e passa adiante", true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        std::optional<std::string> falha;
+        try {
+            TTransacao transacao(*FConexao);
+            EXPECT_TRUE(FConexao->EmTransacao());
+            FConexao->Executar("update produtos set descricao = :d where codigo = 3", {{"d", "NA GUARDA"}});
+            if (c.Lancar) throw std::runtime_error("a causa");
+            if (c.Gravar) transacao.Commit();
+        } catch (const std::runtime_error& e) {
+            falha = e.what();
+        }
+        EXPECT_EQ(falha, c.Lancar ? std::optional<std::string>("a causa") : std::nullopt);
+        EXPECT_FALSE(FConexao->EmTransacao());
+        auto outra = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+        auto d = outra->Consultar("select descricao from produtos where codigo = 3");
+        ASSERT_TRUE(d->Proximo());
+        EXPECT_EQ(d->AsString("descricao"), c.Gravar && !c.Lancar ? "NA GUARDA" : original);
+        d.reset();
+        FConexao->Executar("update produtos set descricao = :d where codigo = 3", {{"d", original}});
+    }
+
+    // A transaction already open is the caller's: the guard refuses to start
+    // and leaves it alone.
+    FConexao->IniciarTransacao();
+    EXPECT_THROW(TTransacao{*FConexao}, EFDException);
+    EXPECT_TRUE(FConexao->EmTransacao());
+    FConexao->Rollback();
+}
+
+// One owner each: a copy would free the server's session, statement or rows twice.
+static_assert(!std::is_copy_constructible_v<TConexao> && !std::is_copy_assignable_v<TConexao>);
+static_assert(!std::is_copy_constructible_v<TComando> && !std::is_copy_assignable_v<TComando>);
+static_assert(!std::is_copy_constructible_v<TCursor> && !std::is_copy_assignable_v<TCursor>);
+static_assert(!std::is_copy_constructible_v<TTransacao> && !std::is_copy_assignable_v<TTransacao>);
 
 TEST_P(ConexaoTest, ArrayExecutaCadaLinhaEmOrdem_ComNulosETiposMistos) {
     auto cmd = FConexao->Preparar("update produtos set cest = :cest, ipi = :IPI where codigo = :codigo");

@@ -69,4 +69,20 @@ int64_t TConexao::Executar(std::string_view sql, const TParametros& parametros) 
     return comando->Executar(parametros);
 }
 
+TTransacao::TTransacao(TConexao& conexao) : FConexao(conexao) { FConexao.IniciarTransacao(); }
+
+TTransacao::~TTransacao() {
+    if (FConcluida) return;
+    try {
+        FConexao.Rollback();
+    } catch (...) {
+        // Never from a destructor, which may run for another failure.
+    }
+}
+
+void TTransacao::Commit() {
+    FConexao.Commit();
+    FConcluida = true;
+}
+
 }  // namespace varelo::db

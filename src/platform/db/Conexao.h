@@ -51,6 +51,9 @@ std::string MensagemSemResposta(const std::string& servidor, int segundos, const
 class TCursor {
 public:
     virtual ~TCursor() = default;
+    // A cursor stands for rows the server keeps for it: one owner only.
+    TCursor(const TCursor&) = delete;
+    TCursor& operator=(const TCursor&) = delete;
     const std::vector<TCampoInfo>& Campos() const { return FCampos; }
     // Moves to the next row; false after the last.
     virtual bool Proximo() = 0;
@@ -64,6 +67,7 @@ public:
     double AsFloat(std::string_view nome) const { return Valor(nome).AsFloat(nome); }
 
 protected:
+    TCursor() = default;
     std::vector<TCampoInfo> FCampos;
     std::vector<TValor> FLinha;
 };
@@ -73,6 +77,9 @@ protected:
 class TComando {
 public:
     virtual ~TComando() = default;
+    // The server's statement is freed once, by its one owner.
+    TComando(const TComando&) = delete;
+    TComando& operator=(const TComando&) = delete;
     // Names of the statement's parameters, in order of occurrence, upper-case.
     const std::vector<std::string>& Parametros() const { return FSql.Parametros; }
     // Runs a query. The cursor keeps what it needs of the statement alive; it
@@ -93,6 +100,9 @@ protected:
 class TConexao {
 public:
     virtual ~TConexao() = default;
+    // A copy would close the server's session twice and share its transaction.
+    TConexao(const TConexao&) = delete;
+    TConexao& operator=(const TConexao&) = delete;
     // Opens a connection; raises the server's own error kind when refused.
     static std::unique_ptr<TConexao> Abrir(const TParametrosConexao& parametros);
     static std::unique_ptr<TConexao> Abrir(const std::vector<std::string>& linhas) {
@@ -116,6 +126,33 @@ public:
     // Shortcuts: prepare, run once.
     std::unique_ptr<TCursor> Consultar(std::string_view sql, const TParametros& parametros = {});
     int64_t Executar(std::string_view sql, const TParametros& parametros = {});
+
+protected:
+    TConexao() = default;
+};
+
+// One explicit transaction of a connection, for the length of a scope: it
+// starts in the constructor, and what is not committed by Commit() is rolled
+// back by the destructor, on every way out of the scope. A rollback that
+// fails in the destructor (a connection the server shut down) is dropped: the
+// failure that left the scope is the one to report, and the server undoes an
+// open transaction with its session.
+class TTransacao {
+public:
+    // Raises what IniciarTransacao raises (a transaction already active on
+    // the connection, which the guard then leaves alone).
+    explicit TTransacao(TConexao& conexao);
+    ~TTransacao();
+    TTransacao(const TTransacao&) = delete;
+    TTransacao& operator=(const TTransacao&) = delete;
+
+    // Raises the server's failure; the transaction is then still open and the
+    // destructor rolls it back.
+    void Commit();
+
+private:
+    TConexao& FConexao;
+    bool FConcluida = false;
 };
 
 }  // namespace varelo::db
