@@ -179,21 +179,16 @@ void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
         linhas.Valor(i, k++) = db::TValor(int64_t{p.Codigo()});
     }
 
-    db::TConexao* conexao = nullptr;
     std::optional<size_t> linhaComFalha;
     try {
-        conexao = &Conexao();
-        conexao->IniciarTransacao();
-        db::AtualizarPorChave(*conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), linhas, linhaComFalha);
-        conexao->Commit();
+        db::TConexao& conexao = Conexao();
+        // All or none: whatever fails before the commit is rolled back as the
+        // guard leaves the scope, before the message below is made; a rollback
+        // that fails on a dead connection leaves the cause to be reported.
+        db::TTransacao transacao(conexao);
+        db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), linhas, linhaComFalha);
+        transacao.Commit();
     } catch (const std::exception& e) {
-        if (conexao && conexao->EmTransacao()) {
-            try {
-                conexao->Rollback();
-            } catch (const std::exception&) {
-                // The transaction dies with the connection; the cause below is what matters.
-            }
-        }
         std::string causa = MensagemDe(e);
         if (linhaComFalha && *linhaComFalha < AProdutos.size())
             causa += " (produto de código " + std::to_string(AProdutos[*linhaComFalha]->Codigo()) + ")";

@@ -2,6 +2,8 @@
 // most the lock time-out of [Instalacao], on both drivers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Exceptions.h"
 #include "Falhas.h"
 
@@ -93,13 +95,13 @@ TEST_P(BloqueioTest, SessaoRecebeOTempoDaInstalacao) {
                             "where mon$transaction_id = current_transaction";
     for (const bool explicita : {false, true}) {
         SCOPED_TRACE(explicita ? "transação explícita" : "transação do comando");
-        if (explicita) c.IniciarTransacao();
+        std::optional<db::TTransacao> transacao;
+        if (explicita) transacao.emplace(c);
         auto cursor = c.Consultar(sql);
         ASSERT_TRUE(cursor->Proximo());
         EXPECT_EQ(cursor->Valor(size_t{0}).AsLargeInt(), 7);
         EXPECT_EQ(cursor->Valor(size_t{1}).AsLargeInt(), 7);
         cursor.reset();
-        if (explicita) c.Rollback();
     }
 }
 

@@ -202,7 +202,7 @@ TModulos::~TModulos() {
 
 void InserirProdutos(db::TConexao& c, int n) {
     // One transaction: MariaDB would otherwise flush its log once per row.
-    c.IniciarTransacao();
+    db::TTransacao transacao(c);
     db::TArrayParametros linhas({"codigo"}, static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) linhas.Valor(static_cast<size_t>(i), size_t{0}) = db::TValor(int64_t{Primeiro + i});
     c.Preparar(
@@ -212,7 +212,7 @@ void InserirProdutos(db::TConexao& c, int n) {
          "perdiferimento, pfundocombatepobreza, pfcpst) values (:codigo, 'ANTES', '11111111', '2222222', 1, "
          "'01', '01', '01', '01', '01', 1, 1, '1.111', '1.111', '111', 1, 1, 1, 1, 1, 'ANTES', 1, 1, 1, 1)")
         ->ExecutarArray(linhas);
-    c.Commit();
+    transacao.Commit();
 }
 
 void ApagarProdutos(db::TConexao& c) {
@@ -284,20 +284,17 @@ int64_t IdDaSessao(db::TConexao& c, TServidor servidor) {
 }
 
 TTrava::TTrava(const TEndereco& e, int codigo) : FConexao(Conectar(e)) {
-    FConexao->IniciarTransacao();
+    FTransacao.emplace(*FConexao);
     FConexao->Executar("update produtos set descricao = 'TRAVADO' where codigo = :codigo",
                        {{"codigo", db::TValor(int64_t{codigo})}});
 }
 
 TTrava::~TTrava() { Liberar(); }
 
+// The guard's rollback frees the row; where the server or the connection is
+// gone, the lock went with it.
 void TTrava::Liberar() {
-    if (!FConexao) return;
-    try {
-        FConexao->Rollback();
-    } catch (const std::exception&) {
-        // The server or the connection is gone, and the lock with it.
-    }
+    FTransacao.reset();
     FConexao.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,7 @@ public:
 
 private:
     std::unique_ptr<db::TConexao> FConexao;
+    std::optional<db::TTransacao> FTransacao;  // ends before its connection
 };
 // Waits until the session's update statement waits for a row lock; false when
 // it does not within the limit.

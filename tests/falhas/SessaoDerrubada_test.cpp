@@ -2,6 +2,8 @@
 // delete from MON$ATTACHMENTS), as an administrator does with a stuck client.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Exceptions.h"
 #include "Falhas.h"
 
@@ -64,6 +66,32 @@ TEST_P(SessaoDerrubadaTest, AtualizacaoFalhaSemMudarNada) {
             EXPECT_EQ(mensagem.substr(0, Lead.size()), Lead) << mensagem;
             EXPECT_GT(mensagem.size(), Lead.size()) << "sem a causa";
         }
+        EXPECT_EQ(LerProdutos(*FDireta), antes);
+    }
+}
+
+// The transaction guard on a session that another one ended: its rollback
+// fails or finds nothing left to undo, and that neither hides the failure
+// that leaves its scope nor escapes a scope left without one. The server
+// undid the update with the session.
+TEST_P(SessaoDerrubadaTest, GuardaDaTransacaoNaoEncobreACausa) {
+    InserirProdutos(*FDireta, 1);
+    const TLinhas antes = LerProdutos(*FDireta);
+    for (const bool comFalha : {true, false}) {
+        SCOPED_TRACE(comFalha ? "saída por uma falha" : "saída sem Commit");
+        auto conexao = Conectar(FEndereco);
+        const int64_t sessao = IdDaSessao(*conexao, GetParam());
+        std::string causa;
+        try {
+            db::TTransacao transacao(*conexao);
+            conexao->Executar("update produtos set descricao = 'DEPOIS' where codigo = :codigo",
+                              {{"codigo", db::TValor(int64_t{Primeiro})}});
+            Derrubar(sessao);
+            if (comFalha) throw std::runtime_error("a causa");
+        } catch (const std::exception& e) {
+            causa = e.what();
+        }
+        EXPECT_EQ(causa, comFalha ? "a causa" : "");
         EXPECT_EQ(LerProdutos(*FDireta), antes);
     }
 }

@@ -105,15 +105,16 @@ TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador)
 
     // Rolled back, nothing stays: the fast path commits nothing by itself.
     std::optional<size_t> falha;
-    FConexao->IniciarTransacao();
-    AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha);
-    FConexao->Rollback();
+    {
+        TTransacao desfeita(*FConexao);
+        AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha);
+    }
     EXPECT_FALSE(falha.has_value());
     EXPECT_EQ(Estado(), antes);
 
-    FConexao->IniciarTransacao();
+    TTransacao gravada(*FConexao);
     const TMetodoAtualizacao metodo = AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha);
-    FConexao->Commit();
+    gravada.Commit();
     EXPECT_EQ(Estado(), esperado);
     // The temporary table only where the operator may create one.
     EXPECT_EQ(metodo, GetParam() == Caminho::MariaDB ? TMetodoAtualizacao::TabelaTemporaria
@@ -145,9 +146,10 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
         Linha(linhas, 2, 920003, c.Cest, 3.0, c.Cbenef);
         Linha(linhas, 3, 920002, "2", 2.0, "DOIS");
         std::optional<size_t> falha;
-        FConexao->IniciarTransacao();
-        EXPECT_ANY_THROW(AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha));
-        FConexao->Rollback();
+        {
+            TTransacao transacao(*FConexao);
+            EXPECT_ANY_THROW(AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha));
+        }
         EXPECT_EQ(falha, std::optional<size_t>(2));
         EXPECT_EQ(Estado(), antes);
     }
@@ -156,9 +158,9 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
     std::optional<size_t> falha;
     TArrayParametros boa({"codigo", "cest", "ipi", "cbenef"}, 1);
     Linha(boa, 0, 920003, "3", 3.0, "TRES");
-    FConexao->IniciarTransacao();
+    TTransacao transacao(*FConexao);
     AtualizarPorChave(*FConexao, Atualizacao(), Sql, boa, falha);
-    FConexao->Commit();
+    transacao.Commit();
     EXPECT_NE(Estado().find("3:3|3.0000|TRES;"), std::string::npos) << Estado();
 }
 
@@ -194,10 +196,10 @@ protected:
         TArrayParametros linhas({"codigo"}, codigos.size());
         for (size_t i = 0; i < codigos.size(); ++i) linhas.Valor(i, 0) = codigos[i];
         std::optional<size_t> falha;
-        FDireta->IniciarTransacao();
+        TTransacao transacao(*FDireta);
         ExecutarArrayRapido(*FDireta, "insert into " + FTabela + " (codigo, a, texto, b) values (:codigo, 0, '', 0)",
                             linhas, {}, falha);
-        FDireta->Commit();
+        transacao.Commit();
     }
 
     // Updates the rows with the fast path, in one transaction, as the product
@@ -205,15 +207,10 @@ protected:
     TMetodoAtualizacao Atualizar(const TArrayParametros& linhas, std::optional<size_t>& falha) {
         const TAtualizacaoPorChave a{FTabela, "codigo", {"a", "texto", "b"}};
         const std::string sql = "update " + FTabela + " set a = :a, texto = :texto, b = :b where codigo = :codigo";
-        FConexao->IniciarTransacao();
-        try {
-            const TMetodoAtualizacao metodo = AtualizarPorChave(*FConexao, a, sql, linhas, falha);
-            FConexao->Commit();
-            return metodo;
-        } catch (...) {
-            FConexao->Rollback();
-            throw;
-        }
+        TTransacao transacao(*FConexao);
+        const TMetodoAtualizacao metodo = AtualizarPorChave(*FConexao, a, sql, linhas, falha);
+        transacao.Commit();
+        return metodo;
     }
 
     struct TLido {
