@@ -8,6 +8,7 @@
 #include "Controller.IMendes.Produto.h"
 #include "Controller.Importacao.Excel.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "RegionalSettings.h"
 #include "XlsxEscritor.h"
@@ -92,13 +93,9 @@ TEST_P(MapeamentoIMendes, CasosDeCabecalho) {
             EXPECT_EQ(planilha.size(), 1u);
             EXPECT_EQ(ctrl->Produtos().size(), 1u);
         } else {
-            try {
-                ctrl->FromExcel(planilha);
-                ADD_FAILURE() << "aceitou o cabeçalho";
-            } catch (const Exception& e) {
-                EXPECT_EQ(std::string(e.what()), c.erro);
-                EXPECT_EQ(e.KindName(), "Exception");
-            }
+            const teste::TFalha falha = teste::FalhaDe<Exception>([&] { ctrl->FromExcel(planilha); });
+            EXPECT_EQ(falha.Mensagem, c.erro);
+            EXPECT_EQ(falha.Tipo, "Exception");
             EXPECT_EQ(planilha.size(), 2u);  // the header row stays
             EXPECT_TRUE(ctrl->Produtos().empty());
         }
@@ -107,12 +104,7 @@ TEST_P(MapeamentoIMendes, CasosDeCabecalho) {
 
 TEST_P(MapeamentoIMendes, ListaVaziaESoCabecalho) {
     TListaLinhas vazia;
-    try {
-        controller->FromExcel(vazia);
-        ADD_FAILURE();
-    } catch (const EArgumentOutOfRangeException& e) {
-        EXPECT_EQ(std::string(e.what()), "Argument out of range");
-    }
+    EXPECT_THROW_MSG(controller->FromExcel(vazia), EArgumentOutOfRangeException, "Argument out of range");
     TListaLinhas soCabecalho = Lista({teste::TitulosIMendes()});
     controller->FromExcel(soCabecalho);
     EXPECT_TRUE(soCabecalho.empty());
@@ -188,13 +180,9 @@ TEST_P(MapeamentoIMendes, CasosDeConversao) {
             EXPECT_EQ(ctrl->Produtos().size(), 3u);
             continue;
         }
-        try {
-            ctrl->FromExcel(planilha);
-            ADD_FAILURE() << "converteu";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.erro);
-            EXPECT_EQ(e.KindName(), "Exception");  // the message survives, the kind does not
-        }
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { ctrl->FromExcel(planilha); });
+        EXPECT_EQ(falha.Mensagem, c.erro);
+        EXPECT_EQ(falha.Tipo, "Exception");  // the message survives, the kind does not
         // The line before stays; the failing one and those after are not kept.
         ASSERT_EQ(ctrl->Produtos().size(), 1u);
         EXPECT_EQ(ctrl->Produtos()[0]->ID(), "1");

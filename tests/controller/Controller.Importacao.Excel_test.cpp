@@ -6,6 +6,7 @@
 
 #include "Controller.Importacao.Excel.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "RegionalSettings.h"
 #include "XlsxEscritor.h"
@@ -25,13 +26,9 @@ protected:
 
     std::string FalhaAoImportar(const std::string& nome) {
         TControllerImportacaoExcel leitor;
-        try {
-            leitor.Importar(Caminho(nome));
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception");
-            return e.what();
-        }
-        return "";
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { leitor.Importar(Caminho(nome)); });
+        EXPECT_EQ(falha.Tipo, "Exception");
+        return falha.Mensagem;
     }
 
     PastaTemporaria pasta;

@@ -3,6 +3,7 @@
 #include "Controller.Login.h"
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Usuario.h"
+#include "FalhaEsperada.h"
 #include "TestServers.h"
 #include "Util.VariaveisGlobais.h"
 
@@ -59,12 +60,7 @@ TEST_P(ControllerLoginTest, TituloRecusadoDepoisSenhaErrada_CodigoAnteriorNaoCon
 
 TEST_P(ControllerLoginTest, FalhaDasLojasChegaAoChamador) {
     auto c = TControllerLogin::New();
-    try {
-        c->Validar("ORFAO", "senha5");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Ocorreu um erro ao pesquisar lojas");
-    }
+    EXPECT_THROW_MSG(c->Validar("ORFAO", "senha5"), Exception, "Ocorreu um erro ao pesquisar lojas");
     EXPECT_FALSE(c->Usuario().Validado());
 }
 

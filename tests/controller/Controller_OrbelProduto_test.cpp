@@ -5,6 +5,7 @@
 
 #include "Controller.Orbel.Produto.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "ProdutosTeste.h"
 
@@ -83,13 +84,8 @@ TEST_P(ControllerOrbelProdutoServidorTest, FalhaChegaAoChamadorEAListaFica) {
         c->Produto()->SetCEST(codigo == 920002 ? "12345678901234567890" : "1");
         c->AdicionarProduto();
     }
-    try {
-        c->AtualizarProdutos();
-        ADD_FAILURE() << "não falhou";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \r", 0),
-                  0u);
-    }
+    const std::string msg = teste::FalhaDe<Exception>([&] { c->AtualizarProdutos(); }).Mensagem;
+    EXPECT_EQ(msg.rfind("Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \r", 0), 0u);
     EXPECT_EQ(c->Produtos().size(), 2u);
     EXPECT_EQ(Cest(920001), "NULL");
 }

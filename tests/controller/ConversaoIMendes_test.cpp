@@ -5,6 +5,7 @@
 
 #include "Controller.IMendes.Conversao.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 
 namespace varelo {
 namespace {
@@ -126,12 +127,7 @@ TEST(ConversaoIMendes, CodigoInterno) {
     for (const char* ruim : {"", "12A", "1.5", "1,5", "2147483648", "abc", "0x10", "x9", "X1F", "$1F"}) {
         TModelIMendesProduto m = Base();
         m.SetCodigoInterno(ruim);
-        try {
-            Converter(m);
-            ADD_FAILURE() << ruim;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid integer value");
-        }
+        EXPECT_THROW_MSG(Converter(m), EConvertError, std::string("'") + ruim + "' is not a valid integer value");
     }
 }
 

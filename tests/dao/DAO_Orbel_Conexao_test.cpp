@@ -4,6 +4,7 @@
 
 #include "AnsiText.h"
 #include "DAO.Orbel.Conexao.h"
+#include "FalhaEsperada.h"
 #include "TestServers.h"
 #include "Util.Funcoes.h"
 #include "Util.Provider.Criptografia.h"
@@ -157,12 +158,7 @@ TEST_F(ConexaoRealTest, ConexaoAbertaNaoMudaComNovoApontamento_ErroDoDriverChega
     ApontamentoSelecionado = "\\\\127.0.0.1/1\\nada.fdb";
     EXPECT_EQ(dao.FDConnection1().Driver(), db::TDriver::MySQL);
     dao.Desconectar();
-    try {
-        dao.FDConnection1();
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), "EIBNativeException");
-    }
+    EXPECT_EQ(teste::FalhaDe<Exception>([&] { dao.FDConnection1(); }).Tipo, "EIBNativeException");
     EXPECT_FALSE(dao.Conectado());
 }
 
@@ -188,17 +184,13 @@ TEST_F(ConexaoApontamentoTest, ApontamentoIlegivelComAChaveDaInstalacaoDizPorQue
     for (const auto& c : casos) {
         ApontamentoSelecionado = c.Linha;
         TDAOOrbelConexao dao;
-        try {
-            dao.FDConnection1();
-            ADD_FAILURE() << c.Nome;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception") << c.Nome;
-            EXPECT_EQ(std::string(e.what()),
-                      "O apontamento do banco \"LOJA CENTRO\" no kelmo.ini não pôde ser lido com a chave de "
-                      "criptografia desta instalação. Confira o valor ChaveCriptografia na seção [Instalacao] do "
-                      "confvarelo.ini")
-                << c.Nome;
-        }
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { dao.FDConnection1(); });
+        EXPECT_EQ(falha.Tipo, "Exception") << c.Nome;
+        EXPECT_EQ(falha.Mensagem,
+                  "O apontamento do banco \"LOJA CENTRO\" no kelmo.ini não pôde ser lido com a chave de "
+                  "criptografia desta instalação. Confira o valor ChaveCriptografia na seção [Instalacao] do "
+                  "confvarelo.ini")
+            << c.Nome;
         EXPECT_FALSE(dao.Conectado());
     }
     BancoSelecionado.clear();

@@ -8,6 +8,7 @@
 #include "DAO.Orbel.Produto.Csv.h"
 #include "DAO.Orbel.Produto.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "ProdutosTeste.h"
 
@@ -297,16 +298,12 @@ TEST_P(ProdutoDaoTest, FalhaNoUltimoDeTresDesfazTudo) {
         lista.push_back(Produto(910002, 12));
         lista.push_back(Produto(910003, 7));
         c.Estragar(*lista.back());
-        try {
-            FAmbiente->Dao().AtualizarProdutos(lista);
-            ADD_FAILURE() << "a atualização não falhou";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception");
-            const std::string msg = e.what();
-            EXPECT_EQ(msg.substr(0, Lead.size()), Lead) << msg;
-            EXPECT_GT(msg.size(), Lead.size()) << "sem a causa";
-            EXPECT_NE(msg.find("910003"), std::string::npos) << msg;
-        }
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { FAmbiente->Dao().AtualizarProdutos(lista); });
+        EXPECT_EQ(falha.Tipo, "Exception");
+        const std::string& msg = falha.Mensagem;
+        EXPECT_EQ(msg.substr(0, Lead.size()), Lead) << msg;
+        EXPECT_GT(msg.size(), Lead.size()) << "sem a causa";
+        EXPECT_NE(msg.find("910003"), std::string::npos) << msg;
         for (int codigo : {910001, 910002, 910003}) EXPECT_EQ(Linha(codigo), antes) << codigo;
         // The connection is usable again afterwards.
         TListaProdutosOrbel boa;
@@ -341,12 +338,8 @@ TEST_P(ProdutoDaoTest, MuitosProdutosEmVariosLotes) {
     for (int i = 0; i < n; ++i) ruim.push_back(Produto(910001 + i, 25));
     ruim[n / 2]->SetCEST("123456789012345");
     const auto antes = Linha(910001);
-    try {
-        FAmbiente->Dao().AtualizarProdutos(ruim);
-        ADD_FAILURE() << "a atualização não falhou";
-    } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find(std::to_string(910001 + n / 2)), std::string::npos) << e.what();
-    }
+    const std::string msg = teste::FalhaDe<Exception>([&] { FAmbiente->Dao().AtualizarProdutos(ruim); }).Mensagem;
+    EXPECT_NE(msg.find(std::to_string(910001 + n / 2)), std::string::npos) << msg;
     EXPECT_EQ(Linha(910001), antes);
     EXPECT_EQ(Contar("codigo between 910001 and 910999 and icms_saida = 25"), 0);
 }
@@ -480,12 +473,8 @@ TEST_P(ProdutoCsvTest, ArquivosDeOutraExecucaoFicamIntactos) {
 TEST_P(ProdutoCsvTest, PastaInexistenteFalhaComOCaminhoESemArquivo) {
     teste::PastaTemporaria pasta;
     const std::string base = pasta.Caminho().string() + "/nao-existe/";
-    try {
-        FAmbiente->Dao().ExportarProdutos(base, true);
-        ADD_FAILURE() << "não falhou";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find(base), std::string::npos) << e.what();
-    }
+    const std::string msg = teste::FalhaDe([&] { FAmbiente->Dao().ExportarProdutos(base, true); }).Mensagem;
+    EXPECT_NE(msg.find(base), std::string::npos) << msg;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 0);
     // And nothing changed in the table.
     EXPECT_EQ(Contar("codigo between 910001 and 910999"), 2);

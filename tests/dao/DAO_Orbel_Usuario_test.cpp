@@ -4,6 +4,7 @@
 
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Usuario.h"
+#include "FalhaEsperada.h"
 #include "TestServers.h"
 #include "Util.VariaveisGlobais.h"
 
@@ -43,13 +44,10 @@ TEST(CodigosLojasTest, SoListasDeInteiros) {
     EXPECT_EQ(TDAOOrbelUsuario::CodigosLojas("7"), (std::vector<int32_t>{7}));
     for (const char* ruim : {"", " ", "1,,2", "1,", "0) or (1=1", "1;drop table lojas", "1 2", "2.5", "99999999999",
                              "0x10", "1,a"}) {
-        try {
-            TDAOOrbelUsuario::CodigosLojas(ruim);
-            ADD_FAILURE() << "aceitou '" << ruim << "'";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception");
-            EXPECT_STREQ(e.what(), "Ocorreu um erro ao pesquisar lojas");
-        }
+        SCOPED_TRACE(std::string("'") + ruim + "'");
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { TDAOOrbelUsuario::CodigosLojas(ruim); });
+        EXPECT_EQ(falha.Tipo, "Exception");
+        EXPECT_EQ(falha.Mensagem, "Ocorreu um erro ao pesquisar lojas");
     }
 }
 
@@ -135,13 +133,10 @@ TEST_P(LoginTest, SenhaErradaNaoMudaNadaNemFalha) {
 TEST_P(LoginTest, TituloRecusado_MinusculasOuBrancoNoFim) {
     for (auto [nome, senha] : {std::pair{"MARIA", "senha3"}, std::pair{"PEDRO", "senha4"}, std::pair{"CAIXA", "senha6"}}) {
         TModelOrbelUsuario u;
-        try {
-            Entrar(u, nome, senha);
-            ADD_FAILURE() << nome << " entrou";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception");
-            EXPECT_STREQ(e.what(), "Esse usuário não possui título para acessar esse módulo");
-        }
+        SCOPED_TRACE(nome);
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { Entrar(u, nome, senha); });
+        EXPECT_EQ(falha.Tipo, "Exception");
+        EXPECT_EQ(falha.Mensagem, "Esse usuário não possui título para acessar esse módulo");
         EXPECT_EQ(u.Titulo(), "");
         EXPECT_TRUE(u.Lojas().empty());
         EXPECT_GT(u.Codigo(), 0);  // the steps before the title keep what they wrote
@@ -150,37 +145,24 @@ TEST_P(LoginTest, TituloRecusado_MinusculasOuBrancoNoFim) {
 
 TEST_P(LoginTest, TituloNuloEhErroDeConversao) {
     TModelOrbelUsuario u;
-    try {
-        Entrar(u, "SEMTITULO", "senha7");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), "EConvertError");
-    }
+    EXPECT_EQ(teste::FalhaDe<Exception>([&] { Entrar(u, "SEMTITULO", "senha7"); }).Tipo, "EConvertError");
 }
 
 TEST_P(LoginTest, VinculosALojasInexistentesFalham) {
     TModelOrbelUsuario u;
-    try {
-        Entrar(u, "ORFAO", "senha5");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), "Exception");
-        EXPECT_STREQ(e.what(), "Ocorreu um erro ao pesquisar lojas");
-    }
+    const teste::TFalha falha = teste::FalhaDe<Exception>([&] { Entrar(u, "ORFAO", "senha5"); });
+    EXPECT_EQ(falha.Tipo, "Exception");
+    EXPECT_EQ(falha.Mensagem, "Ocorreu um erro ao pesquisar lojas");
     EXPECT_EQ(u.CodLojas(), "98,99");
     EXPECT_TRUE(u.Lojas().empty());
 }
 
 TEST_P(LoginTest, CodigoDeLojaFeitoDeSqlNuncaChegaAoServidor) {
     TModelOrbelUsuario u;
-    try {
-        Entrar(u, "INTRUSO", "senha8");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        // Our own refusal, not a server's syntax error, and no store loaded.
-        EXPECT_EQ(e.KindName(), "Exception");
-        EXPECT_STREQ(e.what(), "Ocorreu um erro ao pesquisar lojas");
-    }
+    // Our own refusal, not a server's syntax error, and no store loaded.
+    const teste::TFalha falha = teste::FalhaDe<Exception>([&] { Entrar(u, "INTRUSO", "senha8"); });
+    EXPECT_EQ(falha.Tipo, "Exception");
+    EXPECT_EQ(falha.Mensagem, "Ocorreu um erro ao pesquisar lojas");
     EXPECT_EQ(u.CodLojas(), "0) or (1=1");
     EXPECT_TRUE(u.Lojas().empty());
     // The connection is still usable.

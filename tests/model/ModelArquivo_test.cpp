@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "Model.Arquivo.h"
 
 namespace varelo {
@@ -51,13 +52,9 @@ TEST(ModelArquivo, RecusaNaOrdemDasVerificacoes) {
     };
     for (const auto& c : casos) {
         TArquivo a;
-        try {
-            a.SetCaminho(c.caminho);
-            ADD_FAILURE() << c.caminho;
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.mensagem) << c.caminho;
-            EXPECT_EQ(e.KindName(), "Exception");
-        }
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { a.SetCaminho(c.caminho); });
+        EXPECT_EQ(falha.Mensagem, c.mensagem) << c.caminho;
+        EXPECT_EQ(falha.Tipo, "Exception");
         EXPECT_EQ(a.Caminho(), c.caminho);  // stored before any check
     }
 }

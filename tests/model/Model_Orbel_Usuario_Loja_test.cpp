@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "Model.Orbel.Loja.h"
 #include "Model.Orbel.Usuario.h"
 
@@ -24,13 +25,10 @@ TEST(ModelOrbelUsuarioTest, SetTituloAceitaSoEXECUTIVOExato) {
     EXPECT_FALSE(u.Validado());
     EXPECT_EQ(u.LojaSelecionada(), 0);
     for (const char* ruim : {"executivo", "EXECUTIVO ", " EXECUTIVO", "Executivo", "", "VENDEDOR", "EXECUTIVO\t"}) {
-        try {
-            u.SetTitulo(ruim);
-            ADD_FAILURE() << "aceitou '" << ruim << "'";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.KindName(), "Exception");
-            EXPECT_STREQ(e.what(), "Esse usuário não possui título para acessar esse módulo");
-        }
+        SCOPED_TRACE(std::string("'") + ruim + "'");
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { u.SetTitulo(ruim); });
+        EXPECT_EQ(falha.Tipo, "Exception");
+        EXPECT_EQ(falha.Mensagem, "Esse usuário não possui título para acessar esse módulo");
         EXPECT_EQ(u.Titulo(), "");
     }
     u.SetTitulo("EXECUTIVO");

@@ -5,6 +5,7 @@
 
 #include "AnsiText.h"
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "Text.h"
 
@@ -47,12 +48,8 @@ TEST(Ansi, LinhasComQualquerFimDeLinha) {
 
 TEST(Ansi, FalhasTrazemOCaminho) {
     teste::PastaTemporaria pasta;
-    try {
-        LerArquivoAnsi(pasta / "nao-existe.ini");
-        ADD_FAILURE();
-    } catch (const EInOutError& e) {
-        EXPECT_NE(std::string(e.what()).find("nao-existe.ini"), std::string::npos);
-    }
+    const teste::TFalha falha = teste::FalhaDe<EInOutError>([&] { LerArquivoAnsi(pasta / "nao-existe.ini"); });
+    EXPECT_NE(falha.Mensagem.find("nao-existe.ini"), std::string::npos);
     EXPECT_THROW(TArquivoTextoAnsi(pasta / "sem-pasta" / "x.csv", TArquivoTextoAnsi::Modo::Criar), EInOutError);
 }
 

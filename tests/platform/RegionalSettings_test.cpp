@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "RegionalSettings.h"
 
 namespace varelo {
@@ -50,12 +51,8 @@ TEST(StrToFloat, SeparadorRegional) {
     EXPECT_DOUBLE_EQ(StrToFloat("17.5", US), 17.5);
     EXPECT_DOUBLE_EQ(StrToFloat(",5", BR), 0.5);
     for (const char* ruim : {"", "abc", "17.5", "1,2,3", "1E", "1.000,00"}) {
-        try {
-            StrToFloat(ruim, BR);
-            ADD_FAILURE() << ruim;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid floating point value");
-        }
+        EXPECT_THROW_MSG(StrToFloat(ruim, BR), EConvertError,
+                         std::string("'") + ruim + "' is not a valid floating point value");
     }
 }
 
@@ -151,13 +148,9 @@ TEST(StrToInt, ConversaoPadrao) {
     // Hexadecimal forms are refused: a mistyped code must not name another number.
     for (const char* ruim : {"", " ", "abc", "12a", "1.5", "1,5", "2147483648", "-2147483649", "12 ", "$", "$1F",
                              "0x10", "x9", "X1F", "-0x1", "1e3", "+-1", "4294967296", "99999999999999999999"}) {
-        try {
-            StrToInt(ruim);
-            ADD_FAILURE() << ruim;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("'") + ruim + "' is not a valid integer value");
-            EXPECT_EQ(e.KindName(), "EConvertError");
-        }
+        const teste::TFalha falha = teste::FalhaDe<EConvertError>([&] { StrToInt(ruim); });
+        EXPECT_EQ(falha.Mensagem, std::string("'") + ruim + "' is not a valid integer value");
+        EXPECT_EQ(falha.Tipo, "EConvertError");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FalhaEsperada.h"
 #include "db/Conexao.h"
 #include "db/ParametrosSql.h"
 
@@ -59,13 +60,9 @@ TEST(ParametrosConexaoTest, SemDriverOuComDriverDesconhecidoFalha) {
 
 TEST(ValorTest, NuloNuncaViraZeroNemTextoVazio) {
     TValor nulo;
-    try {
-        (void)nulo.AsString("nome");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), "EConvertError");
-        EXPECT_NE(std::string(e.what()).find("\"nome\""), std::string::npos) << e.what();
-    }
+    const teste::TFalha falha = teste::FalhaDe<Exception>([&] { (void)nulo.AsString("nome"); });
+    EXPECT_EQ(falha.Tipo, "EConvertError");
+    EXPECT_NE(falha.Mensagem.find("\"nome\""), std::string::npos) << falha.Mensagem;
     EXPECT_THROW((void)nulo.AsInteger("codigo"), EConvertError);
     EXPECT_THROW((void)nulo.AsFloat("ipi"), EConvertError);
 }

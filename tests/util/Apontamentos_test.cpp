@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "Util.Apontamentos.h"
 
@@ -27,12 +28,8 @@ TEST(Apontamentos, PareadosPorPosicao) {
 TEST(Apontamentos, ArquivoAusente) {
     teste::PastaTemporaria pasta;
     Lista nomes, valores;
-    try {
-        CarregarApontamentos(pasta / "kelmo.ini", nomes, valores);
-        ADD_FAILURE();
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Arquivo de apontamento não encontrado");
-    }
+    EXPECT_THROW_MSG(CarregarApontamentos(pasta / "kelmo.ini", nomes, valores), Exception,
+                     "Arquivo de apontamento não encontrado");
     EXPECT_TRUE(nomes.empty());
 }
 
@@ -40,13 +37,8 @@ TEST(Apontamentos, PastaNoLugarDoArquivoDizQueEPasta) {
     teste::PastaTemporaria pasta;
     std::filesystem::create_directory(pasta / "kelmo.ini");
     Lista nomes, valores;
-    try {
-        CarregarApontamentos(pasta / "kelmo.ini", nomes, valores);
-        ADD_FAILURE();
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "O arquivo de apontamento " + (pasta / "kelmo.ini").string() + " é uma pasta, não um arquivo");
-    }
+    EXPECT_THROW_MSG(CarregarApontamentos(pasta / "kelmo.ini", nomes, valores), Exception,
+                     "O arquivo de apontamento " + (pasta / "kelmo.ini").string() + " é uma pasta, não um arquivo");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "Paths.h"
 #include "PastaTemporaria.h"
 #include "Util.Funcoes.h"
@@ -201,13 +202,10 @@ TEST_F(Configuracao, ChaveAusenteOuCurtaParaAInicializacao) {
     for (const char* chave : {"", "ABC", "ABCDEFGHIJKLM"}) {
         TConfiguracaoInstalacao c;
         c.ChaveCriptografia = chave;
-        try {
-            ValidarConfiguracaoInstalacao(c);
-            ADD_FAILURE() << chave;
-        } catch (const Exception& e) {
-            EXPECT_NE(std::string(e.what()).find("ChaveCriptografia"), std::string::npos);
-            EXPECT_EQ(e.KindName(), "Exception");
-        }
+        SCOPED_TRACE(chave);
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { ValidarConfiguracaoInstalacao(c); });
+        EXPECT_NE(falha.Mensagem.find("ChaveCriptografia"), std::string::npos);
+        EXPECT_EQ(falha.Tipo, "Exception");
     }
 }
 
@@ -224,13 +222,9 @@ TEST_F(Configuracao, PastaSemPermissaoFalhaComOCaminho) {
         esperado = pasta.Configuracao() / "varelo";
     }
     for (auto acao : {+[] { LerConfiguracao("Config", "x", ""); }, +[] { GravarConfiguracao("Config", "x", "1"); }}) {
-        try {
-            acao();
-            ADD_FAILURE() << "esperava falha";
-        } catch (const EInOutError& e) {
-            EXPECT_NE(std::string(e.what()).find(esperado.string()), std::string::npos) << e.what();
-            EXPECT_EQ(e.KindName(), "EInOutError");
-        }
+        const teste::TFalha falha = teste::FalhaDe<EInOutError>(acao);
+        EXPECT_NE(falha.Mensagem.find(esperado.string()), std::string::npos) << falha.Mensagem;
+        EXPECT_EQ(falha.Tipo, "EInOutError");
     }
     if (::geteuid() != 0) fs::permissions(pasta.Configuracao(), fs::perms::owner_all);
 }

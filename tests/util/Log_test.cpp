@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "RegionalSettings.h"
 #include "Util.Funcoes.h"
@@ -99,11 +100,8 @@ TEST_F(Log, ArquivoQueNaoPodeSerGravadoPerdeAEntradaEmSilencio) {
     EXPECT_NO_THROW(GravarLog("perdida"));
     EXPECT_EQ(ContadorLog(), 1);
     EXPECT_THROW(GravarArquivoLog("linha"), Exception);
-    try {
-        GravarArquivoLog("linha");
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Ocorreu um erro ao gravar arquivo de texto: ", 0), 0u);
-    }
+    const teste::TFalha falha = teste::FalhaDe<Exception>([] { GravarArquivoLog("linha"); });
+    EXPECT_EQ(falha.Mensagem.rfind("Ocorreu um erro ao gravar arquivo de texto: ", 0), 0u);
     GravarLog("depois");
     EXPECT_EQ(ContadorLog(), 2);
 }
