@@ -147,8 +147,9 @@ protected:
         fs::create_directories(erp / "Varelo");
         ::setenv("KELMOW_DIR", erp.c_str(), 1);
         const auto& s = teste::ServidoresTeste();
-        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" +
-                                                 teste::ApontamentoFirebird() + "\r\n");
+        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::Apontamento(teste::TServidor::MariaDB) +
+                                                  "\r\n[FIREBIRD]\r\n" +
+                                                  teste::Apontamento(teste::TServidor::Firebird) + "\r\n");
         // The program reads its settings beside itself: a copy in the test's folder.
         programa = pasta / "varelo";
         fs::copy_file(VARELO_LINHA_TESTE, programa);
@@ -156,8 +157,8 @@ protected:
                                                          std::string(teste::ChaveCriptografiaTeste) +
                                                          "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
                                                          "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
-        mariadb = teste::ConectarMariaDB();
-        firebird = teste::ConectarFirebird();
+        mariadb = teste::Conectar(teste::TServidor::MariaDB);
+        firebird = teste::Conectar(teste::TServidor::Firebird);
         ASSERT_TRUE(mariadb && firebird);
         Limpar();
         Semear(*mariadb, "SOMARIADB");

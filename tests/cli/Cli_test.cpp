@@ -21,8 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Linha = std::vector<std::string>;
-
-enum class TServidor { MariaDB, Firebird };
+using teste::TServidor;
 
 // 42 cells of a product line; every number and date cell filled.
 Linha LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
@@ -68,13 +67,14 @@ protected:
         fs::create_directories(erp / "Varelo");
         ::setenv("KELMOW_DIR", erp.c_str(), 1);
         const auto& s = teste::ServidoresTeste();
-        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" +
-                                                 teste::ApontamentoFirebird() + "\r\n");
+        teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) +
+                                                  "\r\n[FIREBIRD]\r\n" + teste::Apontamento(TServidor::Firebird) +
+                                                  "\r\n");
         teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=" +
                                                          std::string(teste::ChaveCriptografiaTeste) +
                                                          "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
                                                          "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
-        conexao = GetParam() == TServidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+        conexao = teste::Conectar(GetParam());
         ASSERT_TRUE(conexao);
         Limpar();
         for (int codigo : {9001, 9002, 9003}) {
@@ -314,7 +314,8 @@ TEST(CliUso, BancoDesconhecido) {
 // kelmo.ini's lines were enciphered under another key than the installation's:
 // the operator is told which setting to check, not "Porta ... inválida".
 TEST(CliUso, ChaveDeOutraInstalacao) {
-    const std::string mariadb = teste::ApontamentoMariaDB(), firebird = teste::ApontamentoFirebird();
+    const std::string mariadb = teste::Apontamento(TServidor::MariaDB),
+                      firebird = teste::Apontamento(TServidor::Firebird);
     teste::PastaTemporaria pasta;
     fs::create_directories(pasta / "erp");
     ::setenv("KELMOW_DIR", (pasta / "erp").c_str(), 1);
@@ -331,11 +332,7 @@ TEST(CliUso, ChaveDeOutraInstalacao) {
     ::unsetenv("KELMOW_DIR");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, Cli, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
-                         [](const auto& info) {
-                             return info.param == TServidor::MariaDB ? std::string("MariaDB")
-                                                                     : std::string("Firebird");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servidores, Cli, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace
 }  // namespace varelo

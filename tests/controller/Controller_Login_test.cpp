@@ -11,13 +11,10 @@ using namespace varelo;
 
 namespace {
 
-enum class Servidor { MariaDB, Firebird };
-
-class ControllerLoginTest : public ::testing::TestWithParam<Servidor> {
+class ControllerLoginTest : public ::testing::TestWithParam<teste::TServidor> {
 protected:
     void SetUp() override {
-        ApontamentoSelecionado =
-            GetParam() == Servidor::MariaDB ? teste::ApontamentoMariaDB() : teste::ApontamentoFirebird();
+        ApontamentoSelecionado = teste::Apontamento(GetParam());
         DAOOrbelConexao = &FConexao;
         DAOOrbelUsuario = &FDao;
     }
@@ -64,7 +61,6 @@ TEST_P(ControllerLoginTest, FalhaDasLojasChegaAoChamador) {
     EXPECT_FALSE(c->Usuario().Validado());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ControllerLoginTest, ::testing::Values(Servidor::MariaDB, Servidor::Firebird),
-                         [](const auto& i) { return std::string(i.param == Servidor::MariaDB ? "MariaDB" : "Firebird"); });
+INSTANTIATE_TEST_SUITE_P(Servidores, ControllerLoginTest, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "ProdutosTeste.h"
 
 using namespace varelo;
-using teste::TServidorProdutos;
+using teste::TServidor;
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(ControllerOrbelProdutoTest, NProdutosNaOrdemEmQueForamAdicionados) {
     EXPECT_EQ(codigos, (std::vector<int>{30, 10, 20, 10}));
 }
 
-class ControllerOrbelProdutoServidorTest : public ::testing::TestWithParam<TServidorProdutos> {
+class ControllerOrbelProdutoServidorTest : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
         FAmbiente = std::make_unique<teste::TAmbienteProdutos>(GetParam());
@@ -107,14 +107,13 @@ TEST_P(ControllerOrbelProdutoServidorTest, ExportarComBaseEmBrancoUsaAPastaPadra
         EXPECT_EQ(c->UltimoArquivo(), esperado.string());
         EXPECT_TRUE(std::filesystem::exists(esperado));
         const std::string bytes = teste::LerBytes(esperado);
-        EXPECT_EQ(bytes.rfind(GetParam() == TServidorProdutos::MariaDB ? "\"codigo\";" : "\"CODIGO\";", 0), 0u);
+        EXPECT_EQ(bytes.rfind(GetParam() == TServidor::MariaDB ? "\"codigo\";" : "\"CODIGO\";", 0), 0u);
         EXPECT_NE(bytes.find("\r\n920001;"), std::string::npos);
     }
     unsetenv("KELMOW_DIR");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ControllerOrbelProdutoServidorTest,
-                         ::testing::Values(TServidorProdutos::MariaDB, TServidorProdutos::Firebird),
+INSTANTIATE_TEST_SUITE_P(Servidores, ControllerOrbelProdutoServidorTest, teste::Servidores(),
                          teste::NomeServidor);
 
 }  // namespace

@@ -140,9 +140,13 @@ protected:
     }
 };
 
-TEST_F(ConexaoRealTest, Tipo1AbreMariaDB) { EXPECT_EQ(ContarLojas(teste::ApontamentoMariaDB()), 4); }
+TEST_F(ConexaoRealTest, Tipo1AbreMariaDB) {
+    EXPECT_EQ(ContarLojas(teste::Apontamento(teste::TServidor::MariaDB)), 4);
+}
 
-TEST_F(ConexaoRealTest, Tipo2AbreFirebird) { EXPECT_EQ(ContarLojas(teste::ApontamentoFirebird()), 4); }
+TEST_F(ConexaoRealTest, Tipo2AbreFirebird) {
+    EXPECT_EQ(ContarLojas(teste::Apontamento(teste::TServidor::Firebird)), 4);
+}
 
 TEST_F(ConexaoRealTest, Tipo0AbreFirebird_ClaroECifrado) {
     const auto& s = ServidoresTeste();
@@ -152,7 +156,7 @@ TEST_F(ConexaoRealTest, Tipo0AbreFirebird_ClaroECifrado) {
 }
 
 TEST_F(ConexaoRealTest, ConexaoAbertaNaoMudaComNovoApontamento_ErroDoDriverChegaAoChamador) {
-    ApontamentoSelecionado = teste::ApontamentoMariaDB();
+    ApontamentoSelecionado = teste::Apontamento(teste::TServidor::MariaDB);
     TDAOOrbelConexao dao;
     dao.FDConnection1();
     ApontamentoSelecionado = "\\\\127.0.0.1/1\\nada.fdb";

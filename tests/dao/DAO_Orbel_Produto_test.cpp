@@ -13,7 +13,7 @@
 #include "ProdutosTeste.h"
 
 using namespace varelo;
-using teste::TServidorProdutos;
+using teste::TServidor;
 
 namespace {
 
@@ -136,7 +136,7 @@ struct TLinhaFiscal {
     db::TValor Cest, Ncm, Ipi, Cfop, SitTrib, Cbenef, PerPis, Pfcpst;
 };
 
-class ProdutoDaoTest : public ::testing::TestWithParam<TServidorProdutos> {
+class ProdutoDaoTest : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
         FAmbiente = std::make_unique<teste::TAmbienteProdutos>(GetParam());
@@ -382,7 +382,7 @@ protected:
         ASSERT_FALSE(linhas.empty());
         EXPECT_EQ(linhas[0], esperadas[0]);
         std::vector<std::string> a(linhas.begin() + 1, linhas.end()), b(esperadas.begin() + 1, esperadas.end());
-        if (GetParam() == TServidorProdutos::MariaDB) {
+        if (GetParam() == TServidor::MariaDB) {
             // By key: the whole file byte for byte.
             std::string todas;
             for (const auto& l : esperadas) todas += l + "\r\n";
@@ -397,7 +397,7 @@ protected:
         std::string r;
         for (const auto& n : nomes) {
             std::string nome = n;
-            if (GetParam() == TServidorProdutos::Firebird)
+            if (GetParam() == TServidor::Firebird)
                 std::transform(nome.begin(), nome.end(), nome.begin(), ::toupper);
             r += (r.empty() ? "\"" : ";\"") + nome + "\"";
         }
@@ -480,11 +480,7 @@ TEST_P(ProdutoCsvTest, PastaInexistenteFalhaComOCaminhoESemArquivo) {
     EXPECT_EQ(Contar("codigo between 910001 and 910999"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ProdutoDaoTest,
-                         ::testing::Values(TServidorProdutos::MariaDB, TServidorProdutos::Firebird),
-                         teste::NomeServidor);
-INSTANTIATE_TEST_SUITE_P(Servidores, ProdutoCsvTest,
-                         ::testing::Values(TServidorProdutos::MariaDB, TServidorProdutos::Firebird),
-                         teste::NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, ProdutoDaoTest, teste::Servidores(), teste::NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, ProdutoCsvTest, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace

@@ -51,13 +51,10 @@ TEST(CodigosLojasTest, SoListasDeInteiros) {
     }
 }
 
-enum class Servidor { MariaDB, Firebird };
-
-class LoginTest : public ::testing::TestWithParam<Servidor> {
+class LoginTest : public ::testing::TestWithParam<teste::TServidor> {
 protected:
     void SetUp() override {
-        ApontamentoSelecionado =
-            GetParam() == Servidor::MariaDB ? teste::ApontamentoMariaDB() : teste::ApontamentoFirebird();
+        ApontamentoSelecionado = teste::Apontamento(GetParam());
         FConexao = std::make_unique<TDAOOrbelConexao>();
         DAOOrbelConexao = FConexao.get();
         DAOOrbelUsuario = &FDao;
@@ -171,7 +168,6 @@ TEST_P(LoginTest, CodigoDeLojaFeitoDeSqlNuncaChegaAoServidor) {
     EXPECT_EQ(v.Lojas().size(), 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, LoginTest, ::testing::Values(Servidor::MariaDB, Servidor::Firebird),
-                         [](const auto& i) { return std::string(i.param == Servidor::MariaDB ? "MariaDB" : "Firebird"); });
+INSTANTIATE_TEST_SUITE_P(Servidores, LoginTest, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace

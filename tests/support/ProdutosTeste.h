@@ -15,27 +15,21 @@
 
 namespace varelo::teste {
 
-enum class TServidorProdutos { MariaDB, Firebird };
-
-inline std::string NomeServidor(const ::testing::TestParamInfo<TServidorProdutos>& info) {
-    return info.param == TServidorProdutos::MariaDB ? "MariaDB" : "Firebird";
-}
-
 // While it lives: DAOOrbelConexao points at the chosen server, DAOOrbelProduto
 // is a fresh data module, the regional settings are Brazilian.
 class TAmbienteProdutos {
 public:
-    explicit TAmbienteProdutos(TServidorProdutos servidor) : FServidor(servidor) {
+    explicit TAmbienteProdutos(TServidor servidor) : FServidor(servidor) {
         InstalarInstalacaoDeTeste();
         FApontamentoAnterior = ApontamentoSelecionado;
-        ApontamentoSelecionado = servidor == TServidorProdutos::MariaDB ? ApontamentoMariaDB() : ApontamentoFirebird();
+        ApontamentoSelecionado = Apontamento(servidor);
         FConexao = std::make_unique<TDAOOrbelConexao>();
         FDao = std::make_unique<TDAOOrbelProduto>();
         DAOOrbelConexao = FConexao.get();
         DAOOrbelProduto = FDao.get();
         FRegional = FormatSettings();
         DefinirFormatSettings(TFormatSettings::Brasileiro());
-        FDireta = servidor == TServidorProdutos::MariaDB ? ConectarMariaDB() : ConectarFirebird();
+        FDireta = Conectar(servidor);
     }
     ~TAmbienteProdutos() {
         DAOOrbelProduto = nullptr;
@@ -48,7 +42,7 @@ public:
     TAmbienteProdutos(const TAmbienteProdutos&) = delete;
     TAmbienteProdutos& operator=(const TAmbienteProdutos&) = delete;
 
-    TServidorProdutos Servidor() const { return FServidor; }
+    TServidor Servidor() const { return FServidor; }
     TDAOOrbelProduto& Dao() { return *FDao; }
     // A connection of its own: what it reads is what was committed.
     db::TConexao& Direta() { return *FDireta; }
@@ -65,7 +59,7 @@ public:
     }
 
 private:
-    TServidorProdutos FServidor;
+    TServidor FServidor;
     std::string FApontamentoAnterior;
     std::unique_ptr<TDAOOrbelConexao> FConexao;
     std::unique_ptr<TDAOOrbelProduto> FDao;

@@ -17,14 +17,15 @@ std::string Ambiente(const char* nome, const std::string& padrao) {
     return (v && *v) ? std::string(v) : padrao;
 }
 
-std::unique_ptr<db::TConexao> Conectar(const std::vector<std::string>& parametros, const char* qual) {
-    try {
-        return db::TConexao::Abrir(parametros);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "O servidor de teste " << qual << " não está disponível (" << e.what()
-                      << "). Inicie-o com: scripts/test-servers start";
-        throw;
+std::string Cifrar(const std::string& texto) { return UtilProviderCriptografia->Criptografa(texto); }
+
+std::string Nome(TServidor servidor) {
+    switch (servidor) {
+        case TServidor::MariaDB: return "MariaDB";
+        case TServidor::Firebird: return "Firebird";
+        case TServidor::MariaDBRestrito: return "MariaDBRestrito";
     }
+    return "";
 }
 
 }  // namespace
@@ -44,29 +45,55 @@ const TServidoresTeste& ServidoresTeste() {
     return s;
 }
 
-std::vector<std::string> ParametrosMariaDB() {
+std::string NomeServidor(const ::testing::TestParamInfo<TServidor>& info) { return Nome(info.param); }
+
+void PrintTo(TServidor servidor, std::ostream* saida) { *saida << Nome(servidor); }
+
+TEndereco Endereco(TServidor servidor) {
     const auto& s = ServidoresTeste();
+    TEndereco e;
+    e.Servidor = servidor;
+    e.Porta = servidor == TServidor::Firebird ? s.PortaFirebird : s.PortaMariaDB;
+    e.ArquivoFirebird = s.ArquivoFirebird;
+    return e;
+}
+
+std::vector<std::string> Parametros(const TEndereco& e) {
+    const auto& s = ServidoresTeste();
+    if (e.Servidor == TServidor::Firebird)
+        return {"DriverID=FB",
+                "User_Name=" + s.UsuarioFirebird,
+                "Password=" + s.SenhaFirebird,
+                "Port=" + std::to_string(e.Porta),
+                "Server=127.0.0.1",
+                "Database=" + e.ArquivoFirebird,
+                "MonitorBy=Remote",
+                "Protocol=TCPIP"};
+    const bool restrito = e.Servidor == TServidor::MariaDBRestrito;
     return {"DriverID=MySQL",
             "Server=127.0.0.1",
-            "User_Name=" + s.UsuarioMariaDB,
-            "Password=" + s.SenhaMariaDB,
-            "Port=" + std::to_string(s.PortaMariaDB),
+            "User_Name=" + (restrito ? s.UsuarioMariaDBRestrito : s.UsuarioMariaDB),
+            "Password=" + (restrito ? s.SenhaMariaDBRestrito : s.SenhaMariaDB),
+            "Port=" + std::to_string(e.Porta),
             "Database=" + s.BancoMariaDB,
             "MonitorBy=Remote",
             "Protocol=TCPIP"};
 }
 
-std::vector<std::string> ParametrosFirebird() {
-    const auto& s = ServidoresTeste();
-    return {"DriverID=FB",
-            "User_Name=" + s.UsuarioFirebird,
-            "Password=" + s.SenhaFirebird,
-            "Port=" + std::to_string(s.PortaFirebird),
-            "Server=127.0.0.1",
-            "Database=" + s.ArquivoFirebird,
-            "MonitorBy=Remote",
-            "Protocol=TCPIP"};
+std::vector<std::string> Parametros(TServidor servidor) { return Parametros(Endereco(servidor)); }
+
+std::unique_ptr<db::TConexao> Conectar(const TEndereco& e) {
+    try {
+        return db::TConexao::Abrir(Parametros(e));
+    } catch (const std::exception& erro) {
+        ADD_FAILURE() << "O servidor de teste " << Nome(e.Servidor) << " na porta " << e.Porta
+                      << " não está disponível (" << erro.what()
+                      << "). Inicie os servidores de teste com: scripts/test-servers start";
+        throw;
+    }
 }
+
+std::unique_ptr<db::TConexao> Conectar(TServidor servidor) { return Conectar(Endereco(servidor)); }
 
 void InstalarInstalacaoDeTeste() {
     static TUtilProviderCriptografia cifra;
@@ -76,32 +103,18 @@ void InstalarInstalacaoDeTeste() {
     UtilProviderCriptografia = &cifra;
 }
 
-std::string ApontamentoMariaDB() {
+std::string Apontamento(const TEndereco& e) {
     InstalarInstalacaoDeTeste();
     const auto& s = ServidoresTeste();
-    auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
-    return "(" + c("127.0.0.1") + ")|" + c(s.UsuarioMariaDB) + "|{" + c(s.SenhaMariaDB) + "}#" +
-           c(std::to_string(s.PortaMariaDB)) + "#[" + c(s.BancoMariaDB) + "]";
+    if (e.Servidor == TServidor::Firebird)
+        return "{" + Cifrar(s.SenhaFirebird) + "}(" +
+               Cifrar("127.0.0.1/" + std::to_string(e.Porta) + ":" + e.ArquivoFirebird) + ")";
+    const bool restrito = e.Servidor == TServidor::MariaDBRestrito;
+    return "(" + Cifrar("127.0.0.1") + ")|" + Cifrar(restrito ? s.UsuarioMariaDBRestrito : s.UsuarioMariaDB) + "|{" +
+           Cifrar(restrito ? s.SenhaMariaDBRestrito : s.SenhaMariaDB) + "}#" + Cifrar(std::to_string(e.Porta)) +
+           "#[" + Cifrar(s.BancoMariaDB) + "]";
 }
 
-std::string ApontamentoFirebird() {
-    InstalarInstalacaoDeTeste();
-    const auto& s = ServidoresTeste();
-    auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
-    return "{" + c(s.SenhaFirebird) + "}(" + c("127.0.0.1/" + std::to_string(s.PortaFirebird) + ":" + s.ArquivoFirebird) +
-           ")";
-}
-
-std::unique_ptr<db::TConexao> ConectarMariaDB() { return Conectar(ParametrosMariaDB(), "MariaDB"); }
-std::unique_ptr<db::TConexao> ConectarMariaDBRestrito() {
-    const auto& s = ServidoresTeste();
-    auto parametros = ParametrosMariaDB();
-    for (auto& p : parametros) {
-        if (p.rfind("User_Name=", 0) == 0) p = "User_Name=" + s.UsuarioMariaDBRestrito;
-        if (p.rfind("Password=", 0) == 0) p = "Password=" + s.SenhaMariaDBRestrito;
-    }
-    return Conectar(parametros, "MariaDB (operador restrito)");
-}
-std::unique_ptr<db::TConexao> ConectarFirebird() { return Conectar(ParametrosFirebird(), "Firebird"); }
+std::string Apontamento(TServidor servidor) { return Apontamento(Endereco(servidor)); }
 
 }  // namespace varelo::teste

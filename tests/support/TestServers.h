@@ -2,9 +2,12 @@
 // Where the tests find the private database servers that scripts/test-servers
 // starts: fixed test-only credentials, ports overridable by the same
 // environment variables as the script. A test that needs a server calls one
-// of the Conectar... helpers, which fail the test with a clear message when
-// the server is not there.
+// of the Conectar helpers, which fail the test with a clear message when the
+// server is not there.
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,24 +33,54 @@ struct TServidoresTeste {
 
 const TServidoresTeste& ServidoresTeste();
 
-// Parameter lists as the connection set-up writes them.
-std::vector<std::string> ParametrosMariaDB();
-std::vector<std::string> ParametrosFirebird();
+// The server a test runs on. A suite parameterised by it runs each test on
+// both servers and names the runs after them:
+//     INSTANTIATE_TEST_SUITE_P(Servidores, XTest, teste::Servidores(), teste::NomeServidor);
+enum class TServidor {
+    MariaDB,
+    Firebird,
+    // The MariaDB database, for an operator who may not create temporary tables.
+    MariaDBRestrito,
+};
+inline auto Servidores() { return ::testing::Values(TServidor::MariaDB, TServidor::Firebird); }
+std::string NomeServidor(const ::testing::TestParamInfo<TServidor>& info);
+// The server by name, not by its bytes, in GoogleTest's messages and the test list.
+void PrintTo(TServidor servidor, std::ostream* saida);
 
-// Open connections; on failure the test fails with a message that names
-// scripts/test-servers.
-std::unique_ptr<db::TConexao> ConectarMariaDB();
-std::unique_ptr<db::TConexao> ConectarMariaDBRestrito();
-std::unique_ptr<db::TConexao> ConectarFirebird();
+// Where a server listens: the shared test servers, or the fault tests' private
+// instances with a port (and a Firebird database file) of their own.
+struct TEndereco {
+    TServidor Servidor = TServidor::MariaDB;
+    int Porta = 0;
+    std::string ArquivoFirebird;  // the served database
+};
+TEndereco Endereco(TServidor servidor);  // the shared server
+
+// The parameter list as the connection set-up writes it.
+std::vector<std::string> Parametros(const TEndereco& e);
+std::vector<std::string> Parametros(TServidor servidor);
+// An open connection; when the server does not answer, the test fails with a
+// message that names scripts/test-servers.
+std::unique_ptr<db::TConexao> Conectar(const TEndereco& e);
+std::unique_ptr<db::TConexao> Conectar(TServidor servidor);
 
 // Installs the process-wide cipher with a test key and the Firebird test
 // credentials in ConfiguracaoInstalacao (idempotent).
 void InstalarInstalacaoDeTeste();
 inline constexpr const char* ChaveCriptografiaTeste = "TESTE1234567";
 
-// Pointer lines, enciphered under the test key, for the test servers:
-// kind 1 (MySQL) and kind 2 (Firebird with its password on the line).
-std::string ApontamentoMariaDB();
-std::string ApontamentoFirebird();
+// The pointer line of kelmo.ini, enciphered under the test key: kind 1 for
+// MariaDB, kind 2 (with the password on the line) for Firebird.
+std::string Apontamento(const TEndereco& e);
+std::string Apontamento(TServidor servidor);
+
+// The earlier names, until every test uses the ones above.
+inline std::vector<std::string> ParametrosMariaDB() { return Parametros(TServidor::MariaDB); }
+inline std::vector<std::string> ParametrosFirebird() { return Parametros(TServidor::Firebird); }
+inline std::unique_ptr<db::TConexao> ConectarMariaDB() { return Conectar(TServidor::MariaDB); }
+inline std::unique_ptr<db::TConexao> ConectarMariaDBRestrito() { return Conectar(TServidor::MariaDBRestrito); }
+inline std::unique_ptr<db::TConexao> ConectarFirebird() { return Conectar(TServidor::Firebird); }
+inline std::string ApontamentoMariaDB() { return Apontamento(TServidor::MariaDB); }
+inline std::string ApontamentoFirebird() { return Apontamento(TServidor::Firebird); }
 
 }  // namespace varelo::teste

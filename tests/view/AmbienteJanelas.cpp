@@ -45,7 +45,8 @@ bool EsperarAte(const std::function<bool()>& pronto) {
 }
 
 std::string TAmbienteJanelas::KelmoPadrao() {
-    return "[MARIADB]\r\n" + ApontamentoMariaDB() + "\r\n[FIREBIRD]\r\n" + ApontamentoFirebird() + "\r\n";
+    return "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) + "\r\n[FIREBIRD]\r\n" +
+           teste::Apontamento(TServidor::Firebird) + "\r\n";
 }
 
 TAmbienteJanelas::TAmbienteJanelas(const std::string* kelmo, bool comAnimacao) {

@@ -75,7 +75,7 @@ protected:
     explicit TelaInicial(bool comAnimacao = true) : a(&kelmo, comAnimacao) {}
 
     void SetUp() override {
-        direta = teste::ConectarMariaDB();
+        direta = teste::Conectar(teste::TServidor::MariaDB);
         ASSERT_TRUE(direta);
         Limpar();
         for (int codigo : {9101, 9102}) {
