@@ -137,12 +137,11 @@ TEST_P(ConexaoTest, GuardaDaTransacaoDesfazOQueNaoFoiGravado) {
         FConexao->Executar("update produtos set descricao = :d where codigo = 3", {{"d", original}});
     }
 
-    // A transaction already open is the caller's: the guard refuses to start
+    // A transaction already open is another's: the guard refuses to start
     // and leaves it alone.
-    FConexao->IniciarTransacao();
+    TTransacao aberta(*FConexao);
     EXPECT_THROW(TTransacao{*FConexao}, EFDException);
     EXPECT_TRUE(FConexao->EmTransacao());
-    FConexao->Rollback();
 }
 
 // One owner each: a copy would free the server's session, statement or rows twice.
@@ -166,18 +165,18 @@ TEST_P(ConexaoTest, ArrayExecutaCadaLinhaEmOrdem_ComNulosETiposMistos) {
     linhas.Valor(3, "codigo") = 1;  // same product again: the later row wins
     linhas.Valor(3, "cest") = TValor();
     linhas.Valor(3, "ipi") = 2.25;
-    FConexao->IniciarTransacao();
-    EXPECT_EQ(cmd->ExecutarArray(linhas), 3);
-    auto c = FConexao->Consultar("select codigo, cest, ipi from produtos where codigo in (1, 4) order by codigo");
-    ASSERT_TRUE(c->Proximo());
-    EXPECT_TRUE(c->Valor("cest").EhNulo());
-    EXPECT_EQ(c->Valor("ipi").AsString(), "2.2500");
-    ASSERT_TRUE(c->Proximo());
-    EXPECT_FALSE(c->Valor("cest").EhNulo());
-    EXPECT_EQ(c->AsString("cest"), "");
-    EXPECT_EQ(c->Valor("ipi").AsString(), "0.7000");
-    c.reset();
-    FConexao->Rollback();
+    {
+        TTransacao transacao(*FConexao);  // never committed: the rows are put back
+        EXPECT_EQ(cmd->ExecutarArray(linhas), 3);
+        auto c = FConexao->Consultar("select codigo, cest, ipi from produtos where codigo in (1, 4) order by codigo");
+        ASSERT_TRUE(c->Proximo());
+        EXPECT_TRUE(c->Valor("cest").EhNulo());
+        EXPECT_EQ(c->Valor("ipi").AsString(), "2.2500");
+        ASSERT_TRUE(c->Proximo());
+        EXPECT_FALSE(c->Valor("cest").EhNulo());
+        EXPECT_EQ(c->AsString("cest"), "");
+        EXPECT_EQ(c->Valor("ipi").AsString(), "0.7000");
+    }
     auto d = FConexao->Consultar("select cest from produtos where codigo = 4");
     ASSERT_TRUE(d->Proximo());
     EXPECT_EQ(d->AsString("cest"), "1100500");
