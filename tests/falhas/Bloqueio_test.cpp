@@ -105,7 +105,6 @@ TEST_P(BloqueioTest, SessaoRecebeOTempoDaInstalacao) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, BloqueioTest, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
-                         NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, BloqueioTest, Servidores(), NomeServidor);
 
 }  // namespace

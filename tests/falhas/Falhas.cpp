@@ -12,8 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "TestServers.h"
-#include "Util.Provider.Criptografia.h"
 #include "Util.VariaveisGlobais.h"
 
 namespace varelo::teste::falhas {
@@ -21,8 +19,6 @@ namespace varelo::teste::falhas {
 namespace {
 
 using Relogio = std::chrono::steady_clock;
-
-std::string Cifrar(const std::string& texto) { return UtilProviderCriptografia->Criptografa(texto); }
 
 std::string Ler(const std::filesystem::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
@@ -42,60 +38,6 @@ bool ProcessoTerminou(int pid) {
 }
 
 }  // namespace
-
-std::string NomeServidor(const ::testing::TestParamInfo<TServidor>& info) {
-    return info.param == TServidor::MariaDB ? "MariaDB" : "Firebird";
-}
-
-TEndereco Compartilhado(TServidor servidor) {
-    const auto& s = ServidoresTeste();
-    TEndereco e;
-    e.Servidor = servidor;
-    e.Porta = servidor == TServidor::MariaDB ? s.PortaMariaDB : s.PortaFirebird;
-    e.ArquivoFirebird = s.ArquivoFirebird;
-    return e;
-}
-
-std::vector<std::string> Parametros(const TEndereco& e) {
-    const auto& s = ServidoresTeste();
-    if (e.Servidor == TServidor::MariaDB)
-        return {"DriverID=MySQL",
-                "Server=127.0.0.1",
-                "User_Name=" + s.UsuarioMariaDB,
-                "Password=" + s.SenhaMariaDB,
-                "Port=" + std::to_string(e.Porta),
-                "Database=" + s.BancoMariaDB,
-                "MonitorBy=Remote",
-                "Protocol=TCPIP"};
-    return {"DriverID=FB",
-            "User_Name=" + s.UsuarioFirebird,
-            "Password=" + s.SenhaFirebird,
-            "Port=" + std::to_string(e.Porta),
-            "Server=127.0.0.1",
-            "Database=" + e.ArquivoFirebird,
-            "MonitorBy=Remote",
-            "Protocol=TCPIP"};
-}
-
-std::string Apontamento(const TEndereco& e) {
-    InstalarInstalacaoDeTeste();
-    const auto& s = ServidoresTeste();
-    if (e.Servidor == TServidor::MariaDB)
-        return "(" + Cifrar("127.0.0.1") + ")|" + Cifrar(s.UsuarioMariaDB) + "|{" + Cifrar(s.SenhaMariaDB) + "}#" +
-               Cifrar(std::to_string(e.Porta)) + "#[" + Cifrar(s.BancoMariaDB) + "]";
-    return "{" + Cifrar(s.SenhaFirebird) + "}(" +
-           Cifrar("127.0.0.1/" + std::to_string(e.Porta) + ":" + e.ArquivoFirebird) + ")";
-}
-
-std::unique_ptr<db::TConexao> Conectar(const TEndereco& e) {
-    try {
-        return db::TConexao::Abrir(Parametros(e));
-    } catch (const std::exception& erro) {
-        ADD_FAILURE() << "O servidor de teste na porta " << e.Porta << " não está disponível (" << erro.what()
-                      << "). Inicie os servidores compartilhados com: scripts/test-servers start";
-        throw;
-    }
-}
 
 int PortaLivre() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -17,6 +17,7 @@
 
 #include "DAO.Orbel.Conexao.h"
 #include "DAO.Orbel.Produto.h"
+#include "TestServers.h"
 #include "db/Conexao.h"
 
 namespace varelo::teste::falhas {
@@ -27,23 +28,17 @@ constexpr int Ultimo = 930999;
 
 const std::string Lead = "Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \r";
 
-enum class TServidor { MariaDB, Firebird };
-std::string NomeServidor(const ::testing::TestParamInfo<TServidor>& info);
-
-// Where one server listens, with the test credentials of scripts/test-servers.
-struct TEndereco {
-    TServidor Servidor = TServidor::MariaDB;
-    int Porta = 0;
-    std::string ArquivoFirebird;  // the served database
-};
-TEndereco Compartilhado(TServidor servidor);
-
-// The parameter list as the connection set-up writes it, and the pointer line
-// (kind 1 for MariaDB, kind 2 for Firebird) enciphered under the test key.
-std::vector<std::string> Parametros(const TEndereco& e);
-std::string Apontamento(const TEndereco& e);
-// A direct connection (not the data module's); fails the test when refused.
-std::unique_ptr<db::TConexao> Conectar(const TEndereco& e);
+// The servers, their addresses, parameter lists and pointer lines, and the
+// direct connections (not the data module's) are those of all the tests.
+using teste::Apontamento;
+using teste::Conectar;
+using teste::NomeServidor;
+using teste::Parametros;
+using teste::Servidores;
+using teste::TEndereco;
+using teste::TServidor;
+// Where the shared test server listens.
+inline TEndereco Compartilhado(TServidor servidor) { return teste::Endereco(servidor); }
 
 // A port on 127.0.0.1 that nothing listens on at this moment.
 int PortaLivre();

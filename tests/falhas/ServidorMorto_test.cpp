@@ -62,7 +62,6 @@ TEST_P(ServidorMortoTest, NoMeioDaAtualizacao) {
     EXPECT_EQ(LerProdutos(*c), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ServidorMortoTest, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
-                         NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, ServidorMortoTest, Servidores(), NomeServidor);
 
 }  // namespace

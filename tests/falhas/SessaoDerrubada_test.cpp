@@ -96,7 +96,6 @@ TEST_P(SessaoDerrubadaTest, GuardaDaTransacaoNaoEncobreACausa) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, SessaoDerrubadaTest, ::testing::Values(TServidor::MariaDB, TServidor::Firebird),
-                         NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, SessaoDerrubadaTest, Servidores(), NomeServidor);
 
 }  // namespace

@@ -74,8 +74,7 @@ TEST_P(TempoLimiteConexaoTest, RecusaImediataNaoFalaEmTempoLimite) {
     EXPECT_EQ(mensagem.find("não respondeu"), std::string::npos) << mensagem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, TempoLimiteConexaoTest,
-                         ::testing::Values(TServidor::MariaDB, TServidor::Firebird), NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, TempoLimiteConexaoTest, Servidores(), NomeServidor);
 
 // The two values of [Instalacao]: whole seconds above zero, in decimal digits
 // alone; anything else gives the default.
