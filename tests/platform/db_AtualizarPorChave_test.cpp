@@ -22,15 +22,15 @@ using namespace varelo::db;
 
 namespace {
 
-enum class Caminho { MariaDB, MariaDBRestrito, Firebird };
+using teste::TServidor;
 
-std::string Nome(const ::testing::TestParamInfo<Caminho>& i) {
-    switch (i.param) {
-        case Caminho::MariaDB: return "MariaDB";
-        case Caminho::MariaDBRestrito: return "MariaDBRestrito";
-        case Caminho::Firebird: return "Firebird";
-    }
-    return "";
+// Each server's fast path, and MariaDB's other one for an operator who may not
+// create a temporary table.
+auto Caminhos() { return ::testing::Values(TServidor::MariaDB, TServidor::MariaDBRestrito, TServidor::Firebird); }
+
+// The rows are seeded and read back by an operator who may do anything.
+TServidor ServidorDireto(TServidor caminho) {
+    return caminho == TServidor::Firebird ? TServidor::Firebird : TServidor::MariaDB;
 }
 
 constexpr int Primeiro = 920001, Ultimo = 920010;
@@ -41,13 +41,11 @@ const TAtualizacaoPorChave& Atualizacao() {
 }
 const char* const Sql = "update produtos set cest = :cest, ipi = :ipi, cbenef = :cbenef where codigo = :codigo";
 
-class AtualizarPorChaveTest : public ::testing::TestWithParam<Caminho> {
+class AtualizarPorChaveTest : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
-        FDireta = GetParam() == Caminho::Firebird ? teste::ConectarFirebird() : teste::ConectarMariaDB();
-        FConexao = GetParam() == Caminho::MariaDBRestrito ? teste::ConectarMariaDBRestrito()
-                   : GetParam() == Caminho::Firebird      ? teste::ConectarFirebird()
-                                                          : teste::ConectarMariaDB();
+        FDireta = teste::Conectar(ServidorDireto(GetParam()));
+        FConexao = teste::Conectar(GetParam());
         Apagar();
         // Stored out of key order, so that storage order and key order differ.
         for (int codigo : {920007, 920002, 920005, 920001, 920009, 920003})
@@ -117,16 +115,16 @@ TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador)
     gravada.Commit();
     EXPECT_EQ(Estado(), esperado);
     // The temporary table only where the operator may create one.
-    EXPECT_EQ(metodo, GetParam() == Caminho::MariaDB ? TMetodoAtualizacao::TabelaTemporaria
+    EXPECT_EQ(metodo, GetParam() == TServidor::MariaDB ? TMetodoAtualizacao::TabelaTemporaria
                                                      : TMetodoAtualizacao::ArrayRapido);
-    if (GetParam() != Caminho::Firebird) {
+    if (GetParam() != TServidor::Firebird) {
         // Never left behind.
         EXPECT_THROW(FConexao->Consultar("select count(*) from varelo_carga_produtos"), EMySQLNativeException);
     }
 }
 
 TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
-    if (GetParam() == Caminho::MariaDBRestrito) {
+    if (GetParam() == TServidor::MariaDBRestrito) {
         // The fixture is what it claims: this operator may not create one.
         EXPECT_THROW(FConexao->Executar("create temporary table varelo_proibida (a int)"), EMySQLNativeException);
     }
@@ -164,24 +162,21 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
     EXPECT_NE(Estado().find("3:3|3.0000|TRES;"), std::string::npos) << Estado();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, AtualizarPorChaveTest,
-                         ::testing::Values(Caminho::MariaDB, Caminho::MariaDBRestrito, Caminho::Firebird), Nome);
+INSTANTIATE_TEST_SUITE_P(Servidores, AtualizarPorChaveTest, Caminhos(), teste::NomeServidor);
 
 // Doubles written into DOUBLE PRECISION columns: the table must hold the
 // record's double bit for bit, whatever way the rows travel. The ERP's test
 // schema has only NUMERIC columns, which would round the difference away, so
 // each test process makes a table of its own.
-class DuplosExatosTest : public ::testing::TestWithParam<Caminho> {
+class DuplosExatosTest : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
-        FDireta = GetParam() == Caminho::Firebird ? teste::ConectarFirebird() : teste::ConectarMariaDB();
+        FDireta = teste::Conectar(ServidorDireto(GetParam()));
         FDireta->Executar("create table " + FTabela +
                           " (codigo integer not null primary key, a double precision, texto varchar(10), "
                           "b double precision)");
         FCriada = true;
-        FConexao = GetParam() == Caminho::MariaDBRestrito ? teste::ConectarMariaDBRestrito()
-                   : GetParam() == Caminho::Firebird      ? teste::ConectarFirebird()
-                                                          : teste::ConectarMariaDB();
+        FConexao = teste::Conectar(GetParam());
     }
     void TearDown() override {
         FConexao.reset();  // Firebird drops no table that another attachment has in use
@@ -228,7 +223,7 @@ protected:
     static uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
     // The double the server can hold for x: MariaDB has no negative zero (it
     // turns even a bound -0.0 into 0).
-    double Guardado(double x) const { return GetParam() != Caminho::Firebird && x == 0 ? 0.0 : x; }
+    double Guardado(double x) const { return GetParam() != TServidor::Firebird && x == 0 ? 0.0 : x; }
 
     std::unique_ptr<TConexao> FDireta, FConexao;
     const std::string FTabela = "varelo_duplos_" + std::to_string(::getpid());
@@ -359,7 +354,7 @@ TEST_P(DuplosExatosTest, PercentuaisEBitsAleatorios) {
 // the block's numbers in every form around it.
 TEST_P(DuplosExatosTest, LinhasForaDoBloco_ELinhaComFalha) {
     Inserir(6);
-    if (GetParam() == Caminho::Firebird) {
+    if (GetParam() == TServidor::Firebird) {
         // Firebird keeps NaN and infinities as a bound double sends them. Of
         // two rows of a key the later one wins, whichever of them went alone.
         const double nan = std::nan("");
@@ -421,7 +416,6 @@ TEST_P(DuplosExatosTest, LinhasForaDoBloco_ELinhaComFalha) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, DuplosExatosTest,
-                         ::testing::Values(Caminho::MariaDB, Caminho::MariaDBRestrito, Caminho::Firebird), Nome);
+INSTANTIATE_TEST_SUITE_P(Servidores, DuplosExatosTest, Caminhos(), teste::NomeServidor);
 
 }  // namespace

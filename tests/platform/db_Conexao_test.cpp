@@ -15,18 +15,14 @@ using varelo::teste::ServidoresTeste;
 
 namespace {
 
-enum class Servidor { MariaDB, Firebird };
+using teste::TServidor;
 
-std::string Nome(const ::testing::TestParamInfo<Servidor>& i) {
-    return i.param == Servidor::MariaDB ? "MariaDB" : "Firebird";
-}
-
-class ConexaoTest : public ::testing::TestWithParam<Servidor> {
+class ConexaoTest : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
-        FConexao = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+        FConexao = teste::Conectar(GetParam());
     }
-    bool Firebird() const { return GetParam() == Servidor::Firebird; }
+    bool Firebird() const { return GetParam() == TServidor::Firebird; }
     std::string DescricaoProduto(int codigo) {
         auto c = FConexao->Consultar("select descricao from produtos where codigo = :c", {{"c", codigo}});
         EXPECT_TRUE(c->Proximo());
@@ -94,7 +90,7 @@ TEST_P(ConexaoTest, CommitGrava) {
     FConexao->IniciarTransacao();
     FConexao->Executar("update produtos set descricao = :d where codigo = 5", {{"d", "GRAVADO"}});
     FConexao->Commit();
-    auto outra = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+    auto outra = teste::Conectar(GetParam());
     auto c = outra->Consultar("select descricao from produtos where codigo = 5");
     ASSERT_TRUE(c->Proximo());
     EXPECT_EQ(c->AsString("descricao"), "GRAVADO");
@@ -129,7 +125,7 @@ TEST_P(ConexaoTest, GuardaDaTransacaoDesfazOQueNaoFoiGravado) {
         }
         EXPECT_EQ(falha, c.Lancar ? std::optional<std::string>("a causa") : std::nullopt);
         EXPECT_FALSE(FConexao->EmTransacao());
-        auto outra = GetParam() == Servidor::MariaDB ? teste::ConectarMariaDB() : teste::ConectarFirebird();
+        auto outra = teste::Conectar(GetParam());
         auto d = outra->Consultar("select descricao from produtos where codigo = 3");
         ASSERT_TRUE(d->Proximo());
         EXPECT_EQ(d->AsString("descricao"), c.Gravar && !c.Lancar ? "NA GUARDA" : original);
@@ -202,7 +198,7 @@ TEST_P(ConexaoTest, ErroDoServidorTemOTipoDoServidorEASuaMensagem) {
 }
 
 TEST_P(ConexaoTest, SenhaErradaRecusada) {
-    auto p = GetParam() == Servidor::MariaDB ? teste::ParametrosMariaDB() : teste::ParametrosFirebird();
+    auto p = teste::Parametros(GetParam());
     for (auto& l : p)
         if (l.rfind("Password=", 0) == 0) l = "Password=errada";
     try {
@@ -214,10 +210,10 @@ TEST_P(ConexaoTest, SenhaErradaRecusada) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ConexaoTest, ::testing::Values(Servidor::MariaDB, Servidor::Firebird), Nome);
+INSTANTIATE_TEST_SUITE_P(Servidores, ConexaoTest, teste::Servidores(), teste::NomeServidor);
 
 TEST(FirebirdTest, ListaDevolveTextoDeBlob) {
-    auto c = teste::ConectarFirebird();
+    auto c = teste::Conectar(TServidor::Firebird);
     auto r = c->Consultar("select list(codigo) as lojas from lojas");
     ASSERT_TRUE(r->Proximo());
     EXPECT_EQ(r->Campos()[0].Nome, "LOJAS");
@@ -256,7 +252,7 @@ TEST(MariaDBTest, PortaSoComDigitos) {
     const std::string numero = std::to_string(s.PortaMariaDB);
     for (const std::string& porta : std::vector<std::string>{numero + "x", " " + numero, "-1", "0", "65536", "0x8262",
                                                              "+" + numero}) {
-        TParametrosConexao p = TParametrosConexao::DeLista(teste::ParametrosMariaDB());
+        TParametrosConexao p = TParametrosConexao::DeLista(teste::Parametros(TServidor::MariaDB));
         p.Port = porta;
         try {
             TConexao::Abrir(p);

@@ -74,13 +74,4 @@ inline constexpr const char* ChaveCriptografiaTeste = "TESTE1234567";
 std::string Apontamento(const TEndereco& e);
 std::string Apontamento(TServidor servidor);
 
-// The earlier names, until every test uses the ones above.
-inline std::vector<std::string> ParametrosMariaDB() { return Parametros(TServidor::MariaDB); }
-inline std::vector<std::string> ParametrosFirebird() { return Parametros(TServidor::Firebird); }
-inline std::unique_ptr<db::TConexao> ConectarMariaDB() { return Conectar(TServidor::MariaDB); }
-inline std::unique_ptr<db::TConexao> ConectarMariaDBRestrito() { return Conectar(TServidor::MariaDBRestrito); }
-inline std::unique_ptr<db::TConexao> ConectarFirebird() { return Conectar(TServidor::Firebird); }
-inline std::string ApontamentoMariaDB() { return Apontamento(TServidor::MariaDB); }
-inline std::string ApontamentoFirebird() { return Apontamento(TServidor::Firebird); }
-
 }  // namespace varelo::teste
