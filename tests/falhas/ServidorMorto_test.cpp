@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "FalhaEsperada.h"
 #include "Falhas.h"
 
 using namespace varelo;
@@ -48,12 +49,8 @@ TEST_P(ServidorMortoTest, NoMeioDaAtualizacao) {
 
         // The data module keeps the dead connection: the next update fails
         // the same way, without a crash.
-        try {
-            modulos.Dao().AtualizarProdutos(lista);
-            ADD_FAILURE() << "a segunda atualização não falhou";
-        } catch (const Exception& erro) {
-            EXPECT_EQ(std::string(erro.what()).substr(0, Lead.size()), Lead) << erro.what();
-        }
+        const std::string segunda = teste::FalhaDe<Exception>([&] { modulos.Dao().AtualizarProdutos(lista); }).Mensagem;
+        EXPECT_EQ(segunda.substr(0, Lead.size()), Lead) << segunda;
         // The lock holder, the observer and the data modules end here on the
         // dead server.
     }

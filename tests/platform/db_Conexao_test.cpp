@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "FalhaEsperada.h"
 #include "TestServers.h"
 #include "Text.h"
 #include "db/Conexao.h"
@@ -19,9 +20,7 @@ using teste::TServidor;
 
 class ConexaoTest : public ::testing::TestWithParam<TServidor> {
 protected:
-    void SetUp() override {
-        FConexao = teste::Conectar(GetParam());
-    }
+    void SetUp() override { FConexao = teste::Conectar(GetParam()); }
     bool Firebird() const { return GetParam() == TServidor::Firebird; }
     std::string DescricaoProduto(int codigo) {
         auto c = FConexao->Consultar("select descricao from produtos where codigo = :c", {{"c", codigo}});
@@ -187,13 +186,10 @@ TEST_P(ConexaoTest, ArrayVazioNaoFazNada) {
 }
 
 TEST_P(ConexaoTest, ErroDoServidorTemOTipoDoServidorEASuaMensagem) {
-    try {
-        FConexao->Consultar("select x from tabela_que_nao_existe");
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), Firebird() ? "EIBNativeException" : "EMySQLNativeException");
-        EXPECT_NE(MaiusculasAscii(e.what()).find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << e.what();
-    }
+    const teste::TFalha falha =
+        teste::FalhaDe<Exception>([&] { FConexao->Consultar("select x from tabela_que_nao_existe"); });
+    EXPECT_EQ(falha.Tipo, Firebird() ? "EIBNativeException" : "EMySQLNativeException");
+    EXPECT_NE(MaiusculasAscii(falha.Mensagem).find("TABELA_QUE_NAO_EXISTE"), std::string::npos) << falha.Mensagem;
     EXPECT_THROW(FConexao->Consultar("select codigo from lojas where codigo = :c"), EFDException);
 }
 
@@ -201,13 +197,9 @@ TEST_P(ConexaoTest, SenhaErradaRecusada) {
     auto p = teste::Parametros(GetParam());
     for (auto& l : p)
         if (l.rfind("Password=", 0) == 0) l = "Password=errada";
-    try {
-        TConexao::Abrir(p);
-        FAIL() << "sem falha";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.KindName(), Firebird() ? "EIBNativeException" : "EMySQLNativeException");
-        EXPECT_FALSE(std::string(e.what()).empty());
-    }
+    const teste::TFalha falha = teste::FalhaDe<Exception>([&] { TConexao::Abrir(p); });
+    EXPECT_EQ(falha.Tipo, Firebird() ? "EIBNativeException" : "EMySQLNativeException");
+    EXPECT_FALSE(falha.Mensagem.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, ConexaoTest, teste::Servidores(), teste::NomeServidor);
@@ -254,12 +246,7 @@ TEST(MariaDBTest, PortaSoComDigitos) {
                                                              "+" + numero}) {
         TParametrosConexao p = TParametrosConexao::DeLista(teste::Parametros(TServidor::MariaDB));
         p.Port = porta;
-        try {
-            TConexao::Abrir(p);
-            ADD_FAILURE() << porta;
-        } catch (const EFDException& e) {
-            EXPECT_EQ(std::string(e.what()), "Porta '" + porta + "' inválida");
-        }
+        EXPECT_THROW_MSG(TConexao::Abrir(p), EFDException, "Porta '" + porta + "' inválida");
     }
 }
 
