@@ -238,7 +238,7 @@ TEST_F(LimitesXlsx, XmlQuePedeMemoriaDemaisERecusado) {
         {"atributo de 20 MB", "<row r=\"1\" x=\"" + std::string(20u << 20, 'a') + "\"><c><v>1</v></c></row>"},
         {"comentário de 20 MB", "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><!--" + std::string(20u << 20, 'x') +
                                     "-->"},
-        {"dois milhões de níveis", Repetir("<a>", 2000000)},
+        {"trezentos mil níveis", Repetir("<abcdefghij>", 300000)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -201,16 +201,17 @@ TEST(XmlSimples, DeixaParaOExpatOQueNaoESimples) {
 // limit (1 MB of names) a nesting is left to expat, whose memory the reader
 // bounds, rather than held here without end.
 TEST(XmlSimples, AninhamentoSemFimFicaParaOExpat) {
-    for (const size_t niveis : {size_t{400000}, size_t{600000}}) {
+    const std::string nome = "a" + std::string(99, 'b');
+    for (const size_t niveis : {size_t{10000}, size_t{11000}}) {
         SCOPED_TRACE(niveis);
         std::string xml;
-        xml.reserve(niveis * 9);
-        for (size_t i = 0; i < niveis; ++i) xml += "<ab>";
-        for (size_t i = 0; i < niveis; ++i) xml += "</ab>";
+        xml.reserve(niveis * (2 * nome.size() + 5));
+        for (size_t i = 0; i < niveis; ++i) xml += "<" + nome + ">";
+        for (size_t i = 0; i < niveis; ++i) xml += "</" + nome + ">";
         const TResultado expat = PorExpat(xml);
         ASSERT_TRUE(expat.Aceito);
         const TResultado simples = PeloSimples(xml, 65536);
-        EXPECT_EQ(simples.Aceito, niveis * 2 <= (size_t{1} << 20));
+        EXPECT_EQ(simples.Aceito, niveis * nome.size() <= (size_t{1} << 20));
         if (simples.Aceito) {
             EXPECT_EQ(simples.Log, expat.Log);
         }
