@@ -98,33 +98,6 @@ private:
     fs::path FSaida, FErros;
 };
 
-Linha LinhaProduto(const std::string& codigo) {
-    Linha l(42, "0");
-    l[0] = "1";
-    l[1] = "7890000000001";
-    l[2] = codigo;
-    l[3] = "55";
-    l[4] = "";
-    l[5] = "PRODUTO DE TESTE";
-    l[6] = "0901.21.00";
-    l[7] = "17.096.00";
-    l[9] = "53";
-    l[10] = "50";
-    l[11] = "01";
-    l[12] = l[13] = l[14] = "";
-    l[15] = "1,65";
-    l[16] = "7,6";
-    l[17] = "1102";
-    l[18] = "5102";
-    l[19] = "00";
-    l[20] = l[21] = l[24] = l[27] = l[32] = l[36] = "";
-    l[23] = "18";
-    l[37] = "SP810001";
-    l[38] = l[39] = l[40] = "01/02/2024";
-    l[41] = "0.0";
-    return l;
-}
-
 std::string Linhas(const std::string& texto) {
     std::string::size_type n = 0;
     for (size_t p = texto.find("\r\n"); p != std::string::npos; p = texto.find("\r\n", p + 2)) ++n;
@@ -163,7 +136,9 @@ protected:
         Limpar();
         Semear(*mariadb, "SOMARIADB");
         Semear(*firebird, "SOFIREBIRD");
-        teste::GravarPlanilhaTextos(pasta / "imendes.xlsx", {teste::TitulosIMendes(), LinhaProduto("9201")});
+        teste::GravarPlanilhaTextos(pasta / "imendes.xlsx",
+                                    {teste::TitulosIMendes(),
+                                     teste::LinhaIMendes("9201", "", "0901.21.00", "5102", "00", "18", "0")});
     }
     void TearDown() override {
         if (mariadb && firebird) Limpar();

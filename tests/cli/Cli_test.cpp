@@ -23,42 +23,6 @@ namespace fs = std::filesystem;
 using Linha = std::vector<std::string>;
 using teste::TServidor;
 
-// 42 cells of a product line; every number and date cell filled.
-Linha LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
-                   const std::string& cfopVenda, const std::string& cst, const std::string& icmsPdv,
-                   const std::string& redBc) {
-    Linha l(42, "0");
-    l[0] = "1";                  // ID
-    l[1] = "7890000000001";      // EAN
-    l[2] = codigo;               // Código Interno
-    l[3] = "55";                 // Código IMendes
-    l[4] = status;               // Status
-    l[5] = "PRODUTO DE TESTE";   // Descrição
-    l[6] = ncm;                  // NCM
-    l[7] = "17.096.00";          // CEST
-    l[9] = "53";                 // CST IPI
-    l[10] = "50";                // CST PIS/COFINS entrada
-    l[11] = "01";                // CST PIS/COFINS saída
-    l[12] = l[13] = l[14] = "";  // texts
-    l[15] = "1,65";              // % PIS
-    l[16] = "7,6";               // % COFINS
-    l[17] = "1102";              // CFOP compra
-    l[18] = cfopVenda;           // CFOP venda
-    l[19] = cst;                 // CST
-    l[20] = "";                  // CSOSN
-    l[21] = "";
-    l[23] = icmsPdv;             // % ICMS PDV
-    l[24] = "";
-    l[25] = redBc;               // % Red. BC ICMS
-    l[27] = "";
-    l[32] = "";
-    l[36] = "";
-    l[37] = "SP810001";          // Cód. Benefício
-    l[38] = l[39] = l[40] = "01/02/2024";
-    l[41] = "0.0";
-    return l;
-}
-
 class Cli : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
@@ -141,9 +105,9 @@ const std::string kIntocado = "11111111|2222222|5.102|000|7|0|ANTIGO";
 
 TEST_P(Cli, ImportaAPlanilhaEGravaOBackup) {
     const fs::path planilha = Planilha({
-        LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
-        LinhaIMendes("009002", "A", "2203.00.00", "5405", "", "0", "20"),
-        LinhaIMendes("9003", "P", "9999.99.99", "5949", "00", "12", "0"),
+        teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
+        teste::LinhaIMendes("009002", "A", "2203.00.00", "5405", "", "0", "20"),
+        teste::LinhaIMendes("9003", "P", "9999.99.99", "5949", "00", "12", "0"),
     });
     const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin"}, "senha1");
     ASSERT_EQ(rc, 0) << erros.str();
@@ -169,23 +133,23 @@ TEST_P(Cli, ImportaAPlanilhaEGravaOBackup) {
 TEST_P(Cli, FalhasNaoMudamNada) {
     Linha cabecalhoErrado = teste::TitulosIMendes();
     cabecalhoErrado[6] = "Ncm";
-    Linha numeroRuim = LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18,x", "0");
-    Linha codigoRuim = LinhaIMendes("90A1", "", "0901.21.00", "5102", "00", "18", "0");
+    Linha numeroRuim = teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18,x", "0");
+    Linha codigoRuim = teste::LinhaIMendes("90A1", "", "0901.21.00", "5102", "00", "18", "0");
     struct Caso {
         const char* nome;
         fs::path arquivo;
         const char* mensagem;
     } casos[] = {
         {"cabecalho", pasta / "cab.xlsx", "Coluna Ncm não esperada"},
-        {"numero", Planilha({LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), numeroRuim}, "num.xlsx"),
+        {"numero", Planilha({teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), numeroRuim}, "num.xlsx"),
          "'18,x' is not a valid floating point value"},
-        {"codigo", Planilha({LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), codigoRuim}, "cod.xlsx"),
+        {"codigo", Planilha({teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), codigoRuim}, "cod.xlsx"),
          "'90A1' is not a valid integer value"},
         {"xls", pasta / "planilha.xls", "Tipo de arquivo não suportado"},
         {"sem pasta", fs::path("planilha.xlsx"), "Caminho inválido"},
     };
     teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
-                                {cabecalhoErrado, LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
+                                {cabecalhoErrado, teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
     teste::GravarBytes(pasta / "planilha.xls", "x");
     for (const auto& c : casos) {
         const int rc = Rodar({"importar", c.arquivo.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1");
@@ -204,9 +168,9 @@ TEST_P(Cli, FalhasNaoMudamNada) {
 // lead-in on a line of its own (no lone CR to print it over the lead-in), and
 // the backup is named.
 TEST_P(Cli, FalhaDaAtualizacaoEmLinhasLegiveis) {
-    Linha longa = LinhaIMendes("9002", "", "0901.21.00", "5102", "00", "18", "0");
+    Linha longa = teste::LinhaIMendes("9002", "", "0901.21.00", "5102", "00", "18", "0");
     longa[37] = "SP8100010001";  // the column holds 10 characters
-    const fs::path planilha = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0"), longa});
+    const fs::path planilha = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0"), longa});
     EXPECT_EQ(Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1"), 1);
     const std::string texto = erros.str();
     EXPECT_EQ(texto.find('\r'), std::string::npos) << texto;
@@ -222,8 +186,8 @@ TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
     Linha cabecalhoErrado = teste::TitulosIMendes();
     cabecalhoErrado[6] = "Ncm";
     teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
-                                {cabecalhoErrado, LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
-    const fs::path boa = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20")});
+                                {cabecalhoErrado, teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
+    const fs::path boa = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20")});
     fs::remove_all(erp / "Varelo");
     for (const fs::path& planilha : {pasta / "cab.xlsx", boa}) {
         const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1");
@@ -236,7 +200,7 @@ TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
 }
 
 TEST_P(Cli, LoginRecusadoNuncaChegaAImportacao) {
-    const fs::path planilha = Planilha({LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0")});
+    const fs::path planilha = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0")});
     struct Caso {
         const char* usuario;
         const char* senha;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "OuvinteMudo.h"
 #include "Falhas.h"
 #include "PastaTemporaria.h"
 #include "Util.VariaveisGlobais.h"
@@ -16,38 +17,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Listens on 127.0.0.1 and never accepts: the system completes the TCP
-// connection, and then nothing ever comes back.
-class TOuvinteMudo {
-public:
-    TOuvinteMudo() {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            throw std::runtime_error("não foi possível abrir o socket de escuta");
-        FPorta = ntohs(a.sin_port);
-    }
-    ~TOuvinteMudo() { ::close(FSocket); }
-    TOuvinteMudo(const TOuvinteMudo&) = delete;
-    TOuvinteMudo& operator=(const TOuvinteMudo&) = delete;
-    int Porta() const { return FPorta; }
-
-private:
-    int FSocket = -1;
-    int FPorta = 0;
-};
-
 class TempoLimiteConexaoTest : public ::testing::TestWithParam<TServidor> {};
 
 // The opening gives up after the installation's time-out with a message that
 // says the server did not answer, and the data module stays closed.
 TEST_P(TempoLimiteConexaoTest, ServidorQueAceitaENuncaResponde) {
     constexpr int tempo = 2;
-    TOuvinteMudo ouvinte;
+    teste::TOuvinteMudo ouvinte;
     TEndereco e;
     e.Servidor = GetParam();
     e.Porta = ouvinte.Porta();

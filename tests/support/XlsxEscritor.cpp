@@ -191,4 +191,39 @@ std::string SharedStringsXml(const std::vector<std::string>& itens) {
     return s;
 }
 
+std::vector<std::string> LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
+                                      const std::string& cfopVenda, const std::string& cst, const std::string& icmsPdv,
+                                      const std::string& redBc) {
+    std::vector<std::string> l(42, "0");
+    l[0] = "1";                  // ID
+    l[1] = "7890000000001";      // EAN
+    l[2] = codigo;               // Código Interno
+    l[3] = "55";                 // Código IMendes
+    l[4] = status;               // Status
+    l[5] = "PRODUTO DE TESTE";   // Descrição
+    l[6] = ncm;                  // NCM
+    l[7] = "17.096.00";          // CEST
+    l[9] = "53";                 // CST IPI
+    l[10] = "50";                // CST PIS/COFINS entrada
+    l[11] = "01";                // CST PIS/COFINS saída
+    l[12] = l[13] = l[14] = "";  // texts
+    l[15] = "1,65";              // % PIS
+    l[16] = "7,6";               // % COFINS
+    l[17] = "1102";              // CFOP compra
+    l[18] = cfopVenda;           // CFOP venda
+    l[19] = cst;                 // CST
+    l[20] = "";                  // CSOSN
+    l[21] = "";
+    l[23] = icmsPdv;             // % ICMS PDV
+    l[24] = "";
+    l[25] = redBc;               // % Red. BC ICMS
+    l[27] = "";
+    l[32] = "";
+    l[36] = "";
+    l[37] = "SP810001";          // Cód. Benefício
+    l[38] = l[39] = l[40] = "01/02/2024";
+    l[41] = "0.0";
+    return l;
+}
+
 }  // namespace varelo::teste

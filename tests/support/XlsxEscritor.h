@@ -65,6 +65,12 @@ struct TPacoteManual {
 // The 42 column titles of an IMendes sheet, A to AP.
 const std::vector<std::string>& TitulosIMendes();
 
+// The 42 cells of a product line of an IMendes sheet, every number and date
+// cell filled (numbers with the decimal comma).
+std::vector<std::string> LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
+                                      const std::string& cfopVenda, const std::string& cst,
+                                      const std::string& icmsPdv, const std::string& redBc);
+
 // The XML of a styles part whose cellXfs carry these number format ids, with
 // the given custom formats (id, code).
 std::string EstilosXml(const std::vector<uint32_t>& formatosXf,

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <regex>
 
+#include "OuvinteMudo.h"
 #include "AmbienteJanelas.h"
 #include "DAO.Orbel.Conexao.h"
 #include "Model.Orbel.Usuario.h"
@@ -476,31 +477,6 @@ TEST_F(LoginNoServidor, OutroBancoReconectaEVoltaAoPrimeiroPasso) {
     EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
 }
 
-// Listens on 127.0.0.1 and never accepts: the system completes the TCP
-// connection, and then no server ever answers.
-class TOuvinteMudo {
-public:
-    TOuvinteMudo() {
-        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in e{};
-        e.sin_family = AF_INET;
-        e.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof e;
-        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&e), sizeof e) != 0 ||
-            ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&e), &n) != 0)
-            throw std::runtime_error("não foi possível abrir o socket de escuta");
-        FPorta = ntohs(e.sin_port);
-    }
-    ~TOuvinteMudo() { ::close(FSocket); }
-    TOuvinteMudo(const TOuvinteMudo&) = delete;
-    TOuvinteMudo& operator=(const TOuvinteMudo&) = delete;
-    int Porta() const { return FPorta; }
-
-private:
-    int FSocket = -1;
-    int FPorta = 0;
-};
-
 // kelmo.ini with one MySQL database on the silent listener.
 std::string KelmoMudo(int porta) {
     teste::InstalarInstalacaoDeTeste();
@@ -514,7 +490,7 @@ std::string KelmoMudo(int porta) {
 // "Entrar" disabled, and the wait ends with the connect time-out.
 TEST(LoginServidorMudo, JanelaSegueRespondendoEAEsperaTerminaNoTempoLimite) {
     constexpr int tempo = 2;
-    TOuvinteMudo ouvinte;
+    teste::TOuvinteMudo ouvinte;
     const std::string kelmo = KelmoMudo(ouvinte.Porta());
     TAmbienteJanelas a(&kelmo);
     ConfiguracaoInstalacao.TempoLimiteConexao = tempo;
@@ -564,7 +540,7 @@ TEST(LoginServidorMudo, JanelaSegueRespondendoEAEsperaTerminaNoTempoLimite) {
 // Closing the program while the worker waits: the window waits for it
 // before the data modules go.
 TEST(LoginServidorMudo, FecharDuranteAValidacaoEsperaOTrabalho) {
-    TOuvinteMudo ouvinte;
+    teste::TOuvinteMudo ouvinte;
     const std::string kelmo = KelmoMudo(ouvinte.Porta());
     auto a = std::make_unique<TAmbienteJanelas>(&kelmo);
     ConfiguracaoInstalacao.TempoLimiteConexao = 1;

@@ -41,35 +41,6 @@ using teste::TAmbienteJanelas;
 
 const std::string kIntocado = "11111111|5.102|000|ANTIGO";
 
-// 42 cells of a product line of an IMendes sheet.
-Linha LinhaIMendes(const std::string& codigo, const std::string& ncm) {
-    Linha l(42, "0");
-    l[0] = "1";
-    l[1] = "7890000000001";
-    l[2] = codigo;
-    l[3] = "55";
-    l[4] = "";
-    l[5] = "PRODUTO DE TESTE";
-    l[6] = ncm;
-    l[7] = "17.096.00";
-    l[9] = "53";
-    l[10] = "50";
-    l[11] = "01";
-    l[12] = l[13] = l[14] = "";
-    l[15] = "1,65";
-    l[16] = "7,6";
-    l[17] = "1102";
-    l[18] = "5102";
-    l[19] = "60";
-    l[20] = l[21] = l[24] = l[27] = l[32] = l[36] = "";
-    l[23] = "18";
-    l[25] = "20";
-    l[37] = "SP810001";
-    l[38] = l[39] = l[40] = "01/02/2024";
-    l[41] = "0.0";
-    return l;
-}
-
 class TelaInicial : public ::testing::Test {
 protected:
     explicit TelaInicial(bool comAnimacao = true) : a(&kelmo, comAnimacao) {}
@@ -125,8 +96,8 @@ protected:
     }
     void Escolher(const std::string& arquivo) { Escolher(std::vector<std::string>{arquivo}); }
     fs::path Planilha(const std::string& nome = "imendes.xlsx") {
-        teste::GravarPlanilhaTextos(a.Pasta() / nome, {teste::TitulosIMendes(), LinhaIMendes("9101", "0901.21.00"),
-                                                       LinhaIMendes("9102", "2203.00.00")});
+        teste::GravarPlanilhaTextos(a.Pasta() / nome, {teste::TitulosIMendes(), teste::LinhaIMendes("9101", "", "0901.21.00", "5102", "60", "18", "20"),
+                                                       teste::LinhaIMendes("9102", "", "2203.00.00", "5102", "60", "18", "20")});
         return a.Pasta() / nome;
     }
     bool Esperar() {
