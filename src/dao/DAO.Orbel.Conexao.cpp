@@ -74,10 +74,7 @@ void TDAOOrbelConexao::VerificarLegibilidade() const {
         }
     }
     const std::string porta = ValorParametro("Port");
-    if (!porta.empty()) {
-        legivel = legivel && porta.size() <= 5 && porta.find_first_not_of("0123456789") == std::string::npos &&
-                  std::stoi(porta) >= 1 && std::stoi(porta) <= 65535;
-    }
+    if (!porta.empty() && db::PortaDecimal(porta) == 0) legivel = false;
     if (legivel) return;
     const std::string banco = BancoSelecionado.empty() ? std::string("escolhido") : "\"" + BancoSelecionado + "\"";
     throw Exception("O apontamento do banco " + banco +

@@ -29,8 +29,6 @@ char ParaAnsi(char32_t cp) {
     return '?';
 }
 
-std::string MensagemSistema(int erro) { return std::strerror(erro); }
-
 }  // namespace
 
 bool RepresentavelEmAnsi(char32_t codepoint) { return codepoint == U'?' || ParaAnsi(codepoint) != '?'; }
@@ -71,8 +69,7 @@ std::string AnsiParaUtf8(std::string_view ansi) {
 std::string LerArquivoAnsi(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     if (!in) {
-        throw EInOutError(fmt::format("Não foi possível abrir o arquivo \"{}\": {}", caminho.string(),
-                                      MensagemSistema(errno)));
+        throw ErroDeArquivo("abrir", caminho, errno);
     }
     std::ostringstream conteudo;
     conteudo << in.rdbuf();
@@ -130,8 +127,7 @@ void TArquivoTextoAnsi::Fechar() {
 }
 
 void TArquivoTextoAnsi::Falhar(const char* acao) {
-    throw EInOutError(
-        fmt::format("Não foi possível {} o arquivo \"{}\": {}", acao, FCaminho.string(), MensagemSistema(errno)));
+    throw ErroDeArquivo(acao, FCaminho, errno);
 }
 
 }  // namespace varelo

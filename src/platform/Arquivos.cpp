@@ -15,15 +15,6 @@
 
 namespace varelo {
 
-namespace {
-
-[[noreturn]] void Falhar(const std::string& acao, const std::filesystem::path& caminho, int erro) {
-    throw EInOutError(fmt::format("Não foi possível {} o arquivo \"{}\": {}", acao, caminho.string(),
-                                  std::strerror(erro)));
-}
-
-}  // namespace
-
 std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const std::string& sufixo) {
     // The process id keeps two processes apart, the counter two calls of one
     // process; a name left by a dead process with the same id is skipped.
@@ -39,7 +30,7 @@ std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const st
             ::close(fd);
             return caminho;
         }
-        if (errno != EEXIST || tentativa >= 1000) Falhar("criar", caminho, errno);
+        if (errno != EEXIST || tentativa >= 1000) throw ErroDeArquivo("criar", caminho, errno);
     }
 }
 
@@ -48,10 +39,10 @@ bool RenomearSemSubstituir(const std::filesystem::path& de, const std::filesyste
     if (errno == EEXIST) return false;
     // Some file systems do not offer the no-replace rename: a hard link claims
     // the name just as atomically, and fails on a name that is taken.
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Falhar("renomear", de, errno);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throw ErroDeArquivo("renomear", de, errno);
     if (::link(de.c_str(), para.c_str()) != 0) {
         if (errno == EEXIST) return false;
-        Falhar("renomear", de, errno);
+        throw ErroDeArquivo("renomear", de, errno);
     }
     ::unlink(de.c_str());
     return true;

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -17,6 +18,10 @@ std::string KindNameOf(const std::exception& e) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(bruto, nullptr, nullptr, &status), std::free);
     return status == 0 && nome ? std::string(nome.get()) : std::string(bruto);
+}
+
+EInOutError ErroDeArquivo(const std::string& acao, const std::filesystem::path& caminho, int erro) {
+    return EInOutError("Não foi possível " + acao + " o arquivo \"" + caminho.string() + "\": " + std::strerror(erro));
 }
 
 std::string MensagemDe(const std::exception& e) {

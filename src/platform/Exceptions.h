@@ -3,6 +3,7 @@
 // (kind name "Exception") with a fixed Portuguese message; the kinds below it
 // stand for the run-time library's own failures and keep their own names,
 // which the error box shows.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     using Exception::Exception;
     std::string KindName() const override { return "EConvertError"; }
 };
+
+// "Não foi possível <acao> o arquivo "<caminho>": <the system's message for erro>".
+EInOutError ErroDeArquivo(const std::string& acao, const std::filesystem::path& caminho, int erro);
 
 // An index outside a list.
 class EArgumentOutOfRangeException : public Exception {

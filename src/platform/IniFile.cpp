@@ -110,8 +110,7 @@ void GravarValorIni(const std::filesystem::path& arquivo, const std::string& sec
     temporario += ".tmp";
     const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC, modo);
     if (fd < 0) {
-        throw EInOutError(fmt::format("Não foi possível gravar o arquivo \"{}\": {}", arquivo.string(),
-                                      std::strerror(errno)));
+        throw ErroDeArquivo("gravar", arquivo, errno);
     }
     ::fchmod(fd, modo);
     ::close(fd);
@@ -128,8 +127,7 @@ void GravarValorIni(const std::filesystem::path& arquivo, const std::string& sec
         const int erro = errno;
         std::error_code ignorado;
         std::filesystem::remove(temporario, ignorado);
-        throw EInOutError(
-            fmt::format("Não foi possível gravar o arquivo \"{}\": {}", arquivo.string(), std::strerror(erro)));
+        throw ErroDeArquivo("gravar", arquivo, erro);
     }
 }
 

@@ -138,8 +138,7 @@ std::string VersaoExecutavel() {
 namespace {
 
 [[noreturn]] void FalharCriacao(const fs::path& caminho, int erro) {
-    throw EInOutError(
-        fmt::format("Não foi possível criar o arquivo \"{}\": {}", caminho.string(), std::strerror(erro)));
+    throw ErroDeArquivo("criar", caminho, erro);
 }
 
 // Creates the file empty for its owner only (it holds the remembered login);

@@ -29,6 +29,13 @@ TParametrosConexao TParametrosConexao::DeLista(const std::vector<std::string>& l
     return p;
 }
 
+unsigned PortaDecimal(std::string_view texto) {
+    if (texto.empty() || texto.size() > 5 || texto.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    unsigned porta = 0;
+    for (const char c : texto) porta = porta * 10 + static_cast<unsigned>(c - '0');
+    return porta <= 65535 ? porta : 0;
+}
+
 size_t TCursor::IndiceDe(std::string_view nome) const {
     std::string n = MaiusculasAscii(nome);
     for (size_t i = 0; i < FCampos.size(); ++i)

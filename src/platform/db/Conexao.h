@@ -29,6 +29,11 @@ inline constexpr int TempoLimiteBloqueioPadrao = 50;
 // DriverID (MySQL or FB), Server, Port, User_Name, Password, Database.
 // MonitorBy and Protocol are accepted and ignored: no trace is ever sent.
 // The time-outs are not lines of the list: they come from the installation.
+// The number of a TCP port written in decimal digits, 1 to 65535; 0 for any
+// other text. A partly numeric text ("3306x", " 3306", "-1") is not read as
+// far as it goes: it would connect somewhere nobody asked for.
+unsigned PortaDecimal(std::string_view texto);
+
 struct TParametrosConexao {
     TDriver Driver = TDriver::MySQL;
     std::string Server, Port, UserName, Password, Database;

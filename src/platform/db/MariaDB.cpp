@@ -257,14 +257,9 @@ public:
         if (!FMysql) throw EFDException("Memória insuficiente para a conexão MySQL");
         MYSQL* m = FMysql.get();
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        // Decimal digits only, 1 to 65535: a partly numeric text ("3306x",
-        // " 3306", "-1") is refused, not read as far as it goes.
-        unsigned porta = 0;
-        if (!p.Port.empty()) {
-            const bool digitos = p.Port.size() <= 5 && p.Port.find_first_not_of("0123456789") == std::string::npos;
-            porta = digitos ? static_cast<unsigned>(std::stoul(p.Port)) : 0;
-            if (porta < 1 || porta > 65535) throw EFDException("Porta '" + p.Port + "' inválida");
-        }
+        // No port: the client library's default.
+        const unsigned porta = p.Port.empty() ? 0 : PortaDecimal(p.Port);
+        if (!p.Port.empty() && porta == 0) throw EFDException("Porta '" + p.Port + "' inválida");
         // Bounds the TCP connect and the wait for the server's greeting; with
         // no time-out a server that accepts and never answers holds the
         // client for ever. No read or write time-out: the same bound on every
