@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Controller.IMendes.Produto.h"
-#include "Controller.Importacao.Excel.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
 #include "GeradorPlanilhaIMendes.h"
 #include "PisoXml.h"
-#include "RegionalSettings.h"
-#include "Util.Funcoes.h"
+#include "platform/RegionalSettings.h"
+#include "util/Util.Funcoes.h"
 
 namespace {
 

@@ -1,20 +1,22 @@
 # One static library per layer folder. Sources are picked up from the folder
 # (and its subfolders) so that adding a unit needs no edit here.
 function(varelo_layer name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
     # A layer without units yet: only its headers and dependencies.
     add_library(varelo_${name} INTERFACE)
-    target_include_directories(varelo_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(varelo_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(varelo_${name} INTERFACE ${L_LIBS})
     return()
   endif()
   add_library(varelo_${name} STATIC ${sources})
-  target_include_directories(varelo_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(varelo_${name} PUBLIC ${L_LIBS})
+  # Includes are rooted at src/ ("platform/Text.h"), so that a header's name says
+  # which layer it belongs to.
+  target_include_directories(varelo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(varelo_${name} PUBLIC ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
   varelo_warnings(varelo_${name})
 endfunction()
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "ApoioFuzz.h"
-#include "DAO.Orbel.Conexao.h"
-#include "Exceptions.h"
-#include "Text.h"
-#include "Util.Apontamentos.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "util/Util.Apontamentos.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "ApoioFuzz.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "ApoioFuzz.h"
-#include "Controller.Importacao.Excel.h"
-#include "Exceptions.h"
-#include "RegionalSettings.h"
-#include "Text.h"
-#include "xlsx/XlsxLeitor.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Text.h"
+#include "platform/xlsx/XlsxLeitor.h"
 
 using namespace varelo;
 

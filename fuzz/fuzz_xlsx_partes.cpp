@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ApoioFuzz.h"
-#include "Exceptions.h"
-#include "RegionalSettings.h"
-#include "xlsx/XlsxLeitor.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLeitor.h"
 
 using namespace varelo;
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "ApoioFuzz.h"
-#include "xlsx/XlsxXml.h"
+#include "platform/xlsx/XlsxXml.h"
 
 using namespace varelo;
 

@@ -35,17 +35,17 @@
 #include <vector>
 
 #include "PisoXml.h"
-#include "Controller.Aplicacao.h"
-#include "Controller.IMendes.Conversao.h"
-#include "Controller.IMendes.Produto.h"
-#include "Controller.Importacao.Excel.h"
-#include "Controller.Login.h"
-#include "Controller.Orbel.Produto.h"
-#include "DAO.Orbel.Produto.h"
-#include "KaCriptografa.h"
-#include "Model.Orbel.Usuario.h"
-#include "Util.VariaveisGlobais.h"
-#include "db/Conexao.h"
+#include "controller/Controller.Aplicacao.h"
+#include "controller/Controller.IMendes.Conversao.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "controller/Controller.Login.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "util/KaCriptografa.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "platform/db/Conexao.h"
 
 namespace {
 

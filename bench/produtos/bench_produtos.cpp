@@ -21,11 +21,11 @@
 #include <random>
 #include <thread>
 
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Produto.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
-#include "db/ArrayRapido.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "platform/db/ArrayRapido.h"
 
 using namespace varelo;
 

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include <fmt/format.h>
 #include <termios.h>
@@ -8,18 +8,18 @@
 #include <iostream>
 #include <optional>
 
-#include "Controller.Aplicacao.h"
-#include "Controller.Login.h"
-#include "Controller.Operacoes.h"
-#include "Exceptions.h"
-#include "Model.Orbel.Loja.h"
-#include "Model.Orbel.Usuario.h"
-#include "Paths.h"
-#include "RegionalSettings.h"
-#include "Text.h"
-#include "Util.Apontamentos.h"
-#include "Util.Funcoes.h"
-#include "Util.VariaveisGlobais.h"
+#include "controller/Controller.Aplicacao.h"
+#include "controller/Controller.Login.h"
+#include "controller/Controller.Operacoes.h"
+#include "platform/Exceptions.h"
+#include "model/Model.Orbel.Loja.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Paths.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Text.h"
+#include "util/Util.Apontamentos.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::cli {
 

@@ -1,11 +1,11 @@
-#include "Controller.Aplicacao.h"
+#include "controller/Controller.Aplicacao.h"
 
-#include "Arquivos.h"
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Produto.h"
-#include "DAO.Orbel.Usuario.h"
-#include "RegionalSettings.h"
-#include "Util.Provider.Criptografia.h"
+#include "platform/Arquivos.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Usuario.h"
+#include "platform/RegionalSettings.h"
+#include "util/Util.Provider.Criptografia.h"
 
 namespace varelo {
 

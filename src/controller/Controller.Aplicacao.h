@@ -2,7 +2,7 @@
 // The process-wide data modules, created in start-up order (connection,
 // products, operators, cipher) and destroyed in reverse order, for the windows
 // and the command line alike.
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo {
 

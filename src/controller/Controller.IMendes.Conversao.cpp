@@ -1,8 +1,8 @@
-#include "Controller.IMendes.Conversao.h"
+#include "controller/Controller.IMendes.Conversao.h"
 
-#include "Controller.Orbel.Produto.h"
-#include "RegionalSettings.h"
-#include "Text.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

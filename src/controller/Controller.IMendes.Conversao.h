@@ -2,8 +2,8 @@
 // The module's tax rules: from an IMendes product to the ERP's tax fields.
 #include <cstddef>
 
-#include "Controller.IMendes.Produto.h"
-#include "Model.Orbel.Produto.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "model/Model.Orbel.Produto.h"
 
 namespace varelo {
 

@@ -1,13 +1,13 @@
-#include "Controller.IMendes.Produto.h"
+#include "controller/Controller.IMendes.Produto.h"
 
 #include <array>
 #include <exception>
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "RegionalSettings.h"
-#include "xlsx/XlsxTexto.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxTexto.h"
 
 namespace varelo {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Model.IMendes.Produto.h"
-#include "Model.Linha.h"
+#include "model/Model.IMendes.Produto.h"
+#include "model/Model.Linha.h"
 
 namespace varelo {
 

@@ -1,9 +1,9 @@
-#include "Controller.Importacao.Excel.h"
+#include "controller/Controller.Importacao.Excel.h"
 
 #include <exception>
 
-#include "Exceptions.h"
-#include "Util.Funcoes.h"
+#include "platform/Exceptions.h"
+#include "util/Util.Funcoes.h"
 
 namespace varelo {
 

@@ -4,7 +4,7 @@
 // columns mean.
 #include <string>
 
-#include "Model.Linha.h"
+#include "model/Model.Linha.h"
 
 namespace varelo {
 

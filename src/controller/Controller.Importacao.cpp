@@ -1,8 +1,8 @@
-#include "Controller.Importacao.h"
+#include "controller/Controller.Importacao.h"
 
-#include "Controller.IMendes.Produto.h"
-#include "Controller.Importacao.Excel.h"
-#include "Exceptions.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/Exceptions.h"
 
 namespace varelo {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Model.Arquivo.h"
+#include "model/Model.Arquivo.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "Controller.Login.h"
+#include "controller/Controller.Login.h"
 
 namespace varelo {
 

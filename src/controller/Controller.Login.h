@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Model.Orbel.Usuario.h"
+#include "model/Model.Orbel.Usuario.h"
 
 namespace varelo {
 

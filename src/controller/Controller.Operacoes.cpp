@@ -1,11 +1,11 @@
-#include "Controller.Operacoes.h"
+#include "controller/Controller.Operacoes.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 #include <future>
 
-#include "Controller.Orbel.Produto.h"
+#include "controller/Controller.Orbel.Produto.h"
 
 namespace varelo {
 

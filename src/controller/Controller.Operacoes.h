@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "Controller.Importacao.h"
-#include "Exceptions.h"
-#include "RegionalSettings.h"
+#include "controller/Controller.Importacao.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
 
 namespace varelo {
 

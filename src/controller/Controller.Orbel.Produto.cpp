@@ -1,7 +1,7 @@
-#include "Controller.Orbel.Produto.h"
+#include "controller/Controller.Orbel.Produto.h"
 
-#include "DAO.Orbel.Produto.h"
-#include "Exceptions.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/Exceptions.h"
 
 namespace varelo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Model.Orbel.Produto.h"
+#include "model/Model.Orbel.Produto.h"
 
 namespace varelo {
 

@@ -1,11 +1,11 @@
-#include "DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Conexao.h"
 
-#include "AnsiText.h"
-#include "Exceptions.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 

@@ -1,10 +1,10 @@
-#include "DAO.Orbel.Produto.Csv.h"
+#include "dao/DAO.Orbel.Produto.Csv.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "AnsiText.h"
+#include "platform/AnsiText.h"
 
 namespace varelo {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RegionalSettings.h"
-#include "db/Conexao.h"
+#include "platform/RegionalSettings.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 

@@ -1,14 +1,14 @@
-#include "DAO.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Produto.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "Arquivos.h"
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Produto.Csv.h"
-#include "Exceptions.h"
-#include "Paths.h"
-#include "db/ArrayRapido.h"
+#include "platform/Arquivos.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.Csv.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/db/ArrayRapido.h"
 
 namespace varelo {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Model.Orbel.Produto.h"
-#include "RegionalSettings.h"
+#include "model/Model.Orbel.Produto.h"
+#include "platform/RegionalSettings.h"
 
 namespace varelo {
 

@@ -1,12 +1,12 @@
-#include "DAO.Orbel.Usuario.h"
+#include "dao/DAO.Orbel.Usuario.h"
 
 #include <charconv>
 #include <memory>
 
-#include "AnsiText.h"
-#include "DAO.Orbel.Conexao.h"
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/AnsiText.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

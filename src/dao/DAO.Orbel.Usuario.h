@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Model.Orbel.Usuario.h"
+#include "model/Model.Orbel.Usuario.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "Demo.Erp.h"
+#include "demo/Demo.Erp.h"
 
 #include <firebird/Interface.h>
 #include <fmt/format.h>
@@ -7,12 +7,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "AnsiText.h"
-#include "Controller.IMendes.Produto.h"
-#include "Demo.Gif.h"
-#include "KaCriptografa.h"
-#include "Util.Funcoes.h"
-#include "db/Conexao.h"
+#include "platform/AnsiText.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "demo/Demo.Gif.h"
+#include "util/KaCriptografa.h"
+#include "util/Util.Funcoes.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo::demo {
 

@@ -1,4 +1,4 @@
-#include "Demo.Gif.h"
+#include "demo/Demo.Gif.h"
 
 #include <cmath>
 #include <cstdint>

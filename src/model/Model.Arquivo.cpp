@@ -1,7 +1,7 @@
-#include "Model.Arquivo.h"
+#include "model/Model.Arquivo.h"
 
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

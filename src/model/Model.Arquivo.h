@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Util.Types.h"
+#include "util/Util.Types.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "Model.IMendes.Produto.h"
+#include "model/Model.IMendes.Produto.h"
 
 namespace varelo {
 

@@ -4,7 +4,7 @@
 // and return values unchanged (no trimming, no conversion).
 #include <string>
 
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 namespace varelo {
 

@@ -1,9 +1,9 @@
-#include "Model.Linha.h"
+#include "model/Model.Linha.h"
 
 #include <algorithm>
 
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

@@ -1,3 +1,3 @@
-#include "Model.Orbel.Loja.h"
+#include "model/Model.Orbel.Loja.h"
 
 // Plain record: everything lives in the header.

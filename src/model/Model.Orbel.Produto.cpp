@@ -1,6 +1,6 @@
-#include "Model.Orbel.Produto.h"
+#include "model/Model.Orbel.Produto.h"
 
-#include "Util.Funcoes.h"
+#include "util/Util.Funcoes.h"
 
 namespace varelo {
 

@@ -1,6 +1,6 @@
-#include "Model.Orbel.Usuario.h"
+#include "model/Model.Orbel.Usuario.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Model.Orbel.Loja.h"
+#include "model/Model.Orbel.Loja.h"
 
 namespace varelo {
 

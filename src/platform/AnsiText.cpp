@@ -1,4 +1,4 @@
-#include "AnsiText.h"
+#include "platform/AnsiText.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

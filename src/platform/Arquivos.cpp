@@ -1,4 +1,4 @@
-#include "Arquivos.h"
+#include "platform/Arquivos.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "AnsiText.h"
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 #include <fmt/format.h>
 #include <langinfo.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <sys/time.h>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo {
 

@@ -1,9 +1,9 @@
-#include "KaCriptografa.h"
+#include "util/KaCriptografa.h"
 
 #include <algorithm>
 
-#include "Exceptions.h"
-#include "Text.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

@@ -1,10 +1,10 @@
-#include "Util.Apontamentos.h"
+#include "util/Util.Apontamentos.h"
 
 #include <fstream>
 
-#include "AnsiText.h"
-#include "Exceptions.h"
-#include "Paths.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
 
 namespace varelo {
 

@@ -1,11 +1,11 @@
 // The spreadsheet reader of Util.Funcoes: the first worksheet's used range as
 // texts, read by our own workbook reader (no Excel process).
-#include "Util.Funcoes.h"
+#include "util/Util.Funcoes.h"
 
 #include <utility>
 
-#include "RegionalSettings.h"
-#include "xlsx/XlsxLeitor.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLeitor.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "Util.Funcoes.h"
+#include "util/Util.Funcoes.h"
 
 #include <fcntl.h>
 #ifndef _WIN32
@@ -13,14 +13,14 @@
 #include <filesystem>
 #include <fmt/format.h>
 
-#include "AnsiText.h"
-#include "Exceptions.h"
-#include "IniFile.h"
-#include "Paths.h"
-#include "RegionalSettings.h"
-#include "Text.h"
-#include "Util.VariaveisGlobais.h"
-#include "VareloVersion.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Text.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "platform/VareloVersion.h"
 
 namespace varelo {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xlsx/XlsxLinha.h"
+#include "platform/xlsx/XlsxLinha.h"
 
 namespace varelo {
 

@@ -1,7 +1,7 @@
-#include "Util.Provider.Criptografia.h"
+#include "util/Util.Provider.Criptografia.h"
 
-#include "Util.Funcoes.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo {
 

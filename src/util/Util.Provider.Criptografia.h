@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "KaCriptografa.h"
+#include "util/KaCriptografa.h"
 
 namespace varelo {
 

@@ -1,6 +1,6 @@
-#include "Util.Types.h"
+#include "util/Util.Types.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace varelo {
 

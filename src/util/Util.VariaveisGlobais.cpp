@@ -1,11 +1,11 @@
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 #include <fmt/format.h>
 
-#include "Exceptions.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
 
 namespace varelo {
 

@@ -3,7 +3,7 @@
 // window thread only.
 #include <string>
 
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "View.Componentes.h"
+#include "view/View.Componentes.h"
 
 #include <QPalette>
 

@@ -1,4 +1,4 @@
-#include "View.ExceptionsController.h"
+#include "view/View.ExceptionsController.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "Util.VariaveisGlobais.h"
-#include "View.Mensagens.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Mensagens.h"
 
 namespace varelo {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 class QObject;
 

@@ -1,4 +1,4 @@
-#include "View.FormApontamento.h"
+#include "view/View.FormApontamento.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <fmt/format.h>
 
-#include "Util.Apontamentos.h"
-#include "Util.Funcoes.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.Componentes.h"
-#include "View.ExceptionsController.h"
-#include "View.FormLogin.h"
+#include "util/Util.Apontamentos.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormLogin.h"
 
 namespace varelo {
 

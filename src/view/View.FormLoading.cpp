@@ -1,4 +1,4 @@
-#include "View.FormLoading.h"
+#include "view/View.FormLoading.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,9 +7,9 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-#include "Exceptions.h"
-#include "Paths.h"
-#include "View.ExceptionsController.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "view/View.ExceptionsController.h"
 
 namespace varelo {
 

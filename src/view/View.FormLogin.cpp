@@ -1,4 +1,4 @@
-#include "View.FormLogin.h"
+#include "view/View.FormLogin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,17 +17,17 @@
 #include <cmath>
 #include <functional>
 
-#include "DAO.Orbel.Conexao.h"
-#include "Model.Orbel.Usuario.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.Componentes.h"
-#include "View.ExceptionsController.h"
-#include "View.FormApontamento.h"
-#include "View.FormTelaInicial.h"
-#include "View.Mensagens.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormTelaInicial.h"
+#include "view/View.Mensagens.h"
 
 namespace varelo {
 

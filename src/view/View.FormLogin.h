@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "Controller.Login.h"
+#include "controller/Controller.Login.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "View.FormTelaInicial.h"
+#include "view/View.FormTelaInicial.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,16 +18,16 @@
 #include <exception>
 #include <fmt/format.h>
 
-#include "Controller.Operacoes.h"
-#include "Model.Orbel.Usuario.h"
-#include "Paths.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.Componentes.h"
-#include "View.ExceptionsController.h"
-#include "View.FormLoading.h"
-#include "View.Mensagens.h"
+#include "controller/Controller.Operacoes.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormLoading.h"
+#include "view/View.Mensagens.h"
 
 namespace varelo {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 class QAction;
 class QFileDialog;

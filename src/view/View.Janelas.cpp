@@ -1,4 +1,4 @@
-#include "View.Janelas.h"
+#include "view/View.Janelas.h"
 
 namespace varelo {
 

@@ -5,10 +5,10 @@
 // cleared. The data modules must exist before and outlive them.
 #include <memory>
 
-#include "View.FormApontamento.h"
-#include "View.FormLoading.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLoading.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 
 namespace varelo {
 

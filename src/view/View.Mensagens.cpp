@@ -1,11 +1,11 @@
-#include "View.Mensagens.h"
+#include "view/View.Mensagens.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <memory>
 
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo {
 

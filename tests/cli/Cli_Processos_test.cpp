@@ -20,7 +20,7 @@
 #include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Cli.h"
+#include "cli/Cli.h"
 #include "PastaTemporaria.h"
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {

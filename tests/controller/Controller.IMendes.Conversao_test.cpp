@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "Controller.IMendes.Conversao.h"
-#include "Exceptions.h"
+#include "controller/Controller.IMendes.Conversao.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 
 namespace varelo {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Controller.Importacao.Excel.h"
-#include "Exceptions.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 #include "XlsxEscritor.h"
 
 namespace varelo {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Controller.Login.h"
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Usuario.h"
+#include "controller/Controller.Login.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Usuario.h"
 #include "FalhaEsperada.h"
 #include "TestServers.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 

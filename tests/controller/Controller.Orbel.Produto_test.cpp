@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Controller.Orbel.Produto.h"
-#include "Exceptions.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "ProdutosTeste.h"

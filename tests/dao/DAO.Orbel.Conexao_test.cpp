@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "AnsiText.h"
-#include "DAO.Orbel.Conexao.h"
+#include "platform/AnsiText.h"
+#include "dao/DAO.Orbel.Conexao.h"
 #include "FalhaEsperada.h"
 #include "TestServers.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 using teste::ServidoresTeste;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "DAO.Orbel.Produto.Csv.h"
-#include "DAO.Orbel.Produto.h"
-#include "Exceptions.h"
+#include "dao/DAO.Orbel.Produto.Csv.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "ProdutosTeste.h"

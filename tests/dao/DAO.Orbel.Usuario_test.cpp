@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Usuario.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Usuario.h"
 #include "FalhaEsperada.h"
 #include "TestServers.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 

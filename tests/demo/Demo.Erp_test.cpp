@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "Cli.h"
-#include "Demo.Erp.h"
-#include "Demo.Gif.h"
+#include "cli/Cli.h"
+#include "demo/Demo.Erp.h"
+#include "demo/Demo.Gif.h"
 #include "PastaTemporaria.h"
-#include "RegionalSettings.h"
-#include "db/Conexao.h"
+#include "platform/RegionalSettings.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {

@@ -9,7 +9,7 @@
 #include "OuvinteMudo.h"
 #include "Falhas.h"
 #include "PastaTemporaria.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 using namespace varelo::teste::falhas;

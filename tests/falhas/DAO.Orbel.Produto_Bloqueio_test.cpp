@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "Falhas.h"
 
 using namespace varelo;

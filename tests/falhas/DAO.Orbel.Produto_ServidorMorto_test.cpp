@@ -2,7 +2,7 @@
 // has a private server of its own, since it kills it.
 #include <gtest/gtest.h>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "Falhas.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "Falhas.h"
 
 using namespace varelo;

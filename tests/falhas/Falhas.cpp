@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::teste::falhas {
 

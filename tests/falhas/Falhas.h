@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
 #include "TestServers.h"
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo::teste::falhas {
 

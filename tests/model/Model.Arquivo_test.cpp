@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
-#include "Model.Arquivo.h"
+#include "model/Model.Arquivo.h"
 
 namespace varelo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Model.IMendes.Produto.h"
+#include "model/Model.IMendes.Produto.h"
 
 namespace varelo {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
-#include "Model.Linha.h"
-#include "Text.h"
+#include "platform/Exceptions.h"
+#include "model/Model.Linha.h"
+#include "platform/Text.h"
 
 namespace varelo {
 namespace {

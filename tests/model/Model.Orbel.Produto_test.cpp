@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Model.Orbel.Produto.h"
+#include "model/Model.Orbel.Produto.h"
 
 namespace varelo {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
-#include "Model.Orbel.Loja.h"
-#include "Model.Orbel.Usuario.h"
+#include "model/Model.Orbel.Loja.h"
+#include "model/Model.Orbel.Usuario.h"
 
 using namespace varelo;
 

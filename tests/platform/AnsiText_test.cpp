@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "AnsiText.h"
-#include "Exceptions.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace varelo {
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Arquivos.h"
-#include "Exceptions.h"
+#include "platform/Arquivos.h"
+#include "platform/Exceptions.h"
 #include "PastaTemporaria.h"
 
 namespace varelo {

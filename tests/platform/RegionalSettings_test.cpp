@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 namespace varelo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace varelo {
 namespace {

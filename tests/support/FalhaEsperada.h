@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo::teste {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 namespace varelo::teste {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "DAO.Orbel.Conexao.h"
-#include "DAO.Orbel.Produto.h"
-#include "RegionalSettings.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/RegionalSettings.h"
 #include "TestServers.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::teste {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::teste {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo::teste {
 

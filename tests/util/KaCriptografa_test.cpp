@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "KaCriptografa.h"
+#include "util/KaCriptografa.h"
 #include "PastaTemporaria.h"
-#include "Text.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
-#include "Util.Apontamentos.h"
+#include "util/Util.Apontamentos.h"
 
 namespace varelo {
 namespace {

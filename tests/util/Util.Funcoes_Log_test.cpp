@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
-#include "RegionalSettings.h"
-#include "Util.Funcoes.h"
+#include "platform/RegionalSettings.h"
+#include "util/Util.Funcoes.h"
 
 namespace varelo {
 namespace {

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
-#include "Paths.h"
+#include "platform/Paths.h"
 #include "PastaTemporaria.h"
-#include "Util.Funcoes.h"
-#include "Util.Types.h"
-#include "Util.VariaveisGlobais.h"
-#include "VareloVersion.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Types.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "platform/VareloVersion.h"
 
 namespace varelo {
 namespace {

@@ -6,16 +6,16 @@
 #include <QFileDialog>
 #include <QThread>
 
-#include "Demo.Gif.h"
-#include "Model.Orbel.Usuario.h"
-#include "RegionalSettings.h"
+#include "demo/Demo.Gif.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/RegionalSettings.h"
 #include "TestServers.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.ExceptionsController.h"
-#include "View.FormApontamento.h"
-#include "View.FormLoading.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLoading.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 
 namespace varelo::teste {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Controller.Aplicacao.h"
+#include "controller/Controller.Aplicacao.h"
 #include "PastaTemporaria.h"
-#include "View.Janelas.h"
-#include "View.Mensagens.h"
+#include "view/View.Janelas.h"
+#include "view/View.Mensagens.h"
 
 namespace varelo {
 class TViewFormApontamento;

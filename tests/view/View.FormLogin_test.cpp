@@ -23,16 +23,16 @@
 
 #include "OuvinteMudo.h"
 #include "AmbienteJanelas.h"
-#include "DAO.Orbel.Conexao.h"
-#include "Model.Orbel.Usuario.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "model/Model.Orbel.Usuario.h"
 #include "TestServers.h"
-#include "Util.Funcoes.h"
-#include "Util.Provider.Criptografia.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.ExceptionsController.h"
-#include "View.FormApontamento.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 
 namespace varelo {
 namespace {

@@ -22,15 +22,15 @@
 #include <regex>
 
 #include "AmbienteJanelas.h"
-#include "Model.Orbel.Usuario.h"
+#include "model/Model.Orbel.Usuario.h"
 #include "TestServers.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.FormApontamento.h"
-#include "View.FormLoading.h"
-#include "View.FormLogin.h"
-#include "View.FormTelaInicial.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLoading.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 #include "XlsxEscritor.h"
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "Logo.h"
+#include "demo/app/Logo.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string>
 
-#include "Demo.Erp.h"
-#include "Demo.Gif.h"
-#include "Logo.h"
+#include "demo/Demo.Erp.h"
+#include "demo/Demo.Gif.h"
+#include "demo/app/Logo.h"
 
 namespace {
 

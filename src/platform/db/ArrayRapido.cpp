@@ -1,4 +1,4 @@
-#include "db/ArrayRapido.h"
+#include "platform/db/ArrayRapido.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "db/ArrayRapidoInterno.h"
+#include "platform/db/ArrayRapidoInterno.h"
 
 namespace varelo::db {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo::db {
 

@@ -38,8 +38,8 @@
 #include <mutex>
 #include <thread>
 
-#include "AnsiText.h"
-#include "db/ArrayRapidoInterno.h"
+#include "platform/AnsiText.h"
+#include "platform/db/ArrayRapidoInterno.h"
 
 namespace varelo::db {
 

@@ -2,7 +2,7 @@
 // Shared pieces of the fast array paths (ArrayRapido*.cpp).
 #include <vector>
 
-#include "db/ArrayRapido.h"
+#include "platform/db/ArrayRapido.h"
 
 namespace varelo::db {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <deque>
 
-#include "db/ArrayRapidoInterno.h"
-#include "db/PosseMariaDB.h"
+#include "platform/db/ArrayRapidoInterno.h"
+#include "platform/db/PosseMariaDB.h"
 
 namespace varelo::db {
 

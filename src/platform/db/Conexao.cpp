@@ -1,7 +1,7 @@
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
-#include "Text.h"
-#include "db/Drivers.h"
+#include "platform/Text.h"
+#include "platform/db/Drivers.h"
 
 namespace varelo::db {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/Erros.h"
-#include "db/ParametrosSql.h"
-#include "db/Valor.h"
+#include "platform/db/Erros.h"
+#include "platform/db/ParametrosSql.h"
+#include "platform/db/Valor.h"
 
 namespace varelo::db {
 

@@ -2,7 +2,7 @@
 // The two drivers behind TConexao::Abrir.
 #include <memory>
 
-#include "db/Conexao.h"
+#include "platform/db/Conexao.h"
 
 namespace varelo::db {
 

@@ -3,7 +3,7 @@
 // their own and carry the server's message unchanged.
 #include <string>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo::db {
 

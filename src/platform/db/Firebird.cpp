@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "AnsiText.h"
-#include "db/Drivers.h"
+#include "platform/AnsiText.h"
+#include "platform/db/Drivers.h"
 
 namespace varelo::db {
 

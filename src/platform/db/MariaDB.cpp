@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "db/Drivers.h"
-#include "db/PosseMariaDB.h"
+#include "platform/db/Drivers.h"
+#include "platform/db/PosseMariaDB.h"
 
 namespace varelo::db {
 

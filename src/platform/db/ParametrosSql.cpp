@@ -1,4 +1,4 @@
-#include "db/ParametrosSql.h"
+#include "platform/db/ParametrosSql.h"
 
 namespace varelo::db {
 

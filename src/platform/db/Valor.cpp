@@ -1,11 +1,11 @@
-#include "db/Valor.h"
+#include "platform/db/Valor.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "Text.h"
-#include "db/Erros.h"
+#include "platform/Text.h"
+#include "platform/db/Erros.h"
 
 namespace varelo::db {
 

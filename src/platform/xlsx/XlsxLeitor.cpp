@@ -1,4 +1,4 @@
-#include "XlsxLeitor.h"
+#include "platform/xlsx/XlsxLeitor.h"
 
 #include <expat.h>
 #include <fmt/format.h>
@@ -18,10 +18,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "Exceptions.h"
-#include "Text.h"
-#include "XlsxTexto.h"
-#include "XlsxXml.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "platform/xlsx/XlsxTexto.h"
+#include "platform/xlsx/XlsxXml.h"
 
 namespace varelo::xlsx {
 

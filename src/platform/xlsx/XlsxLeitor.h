@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "RegionalSettings.h"
-#include "XlsxLinha.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLinha.h"
 
 namespace varelo::xlsx {
 

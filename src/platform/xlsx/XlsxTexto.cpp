@@ -1,4 +1,4 @@
-#include "XlsxTexto.h"
+#include "platform/xlsx/XlsxTexto.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 namespace varelo::xlsx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 
 namespace varelo::xlsx {
 

@@ -1,4 +1,4 @@
-#include "XlsxXml.h"
+#include "platform/xlsx/XlsxXml.h"
 
 #include <algorithm>
 #include <array>

@@ -18,12 +18,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "Controller.Aplicacao.h"
-#include "Paths.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.ExceptionsController.h"
-#include "View.Janelas.h"
-#include "View.Mensagens.h"
+#include "controller/Controller.Aplicacao.h"
+#include "platform/Paths.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.Janelas.h"
+#include "view/View.Mensagens.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "Cli.h"
-#include "Controller.Aplicacao.h"
-#include "Util.VariaveisGlobais.h"
-#include "View.ExceptionsController.h"
-#include "View.Janelas.h"
+#include "cli/Cli.h"
+#include "controller/Controller.Aplicacao.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.Janelas.h"
 
 int main(int argc, char** argv) {
     using namespace varelo;

@@ -14,8 +14,8 @@
 #include <random>
 
 #include "TestServers.h"
-#include "db/ArrayRapido.h"
-#include "db/Erros.h"
+#include "platform/db/ArrayRapido.h"
+#include "platform/db/Erros.h"
 
 using namespace varelo;
 using namespace varelo::db;

@@ -7,8 +7,8 @@
 
 #include "FalhaEsperada.h"
 #include "TestServers.h"
-#include "Text.h"
-#include "db/Conexao.h"
+#include "platform/Text.h"
+#include "platform/db/Conexao.h"
 
 using namespace varelo;
 using namespace varelo::db;

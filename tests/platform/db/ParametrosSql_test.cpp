@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FalhaEsperada.h"
-#include "db/Conexao.h"
-#include "db/ParametrosSql.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/ParametrosSql.h"
 
 using namespace varelo;
 using namespace varelo::db;

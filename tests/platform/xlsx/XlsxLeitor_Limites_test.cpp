@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "PastaTemporaria.h"
-#include "RegionalSettings.h"
+#include "platform/RegionalSettings.h"
 #include "XlsxEscritor.h"
-#include "xlsx/XlsxLeitor.h"
+#include "platform/xlsx/XlsxLeitor.h"
 
 namespace varelo {
 namespace {

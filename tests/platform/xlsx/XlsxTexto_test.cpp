@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
-#include "RegionalSettings.h"
-#include "xlsx/XlsxLinha.h"
-#include "xlsx/XlsxTexto.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLinha.h"
+#include "platform/xlsx/XlsxTexto.h"
 
 namespace varelo::xlsx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "xlsx/XlsxXml.h"
+#include "platform/xlsx/XlsxXml.h"
 
 namespace varelo::xlsx {
 namespace {
