@@ -10,17 +10,52 @@ namespace varelo::bench {
 
 namespace {
 
-const std::array<const char*, 42> kTitulos = {
-    "ID", "EAN", "Código Interno", "Código IMendes", "Status", "Descrição", "NCM", "CEST", "% IPI", "CST IPI",
-    "CST Pis/Cofins Ent.", "CST Pis/Cofins Sai.", "Nat. Rec. Isenta Pis/Cofins", "Lista", "Tipo", "% PIS",
-    "% COFINS", "CFOP Compra", "CFOP Venda", "CST", "CSOSN", "Mod. BC.", "% ICMS", "% ICMS PDV", "Simb. PDV",
-    "% Red. BC ICMS", "% Red. BC ICMS ST", "Mod. BC ST", "% ICMS ST", "IVA", "Pauta ST", "% FCP", "Antecipado",
-    "% Desoneração", "% Diferimento", "% de Isenção", "Cód. ANP", "Cód.Benefício", "Data Alteração",
-    "Data Revisão", "Data Último Consumo", "Valor Venda"};
+const std::array<const char*, 42> kTitulos = {"ID",
+                                              "EAN",
+                                              "Código Interno",
+                                              "Código IMendes",
+                                              "Status",
+                                              "Descrição",
+                                              "NCM",
+                                              "CEST",
+                                              "% IPI",
+                                              "CST IPI",
+                                              "CST Pis/Cofins Ent.",
+                                              "CST Pis/Cofins Sai.",
+                                              "Nat. Rec. Isenta Pis/Cofins",
+                                              "Lista",
+                                              "Tipo",
+                                              "% PIS",
+                                              "% COFINS",
+                                              "CFOP Compra",
+                                              "CFOP Venda",
+                                              "CST",
+                                              "CSOSN",
+                                              "Mod. BC.",
+                                              "% ICMS",
+                                              "% ICMS PDV",
+                                              "Simb. PDV",
+                                              "% Red. BC ICMS",
+                                              "% Red. BC ICMS ST",
+                                              "Mod. BC ST",
+                                              "% ICMS ST",
+                                              "IVA",
+                                              "Pauta ST",
+                                              "% FCP",
+                                              "Antecipado",
+                                              "% Desoneração",
+                                              "% Diferimento",
+                                              "% de Isenção",
+                                              "Cód. ANP",
+                                              "Cód.Benefício",
+                                              "Data Alteração",
+                                              "Data Revisão",
+                                              "Data Último Consumo",
+                                              "Valor Venda"};
 
-const std::array<const char*, 8> kProdutos = {"Feijão Carioca Tipo 1", "Açúcar Cristal", "Café Torrado e Moído",
-                                              "Óleo de Soja", "Macarrão Espaguete Sêmola", "Pão de Forma Integral",
-                                              "Água Mineral sem Gás", "Sabão em Pó Limão"};
+const std::array<const char*, 8> kProdutos = {
+    "Feijão Carioca Tipo 1",     "Açúcar Cristal",        "Café Torrado e Moído", "Óleo de Soja",
+    "Macarrão Espaguete Sêmola", "Pão de Forma Integral", "Água Mineral sem Gás", "Sabão em Pó Limão"};
 const std::array<const char*, 4> kNcm = {"07133399", "17019900", "09012100", "15079011"};
 const std::array<const char*, 4> kCst = {"00", "20", "40", "60"};
 
@@ -40,8 +75,8 @@ void GerarPlanilhaIMendes(const std::string& arquivo, int64_t linhas) {
     for (lxw_col_t c = 0; c < kTitulos.size(); ++c) worksheet_write_string(f, 0, c, kTitulos[c], nullptr);
     for (int64_t i = 1; i <= linhas; ++i) {
         const auto r = static_cast<lxw_row_t>(i);
-        const std::string descricao = std::string(kProdutos[i % kProdutos.size()]) + " " + std::to_string(i % 5000) +
-                                      (i % 2 ? " kg" : " un");
+        const std::string descricao =
+            std::string(kProdutos[i % kProdutos.size()]) + " " + std::to_string(i % 5000) + (i % 2 ? " kg" : " un");
         worksheet_write_number(f, r, 0, static_cast<double>(i), nullptr);
         worksheet_write_number(f, r, 1, 7891000000000.0 + static_cast<double>(i), nullptr);
         worksheet_write_string(f, r, 2, std::to_string(100000 + i).c_str(), nullptr);

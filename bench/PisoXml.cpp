@@ -15,12 +15,14 @@ size_t SomenteInflarEParsear(const std::string& arquivo) {
     size_t elementos = 0;
     XML_SetUserData(p, &elementos);
     XML_SetElementHandler(
-        p, [](void* d, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(d); }, [](void*, const XML_Char*) {});
+        p, [](void* d, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(d); },
+        [](void*, const XML_Char*) {});
     XML_SetCharacterDataHandler(p, [](void*, const XML_Char*, int) {});
     for (;;) {
         void* buf = XML_GetBuffer(p, 256 * 1024);
         const zip_int64_t n = zip_fread(f, buf, 256 * 1024);
-        if (n < 0 || XML_ParseBuffer(p, static_cast<int>(n), n == 0) == XML_STATUS_ERROR) throw std::runtime_error("xml");
+        if (n < 0 || XML_ParseBuffer(p, static_cast<int>(n), n == 0) == XML_STATUS_ERROR)
+            throw std::runtime_error("xml");
         if (n == 0) break;
     }
     XML_ParserFree(p);

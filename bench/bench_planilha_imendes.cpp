@@ -6,6 +6,13 @@
 //   bench_planilha_imendes [--planilha=ARQ.xlsx] [--linhas=N] [benchmark flags]
 //   bench_planilha_imendes --uma-leitura=ARQ.xlsx   (one timed read into IMendes
 //                                                   records; for /usr/bin/time -v)
+#include "GeradorPlanilhaIMendes.h"
+#include "PisoXml.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/RegionalSettings.h"
+#include "util/Util.Funcoes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,13 +22,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "controller/Controller.IMendes.Produto.h"
-#include "controller/Controller.Importacao.Excel.h"
-#include "GeradorPlanilhaIMendes.h"
-#include "PisoXml.h"
-#include "platform/RegionalSettings.h"
-#include "util/Util.Funcoes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // gerar_planilha_imendes ARQUIVO [LINHAS]: writes an IMendes sheet for the benchmarks.
+#include "GeradorPlanilhaIMendes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-
-#include "GeradorPlanilhaIMendes.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -3,14 +3,13 @@
 // program hands them one: each input is written to a file in a folder of this
 // process, removed at exit. A broken rule aborts, which libFuzzer reports
 // with the input.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace varelo::fuzz {
 

@@ -5,11 +5,6 @@
 // left short), and every list has its eight lines in the order of its kind.
 // The first five lines of the input, as Latin-1 texts, also make a MySQL
 // pointer that must give those very values back.
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "ApoioFuzz.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "platform/Exceptions.h"
@@ -18,6 +13,11 @@
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace varelo;
 
@@ -37,15 +37,16 @@ std::vector<std::string> Preparar(const std::string& apontamento) {
     TDAOOrbelConexao dao;
     dao.FDConnection1BeforeConnect();
     const std::vector<std::string> params = dao.Params();
-    if (ContadorLog() != registros) fuzz::Falhar("a preparação falhou (veja logvarelo.txt na pasta de trabalho) para: " + apontamento);
+    if (ContadorLog() != registros)
+        fuzz::Falhar("a preparação falhou (veja logvarelo.txt na pasta de trabalho) para: " + apontamento);
     return params;
 }
 
 void ConferirLista(const std::string& apontamento, const std::vector<std::string>& p) {
     const bool mysql = apontamento.find('|') != std::string::npos;
-    static const char* const kMySQL[] = {"DriverID=MySQL", "Server=", "User_Name=", "Password=",
+    static const char* const kMySQL[] = {"DriverID=MySQL", "Server=",   "User_Name=",       "Password=",
                                          "Port=",          "Database=", "MonitorBy=Remote", "Protocol=TCPIP"};
-    static const char* const kFirebird[] = {"DriverID=FB", "User_Name=sysdba", "Password=", "Port=3050",
+    static const char* const kFirebird[] = {"DriverID=FB", "User_Name=sysdba", "Password=",        "Port=3050",
                                             "Server=",     "Database=",        "MonitorBy=Remote", "Protocol=TCPIP"};
     const char* const* esperadas = mysql ? kMySQL : kFirebird;
     bool ok = p.size() == 8;
@@ -97,12 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
     }
     auto c = [](const std::string& t) { return UtilProviderCriptografia->Criptografa(t); };
-    const std::string apontamento =
-        "(" + c(campos[0]) + ")|" + c(campos[1]) + "|{" + c(campos[2]) + "}#" + c(campos[3]) + "#[" + c(campos[4]) + "]";
-    const std::vector<std::string> esperada = {"DriverID=MySQL",   "Server=" + campos[0], "User_Name=" + campos[1],
-                                               "Password=" + campos[2], "Port=" + campos[3], "Database=" + campos[4],
-                                               "MonitorBy=Remote", "Protocol=TCPIP"};
+    const std::string apontamento = "(" + c(campos[0]) + ")|" + c(campos[1]) + "|{" + c(campos[2]) + "}#" +
+                                    c(campos[3]) + "#[" + c(campos[4]) + "]";
+    const std::vector<std::string> esperada = {"DriverID=MySQL",        "Server=" + campos[0], "User_Name=" + campos[1],
+                                               "Password=" + campos[2], "Port=" + campos[3],   "Database=" + campos[4],
+                                               "MonitorBy=Remote",      "Protocol=TCPIP"};
     const std::vector<std::string> obtida = Preparar(apontamento);
-    if (obtida != esperada) fuzz::Falhar("os valores cifrados não voltam:\n" + Lista(obtida) + "em vez de\n" + Lista(esperada));
+    if (obtida != esperada)
+        fuzz::Falhar("os valores cifrados não voltam:\n" + Lista(obtida) + "em vez de\n" + Lista(esperada));
     return 0;
 }

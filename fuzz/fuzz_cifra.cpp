@@ -3,15 +3,15 @@
 // upper-case ones; and the input, read as Latin-1 and as UTF-8, enciphers to
 // upper-case hexadecimal digits, two per character, that decipher back (to the
 // low 8 bits of each character, for characters past U+00FF).
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "ApoioFuzz.h"
 #include "platform/Text.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 using namespace varelo;
 

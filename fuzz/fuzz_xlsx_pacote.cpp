@@ -3,16 +3,16 @@
 // styles, the shared strings and the worksheet. Every failure must be the
 // reader's Exception, and the same sheet read as a table (the other form of
 // the reader's result) must hold the same texts or fail the same way.
-#include <algorithm>
-#include <cstdint>
-#include <string>
-
 #include "ApoioFuzz.h"
 #include "controller/Controller.Importacao.Excel.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Text.h"
 #include "platform/xlsx/XlsxLeitor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 using namespace varelo;
 

@@ -4,6 +4,11 @@
 // every mutation reaches the XML rather than a deflate stream. Both forms of
 // the result (a table, and rows in one piece) must agree, and both must keep
 // to Excel's limits and to the memory limit.
+#include "ApoioFuzz.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLeitor.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -11,11 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "ApoioFuzz.h"
-#include "platform/Exceptions.h"
-#include "platform/RegionalSettings.h"
-#include "platform/xlsx/XlsxLeitor.h"
 
 using namespace varelo;
 
@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         falhaLinhas = e.what();
     }
     if (!falhaLinhas.empty()) {
-        if (falhaTabela != falhaLinhas) fuzz::Falhar("as formas falham de outro modo: " + falhaTabela + " | " + falhaLinhas);
+        if (falhaTabela != falhaLinhas)
+            fuzz::Falhar("as formas falham de outro modo: " + falhaTabela + " | " + falhaLinhas);
         return 0;
     }
     if (!falhaTabela.empty()) {

@@ -2,6 +2,9 @@
 // it accepts, expat accepts too and reports with the very same events, however
 // the document is cut into blocks; what it declines goes to expat. The first
 // byte of the input chooses the block size, the rest is the document.
+#include "ApoioFuzz.h"
+#include "platform/xlsx/XlsxXml.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -9,9 +12,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "ApoioFuzz.h"
-#include "platform/xlsx/XlsxXml.h"
 
 using namespace varelo;
 

@@ -91,38 +91,58 @@ const std::string kNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/ma
 const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 const std::string kFolha =
-    kXml + "<worksheet xmlns=\"" + kNs + "\"><dimension ref=\"A1:D4\"/><sheetData>"
+    kXml + "<worksheet xmlns=\"" + kNs +
+    "\"><dimension ref=\"A1:D4\"/><sheetData>"
     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"inlineStr\"><is>"
     "<r><t>In</t></r><r><t>line</t></r><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></is></c><c r=\"D1\" t=\"b\"><v>1</v></c></row>"
     "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45306.5</v></c><c r=\"B3\"><v>1E-5</v></c><c r=\"C3\" t=\"e\"><v>#N/A</v></c>"
     "<c r=\"D3\" t=\"str\"><f>A1</f><v>a_x000D_b</v></c></row>"
     "<row r=\"2\"><c><v> 2.5 </v></c><c t=\"d\"><v>2024-01-15T10:30:00</v></c><c s=\"2\"><v>0.75</v></c></row>"
     "<row r=\"3\"><c r=\"E3\" t=\"s\"><v>2</v></c></row></sheetData></worksheet>";
-const std::string kTextos = kXml + "<sst xmlns=\"" + kNs + "\" count=\"3\" uniqueCount=\"3\"><si><t>Feijão &amp; arroz</t>"
+const std::string kTextos = kXml + "<sst xmlns=\"" + kNs +
+                            "\" count=\"3\" uniqueCount=\"3\"><si><t>Feijão &amp; arroz</t>"
                             "</si><si><r><t xml:space=\"preserve\"> A </t></r><r><t>B_x005F_x</t></r></si>"
                             "<si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></si></sst>";
 const std::string kEstilos =
-    kXml + "<styleSheet xmlns=\"" + kNs + "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[h]:mm;@\"/>"
+    kXml + "<styleSheet xmlns=\"" + kNs +
+    "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[h]:mm;@\"/>"
     "</numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
 
 void PacotesManuais(const fs::path& pasta) {
-    const std::string tipos = kXml +
-                              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                              "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
-    const std::string relacoes = kXml + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                        "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"/xl/wb.xml\"/>"
-                                        "</Relationships>";
-    const std::string livro = kXml + "<workbook xmlns=\"" + kNs + "\" xmlns:r=\"" + kRel + "\"><workbookPr date1904=\"1\"/>"
+    const std::string tipos =
+        kXml +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+    const std::string relacoes =
+        kXml +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        kRel +
+        "/officeDocument\" Target=\"/xl/wb.xml\"/>"
+        "</Relationships>";
+    const std::string livro = kXml + "<workbook xmlns=\"" + kNs + "\" xmlns:r=\"" + kRel +
+                              "\"><workbookPr date1904=\"1\"/>"
                               "<sheets><sheet name=\"Gráfico\" sheetId=\"2\" r:id=\"rId9\"/>"
                               "<sheet name=\"Dados\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     const std::string relacoesLivro =
-        kXml + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId9\" Type=\"" + kRel + "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId1\" Type=\"" + kRel + "/worksheet\" Target=\"folhas/../worksheets/dados%20x.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/styles\" Target=\"/xl/styles.xml\"/>"
-        "<Relationship Id=\"rId4\" Type=\"" + kRel + "/hyperlink\" Target=\"http://x\" TargetMode=\"External\"/>"
+        kXml +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId9\" Type=\"" +
+        kRel +
+        "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        kRel +
+        "/worksheet\" Target=\"folhas/../worksheets/dados%20x.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" +
+        kRel +
+        "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" +
+        kRel +
+        "/styles\" Target=\"/xl/styles.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"" +
+        kRel +
+        "/hyperlink\" Target=\"http://x\" TargetMode=\"External\"/>"
         "</Relationships>";
     PacoteManual(pasta / "manual.xlsx", {{"[Content_Types].xml", tipos},
                                          {"_rels/.rels", relacoes},
@@ -167,18 +187,21 @@ int main(int argc, char** argv) {
     const std::string z(1, '\0');
     Gravar(raiz / "xlsx_partes" / "completa", std::string(1, '\x4D') + kFolha + z + kTextos + z + kEstilos);
     Gravar(raiz / "xlsx_partes" / "tres_colunas", std::string(1, '\x02') + kFolha + z + kTextos);
-    Gravar(raiz / "xlsx_partes" / "so_folha",
-           std::string(1, '\x80') + kXml + "<worksheet xmlns=\"" + kNs + "\"><sheetData><row r=\"2\"><c r=\"B2\">"
-           "<v>5</v></c></row></sheetData></worksheet>");
-    Gravar(raiz / "xlsx_partes" / "expat",
-           std::string(1, '\x4D') + "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- x --><worksheet><sheetData>"
-           "<row><c t=\"inlineStr\"><is><t><![CDATA[a < b]]>\xE7</t></is></c><c><v>1</v></c></row></sheetData></worksheet>");
+    Gravar(raiz / "xlsx_partes" / "so_folha", std::string(1, '\x80') + kXml + "<worksheet xmlns=\"" + kNs +
+                                                  "\"><sheetData><row r=\"2\"><c r=\"B2\">"
+                                                  "<v>5</v></c></row></sheetData></worksheet>");
+    Gravar(
+        raiz / "xlsx_partes" / "expat",
+        std::string(1, '\x4D') +
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- x --><worksheet><sheetData>"
+            "<row><c t=\"inlineStr\"><is><t><![CDATA[a < b]]>\xE7</t></is></c><c><v>1</v></c></row></sheetData></worksheet>");
 
     // The XML target: a block size byte, then the document.
     Gravar(raiz / "xml_simples" / "planilha", std::string(1, '\x03') + kFolha);
     Gravar(raiz / "xml_simples" / "textos", std::string(1, '\x00') + kTextos);
     Gravar(raiz / "xml_simples" / "referencias",
-           std::string(1, '\x07') + "<a b='\"x\"' c=\"São\"><x:b xmlns:x=\"u\">&amp;&#x1F600;&#65;\r\n]]&gt;</x:b><c/></a>");
+           std::string(1, '\x07') +
+               "<a b='\"x\"' c=\"São\"><x:b xmlns:x=\"u\">&amp;&#x1F600;&#65;\r\n]]&gt;</x:b><c/></a>");
 
     // kelmo.ini: a name line and a pointer line of each kind, enciphered under the test key.
     const std::string chave = "TESTE1234567";
@@ -186,10 +209,11 @@ int main(int argc, char** argv) {
     Gravar(raiz / "apontamentos" / "kelmo.ini",
            "[LOJA MYSQL]\r\n(" + c("192.168.0.10") + ")|" + c("root") + "|{" + c("s{e}nha") + "}#" + c("3306") + "#[" +
                c("erp") + "]\r\n[LOJA FB SENHA]\r\n{" + c("masterkey") + "}(" + c("SRV:D:\\dados\\base.fdb") +
-               ")\r\n[LOJA FB]\r\n" + c("\\\\SRV\\D:\\dados\\base.fdb") + "\r\n[CLARO]\r\n\\\\SRV\\C:\\kelmow\\dados.fdb\r\n");
-    Gravar(raiz / "apontamentos" / "desordem.ini",
-           "[A]B]\n\n lixo[" + c("x") + "]#" + c("1") + "#(" + c("h") + ")|" + c("u") + "|\n[]\n" + c("base.fdb") +
-               "\n{" + c("p") + "}(" + c("\\\\S\\" + std::string(210, 'x')) + ")\n");
+               ")\r\n[LOJA FB]\r\n" + c("\\\\SRV\\D:\\dados\\base.fdb") +
+               "\r\n[CLARO]\r\n\\\\SRV\\C:\\kelmow\\dados.fdb\r\n");
+    Gravar(raiz / "apontamentos" / "desordem.ini", "[A]B]\n\n lixo[" + c("x") + "]#" + c("1") + "#(" + c("h") + ")|" +
+                                                       c("u") + "|\n[]\n" + c("base.fdb") + "\n{" + c("p") + "}(" +
+                                                       c("\\\\S\\" + std::string(210, 'x')) + ")\n");
 
     // Cipher texts: a value, lower-case digits, an odd length, digits that are no digits.
     Gravar(raiz / "cifra" / "valor", c("192.168.0.10"));

@@ -22,6 +22,19 @@
 //       followed by the memory held (rss_) and the peak so far (hwm_), in MB.
 //
 // Every timed mode prints "nome segundos" lines on standard output.
+#include "PisoXml.h"
+#include "controller/Controller.Aplicacao.h"
+#include "controller/Controller.IMendes.Conversao.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "controller/Controller.Login.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/db/Conexao.h"
+#include "util/KaCriptografa.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -34,26 +47,11 @@
 #include <string>
 #include <vector>
 
-#include "PisoXml.h"
-#include "controller/Controller.Aplicacao.h"
-#include "controller/Controller.IMendes.Conversao.h"
-#include "controller/Controller.IMendes.Produto.h"
-#include "controller/Controller.Importacao.Excel.h"
-#include "controller/Controller.Login.h"
-#include "controller/Controller.Orbel.Produto.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "util/KaCriptografa.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "platform/db/Conexao.h"
-
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-double Segundos(Relogio::time_point inicio) {
-    return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
+double Segundos(Relogio::time_point inicio) { return std::chrono::duration<double>(Relogio::now() - inicio).count(); }
 
 void Mostrar(const char* nome, double s) { std::printf("%s %.3f\n", nome, s); }
 
@@ -77,9 +75,10 @@ constexpr const char* kSenhaFirebird = "TesteFb1";
 
 std::vector<std::string> Parametros(const std::string& qual, const std::string& porta, const std::string& banco) {
     if (qual == "mariadb")
-        return {"DriverID=MySQL", "Server=127.0.0.1", "User_Name=varelo_teste", std::string("Password=") + kSenhaMariaDB,
-                "Port=" + porta, "Database=" + banco};
-    return {"DriverID=FB", "Server=127.0.0.1", "User_Name=SYSDBA", std::string("Password=") + kSenhaFirebird,
+        return {"DriverID=MySQL",         "Server=127.0.0.1",
+                "User_Name=varelo_teste", std::string("Password=") + kSenhaMariaDB,
+                "Port=" + porta,          "Database=" + banco};
+    return {"DriverID=FB",   "Server=127.0.0.1", "User_Name=SYSDBA", std::string("Password=") + kSenhaFirebird,
             "Port=" + porta, "Database=" + banco};
 }
 
@@ -117,15 +116,33 @@ int Consulta(const std::string& qual, const std::string& porta, const std::strin
 }
 
 // The TSV's columns, in order: codigo and the 23 updated columns.
-const std::vector<std::string> kColunas = {
-    "codigo",         "codigoncm",       "cest",           "ipi",         "situacao_tributariaipi",
-    "cstentradapis",  "cstentradacofins", "pis",           "cofins",      "perpis",
-    "percofins",      "cfopentrada",     "cfop",           "situacao_tributaria", "icms_saida",
-    "reducao_base",   "reducao_basest",  "aliquotadapauta", "mvasubstituicao", "cbenef",
-    "aliquotaicmdesoneracao", "perdiferimento", "pfundocombatepobreza", "pfcpst"};
+const std::vector<std::string> kColunas = {"codigo",
+                                           "codigoncm",
+                                           "cest",
+                                           "ipi",
+                                           "situacao_tributariaipi",
+                                           "cstentradapis",
+                                           "cstentradacofins",
+                                           "pis",
+                                           "cofins",
+                                           "perpis",
+                                           "percofins",
+                                           "cfopentrada",
+                                           "cfop",
+                                           "situacao_tributaria",
+                                           "icms_saida",
+                                           "reducao_base",
+                                           "reducao_basest",
+                                           "aliquotadapauta",
+                                           "mvasubstituicao",
+                                           "cbenef",
+                                           "aliquotaicmdesoneracao",
+                                           "perdiferimento",
+                                           "pfundocombatepobreza",
+                                           "pfcpst"};
 // Whether each column is text (quoted in the literals).
-const std::vector<bool> kTexto = {false, true,  true,  false, true,  true,  true,  true,  true,  false, false, true,
-                                  true,  true,  false, false, false, false, false, true,  false, false, false, false};
+const std::vector<bool> kTexto = {false, true, true,  false, true,  true,  true,  true, true,  false, false, true,
+                                  true,  true, false, false, false, false, false, true, false, false, false, false};
 
 int FirebirdCarga(const std::string& porta, const std::string& banco, const std::string& tsv) {
     std::vector<std::vector<std::string>> linhas;
@@ -214,10 +231,11 @@ int FirebirdBloco(const std::string& porta, const std::string& banco, const std:
                                  k + 1 == kColunas.size() ? 10 : 9, v);
         if (k) atribuicoes += fmt::format("{}{} = : {}", k > 1 ? ", " : "", kColunas[k], v);
     }
-    const std::string sql = "execute block (t varchar(4000) character set win1252 = :dados) as\n"
-                            "declare p integer; declare q integer; declare n integer;\n" +
-                            declaracoes + "begin\n p = 1; n = char_length(t);\n while (p <= n) do begin\n" +
-                            separacao + "  update produtos set " + atribuicoes + " where codigo = : v0;\n end\nend";
+    const std::string sql =
+        "execute block (t varchar(4000) character set win1252 = :dados) as\n"
+        "declare p integer; declare q integer; declare n integer;\n" +
+        declaracoes + "begin\n p = 1; n = char_length(t);\n while (p <= n) do begin\n" + separacao +
+        "  update produtos set " + atribuicoes + " where codigo = : v0;\n end\nend";
     auto conexao = varelo::db::TConexao::Abrir(Parametros("firebird", porta, banco));
     const auto inicio = Relogio::now();
     conexao->IniciarTransacao();
@@ -229,8 +247,8 @@ int FirebirdBloco(const std::string& porta, const std::string& banco, const std:
     return 0;
 }
 
-int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha,
-           const std::string& planilha, const std::string& chave) {
+int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha, const std::string& planilha,
+           const std::string& chave) {
     using namespace varelo;
     TConfiguracaoInstalacao configuracao;
     configuracao.ChaveCriptografia = chave;

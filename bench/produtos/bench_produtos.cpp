@@ -8,6 +8,12 @@
 // Runs against the bench databases that bench/produtos/run prepares (never
 // the test database). Each case runs once per repetition on the same rows,
 // with values changed every time so that every row is really written.
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/db/ArrayRapido.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -20,12 +26,6 @@
 #include <numeric>
 #include <random>
 #include <thread>
-
-#include "dao/DAO.Orbel.Conexao.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "util/Util.Provider.Criptografia.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "platform/db/ArrayRapido.h"
 
 using namespace varelo;
 
@@ -136,11 +136,11 @@ int64_t Metrica(db::TConexao& c, const char* sql) {
 void EsperarPurga(db::TConexao& c) {
     int64_t sujasAntes = -1;
     for (int i = 0; i < 300; ++i) {
-        const int64_t historia = Metrica(
-            c, "select count as n from information_schema.innodb_metrics where name = 'trx_rseg_history_len'");
-        const int64_t sujas = Metrica(
-            c, "select variable_value as n from information_schema.global_status "
-               "where variable_name = 'INNODB_BUFFER_POOL_PAGES_DIRTY'");
+        const int64_t historia =
+            Metrica(c, "select count as n from information_schema.innodb_metrics where name = 'trx_rseg_history_len'");
+        const int64_t sujas = Metrica(c,
+                                      "select variable_value as n from information_schema.global_status "
+                                      "where variable_name = 'INNODB_BUFFER_POOL_PAGES_DIRTY'");
         if (historia < 50 && (sujas < 1000 || sujas == sujasAntes)) return;
         sujasAntes = sujas;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -170,8 +170,8 @@ void Atualizar(benchmark::State& estado, TServidor* s) {
         DAOOrbelProduto->AtualizarProdutos(lista);
         estado.SetIterationTime(Segundos(inicio));
     }
-    estado.counters["us_por_linha"] = benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+    estado.counters["us_por_linha"] =
+        benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The reference: the same rows, one execute each, in one transaction.
@@ -179,20 +179,57 @@ void PorLinha(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         auto lista = Lista(Rodada());
         Preparar(s);
-        db::TArrayParametros linhas({"codigoncm", "cest", "ipi", "situacao_tributariaipi", "cstentradapis",
-                                     "cstentradacofins", "pis", "cofins", "perpis", "percofins", "cfopentrada", "cfop",
-                                     "situacao_tributaria", "icms_saida", "reducao_base", "reducao_basest",
-                                     "aliquotadapauta", "mvasubstituicao", "cbenef", "aliquotaicmdesoneracao",
-                                     "perdiferimento", "pfundocombatepobreza", "pfcpst", "codigo"},
+        db::TArrayParametros linhas({"codigoncm",
+                                     "cest",
+                                     "ipi",
+                                     "situacao_tributariaipi",
+                                     "cstentradapis",
+                                     "cstentradacofins",
+                                     "pis",
+                                     "cofins",
+                                     "perpis",
+                                     "percofins",
+                                     "cfopentrada",
+                                     "cfop",
+                                     "situacao_tributaria",
+                                     "icms_saida",
+                                     "reducao_base",
+                                     "reducao_basest",
+                                     "aliquotadapauta",
+                                     "mvasubstituicao",
+                                     "cbenef",
+                                     "aliquotaicmdesoneracao",
+                                     "perdiferimento",
+                                     "pfundocombatepobreza",
+                                     "pfcpst",
+                                     "codigo"},
                                     N);
         for (size_t i = 0; i < lista.size(); ++i) {
             const auto& p = *lista[i];
-            const db::TValor v[] = {p.CodigoNCM(), p.CEST(), p.IPI(), p.Situacao_TributariaIPI(), p.CSTEntradaPIS(),
-                                    p.CSTEntradaCOFINS(), p.PIS(), p.COFINS(), p.PerPIS(), p.PerCOFINS(),
-                                    p.CFOPEntrada(), p.CFOP(), p.Situacao_Tributaria(), p.ICMSSaida(),
-                                    p.Reducao_Base(), p.Reducao_BaseST(), p.AliquotaDaPauta(), p.MvaSubstituicao(),
-                                    p.CBenef(), p.AliquotaICMDesoneracao(), p.PerDiferimento(),
-                                    p.PFundoCombatePobreza(), p.PFCPST(), db::TValor(int64_t{p.Codigo()})};
+            const db::TValor v[] = {p.CodigoNCM(),
+                                    p.CEST(),
+                                    p.IPI(),
+                                    p.Situacao_TributariaIPI(),
+                                    p.CSTEntradaPIS(),
+                                    p.CSTEntradaCOFINS(),
+                                    p.PIS(),
+                                    p.COFINS(),
+                                    p.PerPIS(),
+                                    p.PerCOFINS(),
+                                    p.CFOPEntrada(),
+                                    p.CFOP(),
+                                    p.Situacao_Tributaria(),
+                                    p.ICMSSaida(),
+                                    p.Reducao_Base(),
+                                    p.Reducao_BaseST(),
+                                    p.AliquotaDaPauta(),
+                                    p.MvaSubstituicao(),
+                                    p.CBenef(),
+                                    p.AliquotaICMDesoneracao(),
+                                    p.PerDiferimento(),
+                                    p.PFundoCombatePobreza(),
+                                    p.PFCPST(),
+                                    db::TValor(int64_t{p.Codigo()})};
             for (size_t k = 0; k < 24; ++k) linhas.Valor(i, k) = v[k];
         }
         db::TConexao& c = DAOOrbelConexao->FDConnection1();
@@ -205,8 +242,8 @@ void PorLinha(benchmark::State& estado, TServidor* s) {
         c.Commit();
         estado.SetIterationTime(Segundos(inicio));
     }
-    estado.counters["us_por_linha"] = benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+    estado.counters["us_por_linha"] =
+        benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // MariaDB's own limit for the same rows: LOAD DATA into a temporary table and
@@ -274,8 +311,8 @@ void LimiteMariaDB(benchmark::State& estado) {
     }
     std::filesystem::remove(arquivo);
     mysql_close(m);
-    estado.counters["us_por_linha"] = benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+    estado.counters["us_por_linha"] =
+        benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Backup(benchmark::State& estado, TServidor* s) {
@@ -342,7 +379,8 @@ int main(int argc, char** argv) {
     TServidor mariadb, firebird;
     mariadb.Apontamento = "(" + c("127.0.0.1") + ")|" + c(cfg.UsuarioMariaDB) + "|{" + c(cfg.SenhaMariaDB) + "}#" +
                           c(cfg.PortaMariaDB) + "#[" + c(cfg.BancoMariaDB) + "]";
-    firebird.Apontamento = "{" + c(cfg.SenhaFirebird) + "}(" + c("127.0.0.1/" + cfg.PortaFirebird + ":" + cfg.ArquivoFirebird) + ")";
+    firebird.Apontamento =
+        "{" + c(cfg.SenhaFirebird) + "}(" + c("127.0.0.1/" + cfg.PortaFirebird + ":" + cfg.ArquivoFirebird) + ")";
     MariaDB = &mariadb;
     Firebird = &firebird;
     DefinirFormatSettings(TFormatSettings::Brasileiro());

@@ -1,25 +1,25 @@
 #include "cli/Cli.h"
 
-#include <fmt/format.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <iostream>
-#include <optional>
-
 #include "controller/Controller.Aplicacao.h"
 #include "controller/Controller.Login.h"
 #include "controller/Controller.Operacoes.h"
-#include "platform/Exceptions.h"
 #include "model/Model.Orbel.Loja.h"
 #include "model/Model.Orbel.Usuario.h"
+#include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Text.h"
 #include "util/Util.Apontamentos.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
 
 namespace varelo::cli {
 
@@ -144,10 +144,9 @@ void Entrar(IControllerLogin& login, const TArgumentos& args, const std::string&
 
 void Cabecalho(const TModelOrbelUsuario& u, const std::string& banco, std::ostream& saida) {
     const TModelOrbelLoja& loja = *u.Lojas().at(static_cast<size_t>(u.LojaSelecionada()));
-    saida << TextoParaTerminal("Banco: " + banco + "\n" +
-                               fmt::format("Loja: {} - {} ({})\n", loja.Codigo(), loja.Nome(), loja.Apelido()) +
-                               "CNPJ: " + loja.CNPJ() + "\n" +
-                               fmt::format("Operador(a): {} - {}\n", u.Codigo(), u.Nome()));
+    saida << TextoParaTerminal(
+        "Banco: " + banco + "\n" + fmt::format("Loja: {} - {} ({})\n", loja.Codigo(), loja.Nome(), loja.Apelido()) +
+        "CNPJ: " + loja.CNPJ() + "\n" + fmt::format("Operador(a): {} - {}\n", u.Codigo(), u.Nome()));
 }
 
 }  // namespace
@@ -165,7 +164,8 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
     try {
         args = Interpretar(argumentos);
     } catch (const EUsoIncorreto& e) {
-        erros << TextoParaTerminal(e.what()) << "\n" << "Use \"varelo --help\" para ver como usar.\n";
+        erros << TextoParaTerminal(e.what()) << "\n"
+              << "Use \"varelo --help\" para ver como usar.\n";
         return kUsoIncorreto;
     }
     try {

@@ -17,7 +17,6 @@ bool EhLinhaDeComando(int argc, char** argv);
 int Executar(int argc, char** argv);
 
 // The same with explicit streams (tests): `senha` gives the password's line.
-int Executar(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida,
-             std::ostream& erros);
+int Executar(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida, std::ostream& erros);
 
 }  // namespace varelo::cli

@@ -1,9 +1,9 @@
 #include "controller/Controller.Aplicacao.h"
 
-#include "platform/Arquivos.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.h"
 #include "dao/DAO.Orbel.Usuario.h"
+#include "platform/Arquivos.h"
 #include "platform/RegionalSettings.h"
 #include "util/Util.Provider.Criptografia.h"
 

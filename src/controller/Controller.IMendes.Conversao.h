@@ -1,9 +1,9 @@
 #pragma once
 // The module's tax rules: from an IMendes product to the ERP's tax fields.
-#include <cstddef>
-
 #include "controller/Controller.IMendes.Produto.h"
 #include "model/Model.Orbel.Produto.h"
+
+#include <cstddef>
 
 namespace varelo {
 

@@ -1,13 +1,13 @@
 #include "controller/Controller.IMendes.Produto.h"
 
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxTexto.h"
+
 #include <array>
 #include <exception>
 #include <string>
 #include <string_view>
-
-#include "platform/Exceptions.h"
-#include "platform/RegionalSettings.h"
-#include "platform/xlsx/XlsxTexto.h"
 
 namespace varelo {
 
@@ -26,8 +26,8 @@ struct TColunaIMendes {
 #define VARELO_TEXTO(campo) [](TModelIMendesProduto& p, std::string_view v) { p.Set##campo(std::string(v)); }
 #define VARELO_NUMERO(campo) \
     [](TModelIMendesProduto& p, std::string_view v) { p.Set##campo(StrToFloat(std::string(v), FormatSettings())); }
-#define VARELO_DATA(campo) \
-    [](TModelIMendesProduto& p, std::string_view v) { \
+#define VARELO_DATA(campo)                                                   \
+    [](TModelIMendesProduto& p, std::string_view v) {                        \
         p.Set##campo(xlsx::TextoParaData(std::string(v), FormatSettings())); \
     }
 

@@ -2,12 +2,12 @@
 // Turns the rows of an IMendes spreadsheet into IMendes product records: checks
 // the 42 column titles of the header row, drops it, skips the lines with status
 // "P" and converts the cells of every other line.
+#include "model/Model.IMendes.Produto.h"
+#include "model/Model.Linha.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "model/Model.IMendes.Produto.h"
-#include "model/Model.Linha.h"
 
 namespace varelo {
 

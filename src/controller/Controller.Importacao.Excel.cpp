@@ -1,9 +1,9 @@
 #include "controller/Controller.Importacao.Excel.h"
 
-#include <exception>
-
 #include "platform/Exceptions.h"
 #include "util/Util.Funcoes.h"
+
+#include <exception>
 
 namespace varelo {
 

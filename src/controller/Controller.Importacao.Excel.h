@@ -2,9 +2,9 @@
 // The sheet reader: turns every row of the first worksheet's used range into a
 // TLinha, in sheet order, the header row first. Nothing here knows what the
 // columns mean.
-#include <string>
-
 #include "model/Model.Linha.h"
+
+#include <string>
 
 namespace varelo {
 

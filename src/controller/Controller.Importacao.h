@@ -2,11 +2,11 @@
 // The import of one spreadsheet: checks the chosen path, accepts only .xlsx,
 // then reads the sheet, maps its rows to IMendes records, converts them and
 // writes every product in one update.
+#include "model/Model.Arquivo.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
-
-#include "model/Model.Arquivo.h"
 
 namespace varelo {
 

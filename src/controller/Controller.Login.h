@@ -1,10 +1,10 @@
 #pragma once
 // The small controller through which the login window validates a name and
 // password and reaches the operator record.
+#include "model/Model.Orbel.Usuario.h"
+
 #include <memory>
 #include <string>
-
-#include "model/Model.Orbel.Usuario.h"
 
 namespace varelo {
 

@@ -1,11 +1,11 @@
 #include "controller/Controller.Operacoes.h"
 
+#include "controller/Controller.Orbel.Produto.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 #include <future>
-
-#include "controller/Controller.Orbel.Produto.h"
 
 namespace varelo {
 

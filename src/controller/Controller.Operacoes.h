@@ -2,12 +2,12 @@
 // The two operations of the main window, without the window: the import (a
 // backup first, then the import) and the export for GT++. The window runs
 // them on a worker and shows each step; the command line prints them.
-#include <functional>
-#include <string>
-
 #include "controller/Controller.Importacao.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
+
+#include <functional>
+#include <string>
 
 namespace varelo {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Collects the ERP products of an import and hands them, all at once, to the
 // product data module; asks it for the CSV files.
+#include "model/Model.Orbel.Produto.h"
+
 #include <memory>
 #include <string>
-
-#include "model/Model.Orbel.Produto.h"
 
 namespace varelo {
 

@@ -104,8 +104,7 @@ void TDAOOrbelConexao::FDConnection1BeforeConnect() {
         if (tipo == 2) {
             // The whole list so far, but never the password.
             for (const auto& linha : FParams)
-                if (!IguaisSemCaixaAscii(std::string_view(linha).substr(0, 9), "Password="))
-                    detalhe += linha + "\r\n";
+                if (!IguaisSemCaixaAscii(std::string_view(linha).substr(0, 9), "Password=")) detalhe += linha + "\r\n";
         } else {
             detalhe = ValorParametro("Database");
         }

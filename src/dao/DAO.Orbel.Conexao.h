@@ -2,11 +2,11 @@
 // The single database connection of the process. It is not configured in
 // advance: every time it is about to open, the before-connect step builds its
 // parameter list from the database pointer chosen last (ApontamentoSelecionado).
+#include "platform/db/Conexao.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/db/Conexao.h"
 
 namespace varelo {
 

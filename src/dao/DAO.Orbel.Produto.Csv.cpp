@@ -1,10 +1,10 @@
 #include "dao/DAO.Orbel.Produto.Csv.h"
 
+#include "platform/AnsiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include "platform/AnsiText.h"
 
 namespace varelo {
 
@@ -95,8 +95,10 @@ std::string FormatarNumeroGeral(bool negativo, std::string digitos, int ponto, i
         r += "0" + separador + std::string(static_cast<size_t>(-ponto), '0') + digitos;
     } else {
         const auto p = static_cast<size_t>(ponto);
-        if (digitos.size() <= p) r += digitos + std::string(p - digitos.size(), '0');
-        else r += digitos.substr(0, p) + separador + digitos.substr(p);
+        if (digitos.size() <= p)
+            r += digitos + std::string(p - digitos.size(), '0');
+        else
+            r += digitos.substr(0, p) + separador + digitos.substr(p);
     }
     return r;
 }

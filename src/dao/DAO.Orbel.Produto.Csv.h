@@ -2,12 +2,12 @@
 // The CSV files of the product data module: the rows of an open query written
 // as one file in the ANSI code page, a header of the column names as the
 // server reports them, ";" between values, CR LF after every line.
+#include "platform/RegionalSettings.h"
+#include "platform/db/Conexao.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/RegionalSettings.h"
-#include "platform/db/Conexao.h"
 
 namespace varelo {
 

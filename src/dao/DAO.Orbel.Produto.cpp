@@ -1,14 +1,14 @@
 #include "dao/DAO.Orbel.Produto.h"
 
-#include <filesystem>
-#include <optional>
-
-#include "platform/Arquivos.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
+#include "platform/Arquivos.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/db/ArrayRapido.h"
+
+#include <filesystem>
+#include <optional>
 
 namespace varelo {
 
@@ -34,12 +34,30 @@ db::TConexao& Conexao() {
 
 // The parameter names of the update, in the statement's order.
 const std::vector<std::string>& NomesAtualizacao() {
-    static const std::vector<std::string> nomes = {
-        "codigoncm",      "cest",         "ipi",          "situacao_tributariaipi", "cstentradapis",
-        "cstentradacofins", "pis",        "cofins",       "perpis",                 "percofins",
-        "cfopentrada",    "cfop",         "situacao_tributaria", "icms_saida",      "reducao_base",
-        "reducao_basest", "aliquotadapauta", "mvasubstituicao", "cbenef",           "aliquotaicmdesoneracao",
-        "perdiferimento", "pfundocombatepobreza", "pfcpst", "codigo"};
+    static const std::vector<std::string> nomes = {"codigoncm",
+                                                   "cest",
+                                                   "ipi",
+                                                   "situacao_tributariaipi",
+                                                   "cstentradapis",
+                                                   "cstentradacofins",
+                                                   "pis",
+                                                   "cofins",
+                                                   "perpis",
+                                                   "percofins",
+                                                   "cfopentrada",
+                                                   "cfop",
+                                                   "situacao_tributaria",
+                                                   "icms_saida",
+                                                   "reducao_base",
+                                                   "reducao_basest",
+                                                   "aliquotadapauta",
+                                                   "mvasubstituicao",
+                                                   "cbenef",
+                                                   "aliquotaicmdesoneracao",
+                                                   "perdiferimento",
+                                                   "pfundocombatepobreza",
+                                                   "pfcpst",
+                                                   "codigo"};
     return nomes;
 }
 

@@ -2,11 +2,11 @@
 // Table `produtos`: the update of the tax fields of a list of products in one
 // transaction, and the CSV files (the backup taken before every import and the
 // product file for GT++).
-#include <functional>
-#include <string>
-
 #include "model/Model.Orbel.Produto.h"
 #include "platform/RegionalSettings.h"
+
+#include <functional>
+#include <string>
 
 namespace varelo {
 

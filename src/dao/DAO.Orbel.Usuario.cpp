@@ -1,12 +1,12 @@
 #include "dao/DAO.Orbel.Usuario.h"
 
-#include <charconv>
-#include <memory>
-
-#include "platform/AnsiText.h"
 #include "dao/DAO.Orbel.Conexao.h"
+#include "platform/AnsiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+
+#include <charconv>
+#include <memory>
 
 namespace varelo {
 
@@ -16,7 +16,8 @@ std::string TDAOOrbelUsuario::SqlLogin(const std::string& AParamsTexto) {
     if (Utf8ParaAnsi(AParamsTexto).substr(0, 11) == "DriverID=FB")
         sql += "    list(coalesce(vendedor_lojas.codloja,(select list(codigo) from lojas))) as lojas \r\n";
     else
-        sql += "    group_concat(coalesce(vendedor_lojas.codloja,(select group_concat(codigo) from lojas))) as lojas \r\n";
+        sql +=
+            "    group_concat(coalesce(vendedor_lojas.codloja,(select group_concat(codigo) from lojas))) as lojas \r\n";
     sql += std::string("from ") + "    vendedor " +
            "left join vendedor_lojas on vendedor_lojas.codvendedor = vendedor.codigo " + "where " +
            "    vendedor.nome = :usuario and senha = :senha " + "group by " + "    vendedor.codigo, " +
@@ -29,9 +30,8 @@ std::vector<int32_t> TDAOOrbelUsuario::CodigosLojas(const std::string& ACodLojas
     size_t inicio = 0;
     for (;;) {
         const size_t virgula = ACodLojas.find(',', inicio);
-        const std::string parte =
-            Trim(std::string_view(ACodLojas).substr(inicio, virgula == std::string::npos ? std::string::npos
-                                                                                          : virgula - inicio));
+        const std::string parte = Trim(std::string_view(ACodLojas).substr(
+            inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio));
         int32_t codigo = 0;
         const char* fim = parte.data() + parte.size();
         auto [ptr, erro] = std::from_chars(parte.data(), fim, codigo);

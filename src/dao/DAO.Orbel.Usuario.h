@@ -1,11 +1,11 @@
 #pragma once
 // Looks an operator up by name and password and loads the stores that the
 // operator may work in, in the SQL dialect of the connection's server.
+#include "model/Model.Orbel.Usuario.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "model/Model.Orbel.Usuario.h"
 
 namespace varelo {
 

@@ -1,5 +1,12 @@
 #include "demo/Demo.Erp.h"
 
+#include "controller/Controller.IMendes.Produto.h"
+#include "demo/Demo.Gif.h"
+#include "platform/AnsiText.h"
+#include "platform/db/Conexao.h"
+#include "util/KaCriptografa.h"
+#include "util/Util.Funcoes.h"
+
 #include <firebird/Interface.h>
 #include <fmt/format.h>
 #include <xlsxwriter.h>
@@ -7,20 +14,14 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/AnsiText.h"
-#include "controller/Controller.IMendes.Produto.h"
-#include "demo/Demo.Gif.h"
-#include "util/KaCriptografa.h"
-#include "util/Util.Funcoes.h"
-#include "platform/db/Conexao.h"
-
 namespace varelo::demo {
 
 namespace fs = std::filesystem;
 
 const std::vector<TLojaDemo>& LojasDemo() {
     static const std::vector<TLojaDemo> lojas = {
-        {1, "SUPERMERCADO BOA ESPERANÇA", "Boa Esperança Comércio de Alimentos Ltda", "MATRIZ", "11.222.333/0001-81", 3},
+        {1, "SUPERMERCADO BOA ESPERANÇA", "Boa Esperança Comércio de Alimentos Ltda", "MATRIZ", "11.222.333/0001-81",
+         3},
         {2, "SUPERMERCADO BOA ESPERANÇA - CENTRO", "Boa Esperança Comércio de Alimentos Ltda", "CENTRO",
          "11.222.333/0002-62", 3},
         {3, "EMPÓRIO SÃO JOÃO", "Empório São João ME", "SÃO JOÃO", "44.555.666/0001-07", 1},
@@ -145,8 +146,8 @@ void CriarBancoFirebird(const fs::path& arquivo) {
         dpb->insertInt(&status, isc_dpb_page_size, 8192);
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1252");
-        IAttachment* banco = provider->createDatabase(&status, arquivo.c_str(), dpb->getBufferLength(&status),
-                                                      dpb->getBuffer(&status));
+        IAttachment* banco =
+            provider->createDatabase(&status, arquivo.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         banco->detach(&status);
         dpb->dispose();
         provider->release();
@@ -167,21 +168,24 @@ void PreencherBanco(db::TConexao& c, bool firebird) {
         for (const char* t : {"produtos", "vendedor_lojas", "vendedor", "lojas"})
             c.Executar(fmt::format("drop table if exists {}", t));
     }
-    std::string produtos = "create table produtos (codigo integer not null primary key, codigo_barra varchar(20), "
-                           "descricao varchar(120), ativo varchar(5), codigoncm varchar(10), cest varchar(10)";
-    for (const char* col : {"ipi", "perpis", "percofins", "icms_saida", "reducao_base", "reducao_basest",
-                            "aliquotadapauta", "mvasubstituicao", "aliquotaicmdesoneracao", "perdiferimento",
-                            "pfundocombatepobreza", "pfcpst"})
+    std::string produtos =
+        "create table produtos (codigo integer not null primary key, codigo_barra varchar(20), "
+        "descricao varchar(120), ativo varchar(5), codigoncm varchar(10), cest varchar(10)";
+    for (const char* col :
+         {"ipi", "perpis", "percofins", "icms_saida", "reducao_base", "reducao_basest", "aliquotadapauta",
+          "mvasubstituicao", "aliquotaicmdesoneracao", "perdiferimento", "pfundocombatepobreza", "pfcpst"})
         produtos += fmt::format(", {} {}", col, numero);
     for (const char* col : {"situacao_tributariaipi", "cstentradapis", "cstentradacofins", "pis", "cofins",
                             "cfopentrada", "cfop", "situacao_tributaria"})
         produtos += fmt::format(", {} varchar(5)", col);
     produtos += ", cbenef varchar(10))";
     c.Executar(produtos);
-    c.Executar("create table lojas (codigo integer not null primary key, nome varchar(60), fantasia varchar(60), "
-               "apelido varchar(30), cnpj varchar(18), crt integer)");
-    c.Executar("create table vendedor (codigo integer not null primary key, titulo varchar(30), nome varchar(60), "
-               "senha varchar(30))");
+    c.Executar(
+        "create table lojas (codigo integer not null primary key, nome varchar(60), fantasia varchar(60), "
+        "apelido varchar(30), cnpj varchar(18), crt integer)");
+    c.Executar(
+        "create table vendedor (codigo integer not null primary key, titulo varchar(30), nome varchar(60), "
+        "senha varchar(30))");
     c.Executar("create table vendedor_lojas (codvendedor integer not null, codloja integer not null)");
 
     c.IniciarTransacao();
@@ -229,7 +233,8 @@ void GravarPlanilhaDemo(const fs::path& arquivo) {
     for (size_t c = 0; c < titulos.size(); ++c)
         worksheet_write_string(folha, 0, static_cast<lxw_col_t>(c), titulos[c].c_str(), nullptr);
     lxw_row_t linha = 1;
-    lxw_datetime alteracao = {2026, 11, 30, 0, 0, 0}, revisao = {2026, 12, 1, 0, 0, 0}, consumo = {2026, 12, 10, 0, 0, 0};
+    lxw_datetime alteracao = {2026, 11, 30, 0, 0, 0}, revisao = {2026, 12, 1, 0, 0, 0},
+                 consumo = {2026, 12, 10, 0, 0, 0};
     for (const auto& p : ProdutosDemo()) {
         lxw_col_t c = 0;
         auto texto = [&](const std::string& v) {
@@ -238,48 +243,48 @@ void GravarPlanilhaDemo(const fs::path& arquivo) {
         };
         auto numero = [&](double v) { worksheet_write_number(folha, linha, c++, v, nullptr); };
         auto dataCel = [&](lxw_datetime* v) { worksheet_write_datetime(folha, linha, c++, v, data); };
-        numero(linha);                       // ID
-        texto(p.EAN);                        // EAN
-        numero(p.Codigo);                    // Código Interno
-        numero(500000 + p.Codigo);           // Código IMendes
-        texto(p.Status);                     // Status
-        texto(p.Descricao);                  // Descrição
-        texto(p.Ncm);                        // NCM
-        texto(p.Cest);                       // CEST
-        numero(p.Ipi);                       // % IPI
-        texto(p.CstIpi);                     // CST IPI
-        texto(p.PisEnt);                     // CST Pis/Cofins Ent.
-        texto(p.PisSai);                     // CST Pis/Cofins Sai.
-        texto("");                           // Nat. Rec. Isenta Pis/Cofins
-        texto("N");                          // Lista
-        texto("Revenda");                    // Tipo
-        numero(p.Pis);                       // % PIS
-        numero(p.Cofins);                    // % COFINS
-        texto(p.CfopCompra);                 // CFOP Compra
-        texto(p.CfopVenda);                  // CFOP Venda
-        texto(p.Cst);                        // CST
-        texto("");                           // CSOSN
-        texto("3");                          // Mod. BC.
-        numero(p.IcmsPdv);                   // % ICMS
-        numero(p.IcmsPdv);                   // % ICMS PDV
-        texto(p.IcmsPdv > 0 ? "T" : "I");    // Simb. PDV
-        numero(p.RedBc);                     // % Red. BC ICMS
-        numero(p.RedBcSt);                   // % Red. BC ICMS ST
-        texto(p.Iva > 0 ? "4" : "");         // Mod. BC ST
-        numero(p.IcmsSt);                    // % ICMS ST
-        numero(p.Iva);                       // IVA
-        numero(0);                           // Pauta ST
-        numero(p.Fcp);                       // % FCP
-        texto("N");                          // Antecipado
-        numero(0);                           // % Desoneração
-        numero(0);                           // % Diferimento
-        numero(0);                           // % de Isenção
-        texto("");                           // Cód. ANP
-        texto(p.CBenef);                     // Cód.Benefício
-        dataCel(&alteracao);                 // Data Alteração
-        dataCel(&revisao);                   // Data Revisão
-        dataCel(&consumo);                   // Data Último Consumo
-        texto("0.0");                        // Valor Venda
+        numero(linha);                     // ID
+        texto(p.EAN);                      // EAN
+        numero(p.Codigo);                  // Código Interno
+        numero(500000 + p.Codigo);         // Código IMendes
+        texto(p.Status);                   // Status
+        texto(p.Descricao);                // Descrição
+        texto(p.Ncm);                      // NCM
+        texto(p.Cest);                     // CEST
+        numero(p.Ipi);                     // % IPI
+        texto(p.CstIpi);                   // CST IPI
+        texto(p.PisEnt);                   // CST Pis/Cofins Ent.
+        texto(p.PisSai);                   // CST Pis/Cofins Sai.
+        texto("");                         // Nat. Rec. Isenta Pis/Cofins
+        texto("N");                        // Lista
+        texto("Revenda");                  // Tipo
+        numero(p.Pis);                     // % PIS
+        numero(p.Cofins);                  // % COFINS
+        texto(p.CfopCompra);               // CFOP Compra
+        texto(p.CfopVenda);                // CFOP Venda
+        texto(p.Cst);                      // CST
+        texto("");                         // CSOSN
+        texto("3");                        // Mod. BC.
+        numero(p.IcmsPdv);                 // % ICMS
+        numero(p.IcmsPdv);                 // % ICMS PDV
+        texto(p.IcmsPdv > 0 ? "T" : "I");  // Simb. PDV
+        numero(p.RedBc);                   // % Red. BC ICMS
+        numero(p.RedBcSt);                 // % Red. BC ICMS ST
+        texto(p.Iva > 0 ? "4" : "");       // Mod. BC ST
+        numero(p.IcmsSt);                  // % ICMS ST
+        numero(p.Iva);                     // IVA
+        numero(0);                         // Pauta ST
+        numero(p.Fcp);                     // % FCP
+        texto("N");                        // Antecipado
+        numero(0);                         // % Desoneração
+        numero(0);                         // % Diferimento
+        numero(0);                         // % de Isenção
+        texto("");                         // Cód. ANP
+        texto(p.CBenef);                   // Cód.Benefício
+        dataCel(&alteracao);               // Data Alteração
+        dataCel(&revisao);                 // Data Revisão
+        dataCel(&consumo);                 // Data Último Consumo
+        texto("0.0");                      // Valor Venda
         ++linha;
     }
     if (workbook_close(pasta) != LXW_NO_ERROR) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
@@ -303,13 +308,14 @@ TErpDemo CriarErpDemo(const TOpcoesDemo& opcoes) {
     // kelmo.ini as the ERP writes it: a name, then its pointer line, enciphered.
     TKaCriptografa cifra;
     cifra.SetKey(ChaveDemo);
-    std::string kelmo = fmt::format("[{}]\r\n{}\r\n", NomeBancoFirebird, cifra.TextToCriptoHex(r.BancoFirebird.string()));
+    std::string kelmo =
+        fmt::format("[{}]\r\n{}\r\n", NomeBancoFirebird, cifra.TextToCriptoHex(r.BancoFirebird.string()));
     r.Bancos.push_back(NomeBancoFirebird);
     if (opcoes.MariaDB) {
         const TMariaDBDemo& m = *opcoes.MariaDB;
-        auto conexao = db::TConexao::Abrir(std::vector<std::string>{
-            "DriverID=MySQL", "Server=" + m.Servidor, "User_Name=" + m.Usuario, "Password=" + m.Senha,
-            "Port=" + std::to_string(m.Porta), "Database=" + m.Banco});
+        auto conexao = db::TConexao::Abrir(
+            std::vector<std::string>{"DriverID=MySQL", "Server=" + m.Servidor, "User_Name=" + m.Usuario,
+                                     "Password=" + m.Senha, "Port=" + std::to_string(m.Porta), "Database=" + m.Banco});
         PreencherBanco(*conexao, false);
         auto c = [&](const std::string& t) { return cifra.TextToCriptoHex(t); };
         kelmo += fmt::format("[{}]\r\n({})|{}|{{{}}}#{}#[{}]\r\n", NomeBancoMariaDB, c(m.Servidor), c(m.Usuario),

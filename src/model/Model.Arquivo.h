@@ -1,10 +1,10 @@
 #pragma once
 // The file an operator chose for import: path, name, extension and type.
 // The folder separator is the platform's ("/" here, "\" on Windows).
+#include "util/Util.Types.h"
+
 #include <memory>
 #include <string>
-
-#include "util/Util.Types.h"
 
 namespace varelo {
 

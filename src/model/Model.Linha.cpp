@@ -1,9 +1,9 @@
 #include "model/Model.Linha.h"
 
-#include <algorithm>
-
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 namespace varelo {
 

@@ -19,7 +19,9 @@ std::string TModelOrbelProduto::FormaSituacaoTributaria(const std::string& valor
     return codigo.size() < 3 ? codigo : codigo.substr(codigo.size() - 3);
 }
 
-void TModelOrbelProduto::SetSituacao_Tributaria(const std::string& v) { FSituacao_Tributaria = FormaSituacaoTributaria(v); }
+void TModelOrbelProduto::SetSituacao_Tributaria(const std::string& v) {
+    FSituacao_Tributaria = FormaSituacaoTributaria(v);
+}
 void TModelOrbelProduto::SetCodigoNCM(const std::string& v) { FCodigoNCM = SomenteNumeros(v); }
 void TModelOrbelProduto::SetCFOP(const std::string& v) { FCFOP = FormaCFOP(v); }
 void TModelOrbelProduto::SetCFOPEntrada(const std::string& v) { FCFOPEntrada = FormaCFOP(v); }

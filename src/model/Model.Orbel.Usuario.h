@@ -1,12 +1,12 @@
 #pragma once
 // The operator of a login attempt: what was typed, what the ERP's database
 // returned, the stores the operator may work in and the store chosen.
+#include "model/Model.Orbel.Loja.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "model/Model.Orbel.Loja.h"
 
 namespace varelo {
 

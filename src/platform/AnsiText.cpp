@@ -1,5 +1,8 @@
 #include "platform/AnsiText.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -7,19 +10,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
-
 namespace varelo {
 
 namespace {
 
 // Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves undefined
 // map to the C1 control of the same code, as Windows itself does.
-constexpr char16_t kAlto[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kAlto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char ParaAnsi(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
@@ -126,8 +125,6 @@ void TArquivoTextoAnsi::Fechar() {
     if (!fechou) Falhar("fechar");
 }
 
-void TArquivoTextoAnsi::Falhar(const char* acao) {
-    throw ErroDeArquivo(acao, FCaminho, errno);
-}
+void TArquivoTextoAnsi::Falhar(const char* acao) { throw ErroDeArquivo(acao, FCaminho, errno); }
 
 }  // namespace varelo

@@ -1,17 +1,17 @@
 #include "platform/Arquivos.h"
 
-#include <fcntl.h>
+#include "platform/Exceptions.h"
+
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/Exceptions.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varelo {
 

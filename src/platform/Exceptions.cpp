@@ -1,9 +1,8 @@
 #include "platform/Exceptions.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <memory>
 #include <new>
 #include <typeinfo>

@@ -1,18 +1,18 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fmt/format.h>
-#include <optional>
-#include <vector>
-
 #include "platform/AnsiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace varelo {
 

@@ -9,13 +9,13 @@
 
 namespace varelo {
 
-std::string LerValorIni(const std::filesystem::path& arquivo, const std::string& secao,
-                        const std::string& chave, const std::string& padrao);
+std::string LerValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
+                        const std::string& padrao);
 
 // Rewrites the file through a temporary file and a rename, so a failed write
 // never leaves half a file; the file keeps its permissions. Raises EInOutError
 // with the path when the file cannot be written.
-void GravarValorIni(const std::filesystem::path& arquivo, const std::string& secao,
-                    const std::string& chave, const std::string& valor);
+void GravarValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
+                    const std::string& valor);
 
 }  // namespace varelo

@@ -1,18 +1,18 @@
 #include "platform/RegionalSettings.h"
 
+#include "platform/Exceptions.h"
+
 #include <fmt/format.h>
-#include <langinfo.h>
-#include <locale.h>
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <langinfo.h>
+#include <locale.h>
 #include <mutex>
 #include <sys/time.h>
-
-#include "platform/Exceptions.h"
 
 namespace varelo {
 
@@ -57,11 +57,13 @@ std::string ConverterStrftime(const std::string& f) {
             case 'l': r += "h"; break;
             case 'M': r += "mm"; break;
             case 'S': r += "ss"; break;
-            case 'p': case 'P': r += "tt"; break;
+            case 'p':
+            case 'P': r += "tt"; break;
             case 'T': r += "HH:mm:ss"; break;
             case 'R': r += "HH:mm"; break;
             case 'r': r += "hh:mm:ss tt"; break;
-            case 'Z': case 'z': break;
+            case 'Z':
+            case 'z': break;
             case '%': r += '%'; break;
             default: break;
         }
@@ -158,7 +160,8 @@ constexpr int64_t kDias1899Para1970 = 25569;  // 30/12/1899 to 01/01/1970
 }  // namespace
 
 TDateTime CodificarDataHora(const TDataHora& d) {
-    const int64_t dias = DiasDeCivil(d.Ano, static_cast<unsigned>(d.Mes), static_cast<unsigned>(d.Dia)) + kDias1899Para1970;
+    const int64_t dias =
+        DiasDeCivil(d.Ano, static_cast<unsigned>(d.Mes), static_cast<unsigned>(d.Dia)) + kDias1899Para1970;
     const double fracao = (((d.Hora * 60.0 + d.Minuto) * 60.0 + d.Segundo) * 1000.0 + d.Milissegundo) / 86400000.0;
     return dias >= 0 ? static_cast<double>(dias) + fracao : static_cast<double>(dias) - fracao;
 }
@@ -227,10 +230,14 @@ std::string FormatarData(TDateTime valor, const TFormatSettings& fs) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
         if (c == 'd' || c == 'm' || c == 'y') {
             const size_t n = Repeticoes(f, i);
-            if (c == 'd') r += Numero(d.Dia, n);
-            else if (c == 'm') r += Numero(d.Mes, n);
-            else if (n <= 2) r += Numero(d.Ano % 100, n);
-            else r += fmt::format("{:04d}", d.Ano);
+            if (c == 'd')
+                r += Numero(d.Dia, n);
+            else if (c == 'm')
+                r += Numero(d.Mes, n);
+            else if (n <= 2)
+                r += Numero(d.Ano % 100, n);
+            else
+                r += fmt::format("{:04d}", d.Ano);
             i += n;
         } else {
             r += f[i++];

@@ -113,9 +113,7 @@ bool IguaisSemCaixaAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ComecaCom(std::string_view texto, std::string_view prefixo) {
-    return texto.substr(0, prefixo.size()) == prefixo;
-}
+bool ComecaCom(std::string_view texto, std::string_view prefixo) { return texto.substr(0, prefixo.size()) == prefixo; }
 
 std::string TextoParaTerminal(std::string_view texto) {
     std::string r;

@@ -1,9 +1,9 @@
 #include "util/KaCriptografa.h"
 
-#include <algorithm>
-
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 namespace varelo {
 
@@ -62,9 +62,7 @@ std::u32string TKaCriptografa::InverterTexto(std::u32string texto) {
     return texto;
 }
 
-std::string TKaCriptografa::ByteParaHex(unsigned byte) {
-    return {kDigitos[(byte >> 4) & 0xF], kDigitos[byte & 0xF]};
-}
+std::string TKaCriptografa::ByteParaHex(unsigned byte) { return {kDigitos[(byte >> 4) & 0xF], kDigitos[byte & 0xF]}; }
 
 unsigned TKaCriptografa::HexParaByte(char32_t c1, char32_t c2) {
     auto valor = [](char32_t c) -> int {

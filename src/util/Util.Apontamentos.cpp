@@ -1,10 +1,10 @@
 #include "util/Util.Apontamentos.h"
 
-#include <fstream>
-
 #include "platform/AnsiText.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
+
+#include <fstream>
 
 namespace varelo {
 

@@ -1,11 +1,10 @@
 // The spreadsheet reader of Util.Funcoes: the first worksheet's used range as
 // texts, read by our own workbook reader (no Excel process).
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLeitor.h"
 #include "util/Util.Funcoes.h"
 
 #include <utility>
-
-#include "platform/RegionalSettings.h"
-#include "platform/xlsx/XlsxLeitor.h"
 
 namespace varelo {
 

@@ -4,23 +4,23 @@
 #ifndef _WIN32
 #include <pwd.h>
 #endif
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <cstdlib>
-#include <filesystem>
-#include <fmt/format.h>
-
 #include "platform/AnsiText.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Text.h"
-#include "util/Util.VariaveisGlobais.h"
 #include "platform/VareloVersion.h"
+#include "util/Util.VariaveisGlobais.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varelo {
 
@@ -137,9 +137,7 @@ std::string VersaoExecutavel() {
 
 namespace {
 
-[[noreturn]] void FalharCriacao(const fs::path& caminho, int erro) {
-    throw ErroDeArquivo("criar", caminho, erro);
-}
+[[noreturn]] void FalharCriacao(const fs::path& caminho, int erro) { throw ErroDeArquivo("criar", caminho, erro); }
 
 // Creates the file empty for its owner only (it holds the remembered login);
 // one that is there already keeps its content and loses any access that

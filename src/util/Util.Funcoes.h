@@ -1,10 +1,10 @@
 #pragma once
+#include "platform/xlsx/XlsxLinha.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/xlsx/XlsxLinha.h"
 
 namespace varelo {
 

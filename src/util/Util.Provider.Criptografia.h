@@ -1,8 +1,8 @@
 #pragma once
+#include "util/KaCriptografa.h"
+
 #include <memory>
 #include <string>
-
-#include "util/KaCriptografa.h"
 
 namespace varelo {
 

@@ -1,11 +1,11 @@
 #include "util/Util.VariaveisGlobais.h"
 
-#include <fmt/format.h>
-
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
+
+#include <fmt/format.h>
 
 namespace varelo {
 
@@ -38,10 +38,10 @@ TConfiguracaoInstalacao LerConfiguracaoInstalacao() {
 void ValidarConfiguracaoInstalacao(const TConfiguracaoInstalacao& c) {
     const size_t tamanho = Utf8ParaCodepoints(c.ChaveCriptografia).size();
     if (tamanho != 12) {
-        throw Exception(fmt::format(
-            "A chave de criptografia da instalação não está configurada. Informe a chave de 12 caracteres "
-            "em ChaveCriptografia, na seção [{}] do arquivo {}.",
-            SecaoInstalacao, CaminhoConfiguracaoInstalacao()));
+        throw Exception(
+            fmt::format("A chave de criptografia da instalação não está configurada. Informe a chave de 12 caracteres "
+                        "em ChaveCriptografia, na seção [{}] do arquivo {}.",
+                        SecaoInstalacao, CaminhoConfiguracaoInstalacao()));
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Process-wide state shared by the windows and the connection. Touched by the
 // window thread only.
-#include <string>
-
 #include "platform/db/Conexao.h"
+
+#include <string>
 
 namespace varelo {
 
@@ -28,8 +28,8 @@ struct TConfiguracaoInstalacao {
     std::string SenhaFirebird;               // key "SenhaFirebird"
     // Seconds, both drivers; a value that is not a whole number of seconds
     // above zero gives the default.
-    int TempoLimiteConexao = db::TempoLimiteConexaoPadrao;   // key "TempoLimiteConexao"
-    int TempoLimiteBloqueio = db::TempoLimiteBloqueioPadrao; // key "TempoLimiteBloqueio"
+    int TempoLimiteConexao = db::TempoLimiteConexaoPadrao;    // key "TempoLimiteConexao"
+    int TempoLimiteBloqueio = db::TempoLimiteBloqueioPadrao;  // key "TempoLimiteBloqueio"
 };
 // Reads the section from the installation's settings file.
 TConfiguracaoInstalacao LerConfiguracaoInstalacao();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+
 #include <string>
 
 namespace varelo {

@@ -1,14 +1,15 @@
 #include "view/View.ExceptionsController.h"
 
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Mensagens.h"
+
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QFont>
 #include <QWidget>
-#include <cstdio>
 
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.Mensagens.h"
+#include <cstdio>
 
 namespace varelo {
 

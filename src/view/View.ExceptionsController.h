@@ -3,12 +3,13 @@
 // not catch itself ends here, named after the window in whose handler it
 // surfaced. It lives in the view layer, not in util with the other services,
 // because it shows a Qt message box.
+#include "platform/Exceptions.h"
+
 #include <QApplication>
+
 #include <exception>
 #include <string>
 #include <utility>
-
-#include "platform/Exceptions.h"
 
 class QObject;
 

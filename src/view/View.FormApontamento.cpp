@@ -1,5 +1,12 @@
 #include "view/View.FormApontamento.h"
 
+#include "util/Util.Apontamentos.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormLogin.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,14 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <fmt/format.h>
 
-#include "util/Util.Apontamentos.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormLogin.h"
+#include <fmt/format.h>
 
 namespace varelo {
 
@@ -65,8 +66,9 @@ TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
     QFont fonteLista = Fonte(QStringLiteral("Segoe UI Semibold"), 19);
     fonteLista.setWeight(QFont::DemiBold);
     lbApontamentos->setFont(fonteLista);
-    lbApontamentos->setStyleSheet(QStringLiteral("QListWidget { color: rgb(56,56,56); background: white; border: none; }"
-                                                 "QListWidget::item { height: 25px; }"));
+    lbApontamentos->setStyleSheet(
+        QStringLiteral("QListWidget { color: rgb(56,56,56); background: white; border: none; }"
+                       "QListWidget::item { height: 25px; }"));
     geral->addWidget(lblLoginTitulo);
     geral->addWidget(lblLoginSubtitulo);
     geral->addStretch(1);
@@ -92,8 +94,8 @@ TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
     entrarLayout->setContentsMargins(1, 1, 1, 1);
     entrarLayout->addWidget(btn_entrar);
     entrar->addWidget(pnl_entrar, 0, Qt::AlignHCenter | Qt::AlignTop);
-    lblVersao = NovoRotulo(pnlMostBottom, "lblVersao", QString(), Fonte(QStringLiteral("Segoe UI"), 12),
-                           CorSombraBotao);
+    lblVersao =
+        NovoRotulo(pnlMostBottom, "lblVersao", QString(), Fonte(QStringLiteral("Segoe UI"), 12), CorSombraBotao);
     lblVersao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bottom->addWidget(pnlBottom);
     bottom->addWidget(lblVersao, 1);

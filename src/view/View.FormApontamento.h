@@ -3,6 +3,7 @@
 // It lists the databases of the ERP's kelmo.ini and hands the chosen pointer
 // line to ApontamentoSelecionado before showing the login window.
 #include <QWidget>
+
 #include <string>
 #include <vector>
 

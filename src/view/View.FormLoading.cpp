@@ -1,15 +1,15 @@
 #include "view/View.FormLoading.h"
 
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMovie>
-#include <QScreen>
-#include <QHideEvent>
-#include <QShowEvent>
-
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "view/View.ExceptionsController.h"
+
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QScreen>
+#include <QShowEvent>
 
 namespace varelo {
 

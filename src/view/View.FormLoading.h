@@ -2,6 +2,7 @@
 // The loading overlay: a borderless 200 x 200 window that shows only the
 // animated picture of the installation.
 #include <QWidget>
+
 #include <filesystem>
 
 class QLabel;

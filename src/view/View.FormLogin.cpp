@@ -1,5 +1,17 @@
 #include "view/View.FormLogin.h"
 
+#include "dao/DAO.Orbel.Conexao.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormTelaInicial.h"
+#include "view/View.Mensagens.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,20 +26,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+
 #include <cmath>
 #include <functional>
-
-#include "dao/DAO.Orbel.Conexao.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "platform/Text.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.Provider.Criptografia.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormTelaInicial.h"
-#include "view/View.Mensagens.h"
 
 namespace varelo {
 
@@ -79,8 +80,8 @@ QLineEdit* NovoCampo(QWidget* pai, const char* nome, const QString& dica) {
     e->setPlaceholderText(dica);
     e->setFont(Fonte(QStringLiteral("Arial"), 13, true));
     // "*" for each character of a password, whatever the style would draw.
-    e->setStyleSheet(QStringLiteral(
-        "QLineEdit { color: grey; background: white; border: none; lineedit-password-character: 42; }"));
+    e->setStyleSheet(
+        QStringLiteral("QLineEdit { color: grey; background: white; border: none; lineedit-password-character: 42; }"));
     e->setGeometry(0, 18, 255, 22);
     // Not in the tab order: Tab leaves the two fields (ApplicationEvents1Message).
     e->setFocusPolicy(Qt::ClickFocus);
@@ -212,12 +213,12 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
 
     auto* pnl_suspenso = NovoPainel(pnl_central, "pnl_suspenso", CorNavy);
     pnl_suspenso->setGeometry(128, 11, 345, 534);
-    lblLoginTitulo = NovoRotulo(pnl_suspenso, "lblLoginTitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 33),
-                                Qt::white);
+    lblLoginTitulo =
+        NovoRotulo(pnl_suspenso, "lblLoginTitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 33), Qt::white);
     lblLoginTitulo->setGeometry(24, 130, 300, 50);
-    lblLoginSubtitulo = NovoRotulo(pnl_suspenso, "lblLoginSubtitulo",
-                                   QStringLiteral("Informe usuário e senha para acessar o sistema"),
-                                   Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
+    lblLoginSubtitulo =
+        NovoRotulo(pnl_suspenso, "lblLoginSubtitulo", QStringLiteral("Informe usuário e senha para acessar o sistema"),
+                   Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
     lblLoginSubtitulo->setWordWrap(true);
     lblLoginSubtitulo->setGeometry(24, 189, 207, 42);
     auto* img_logo_empresa = new QLabel(pnl_suspenso);
@@ -240,9 +241,8 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     connect(btn_servidor, &QToolButton::clicked, this, [this] { Protegido(this, [this] { btn_servidorClick(); }); });
     edt_nome_usuario->installEventFilter(this);
     edt_senha->installEventFilter(this);
-    ApplicationEvents1 = new TApplicationEvents(this, [this](QObject* receptor, QEvent* event) {
-        ApplicationEvents1Message(receptor, event);
-    });
+    ApplicationEvents1 = new TApplicationEvents(
+        this, [this](QObject* receptor, QEvent* event) { ApplicationEvents1Message(receptor, event); });
     // The keyboard's way through the window; the two fields hold their places
     // in it but are not reached by Tab.
     setTabOrder(edt_nome_usuario, edt_senha);
@@ -358,7 +358,8 @@ void TViewFormLogin::IniciarValidacao(const std::string& nome, const std::string
         } catch (...) {
             resultado.Falha = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this, resultado] { FimValidacao(resultado); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, resultado] { FimValidacao(resultado); }, Qt::QueuedConnection);
     });
 }
 

@@ -2,12 +2,13 @@
 // The login window: name and password, validated through the login
 // controller; a second "Entrar" takes the chosen store and opens the main
 // window. It can remember the last name and password, enciphered.
+#include "controller/Controller.Login.h"
+
 #include <QWidget>
+
 #include <exception>
 #include <memory>
 #include <thread>
-
-#include "controller/Controller.Login.h"
 
 class QCheckBox;
 class QComboBox;

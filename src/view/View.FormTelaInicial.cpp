@@ -1,5 +1,16 @@
 #include "view/View.FormTelaInicial.h"
 
+#include "controller/Controller.Operacoes.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.Componentes.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormLoading.h"
+#include "view/View.Mensagens.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,19 +26,10 @@
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
-#include <exception>
+
 #include <fmt/format.h>
 
-#include "controller/Controller.Operacoes.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormLoading.h"
-#include "view/View.Mensagens.h"
+#include <exception>
 
 namespace varelo {
 
@@ -234,7 +236,8 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     connect(SMIMendes, &QAction::triggered, this, [this] { Protegido(this, [this] { SMIMendesClick(); }); });
     connect(spdBtnSelecionar, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { spdBtnSelecionarClick(); }); });
-    connect(spdBtnImportar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { spdBtnImportarClick(); }); });
+    connect(spdBtnImportar, &QPushButton::clicked, this,
+            [this] { Protegido(this, [this] { spdBtnImportarClick(); }); });
     connect(spdBtnIniciarExportacao, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { spdBtnIniciarExportacaoClick(); }); });
     connect(OpenDialogEscolherArquivo, &QFileDialog::currentChanged, this, [this](const QString& arquivo) {

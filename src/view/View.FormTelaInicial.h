@@ -2,12 +2,13 @@
 // The main window: the chosen store and operator in the header, and under
 // Integrações > IMendes the import of an IMendes sheet and the export for
 // GT++, each run on a worker thread of its own.
+#include "platform/RegionalSettings.h"
+
 #include <QMainWindow>
+
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "platform/RegionalSettings.h"
 
 class QAction;
 class QFileDialog;

@@ -3,12 +3,12 @@
 // loading overlay, login, main window) and reachable through the process-wide
 // references named like them; destroyed in reverse order, the references
 // cleared. The data modules must exist before and outlive them.
-#include <memory>
-
 #include "view/View.FormApontamento.h"
 #include "view/View.FormLoading.h"
 #include "view/View.FormLogin.h"
 #include "view/View.FormTelaInicial.h"
+
+#include <memory>
 
 namespace varelo {
 

@@ -1,11 +1,12 @@
 #include "view/View.Mensagens.h"
 
+#include "util/Util.VariaveisGlobais.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <memory>
 
-#include "util/Util.VariaveisGlobais.h"
+#include <memory>
 
 namespace varelo {
 
@@ -49,8 +50,7 @@ void MostrarErro(const std::string& texto) {
     caixa.exec();
 }
 
-void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
-                      const std::string& texto) {
+void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto) {
     if (Gancho()) {
         Gancho()({TTipoMensagem::Conclusao, legenda, titulo, texto});
         return;

@@ -38,8 +38,7 @@ void MostrarMensagem(QWidget* dono, const std::string& texto);
 // of the text shows as a line break.
 void MostrarErro(const std::string& texto);
 // Completion dialog: caption, a title line, the text and one Close button.
-void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
-                      const std::string& texto);
+void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto);
 
 // The completion dialog itself, not yet shown (the caller owns it).
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,

@@ -1,26 +1,26 @@
 // The command line as separate processes, on both real servers: two imports
 // started in the same second on two databases, and a run under a file-size
 // limit. Each process is bounded in time.
+#include "PastaTemporaria.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "platform/db/Conexao.h"
+
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <signal.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
-
-#include "PastaTemporaria.h"
-#include "TestServers.h"
-#include "XlsxEscritor.h"
-#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {
@@ -86,8 +86,10 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (WIFEXITED(estado)) r.Codigo = WEXITSTATUS(estado);
-        else if (WIFSIGNALED(estado)) r.Codigo = 1000 + WTERMSIG(estado);
+        if (WIFEXITED(estado))
+            r.Codigo = WEXITSTATUS(estado);
+        else if (WIFSIGNALED(estado))
+            r.Codigo = 1000 + WTERMSIG(estado);
         r.Saida = teste::LerBytes(FSaida);
         r.Erros = teste::LerBytes(FErros);
         return r;
@@ -126,26 +128,27 @@ protected:
         // The program reads its settings beside itself: a copy in the test's folder.
         programa = pasta / "varelo";
         fs::copy_file(VARELO_LINHA_TESTE, programa);
-        teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=" +
-                                                         std::string(teste::ChaveCriptografiaTeste) +
-                                                         "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
-                                                         "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
+        teste::GravarBytes(pasta / "confvarelo.ini",
+                           "[Instalacao]\r\nChaveCriptografia=" + std::string(teste::ChaveCriptografiaTeste) +
+                               "\r\nUsuarioFirebird=" + s.UsuarioFirebird + "\r\nSenhaFirebird=" + s.SenhaFirebird +
+                               "\r\n");
         mariadb = teste::Conectar(teste::TServidor::MariaDB);
         firebird = teste::Conectar(teste::TServidor::Firebird);
         ASSERT_TRUE(mariadb && firebird);
         Limpar();
         Semear(*mariadb, "SOMARIADB");
         Semear(*firebird, "SOFIREBIRD");
-        teste::GravarPlanilhaTextos(pasta / "imendes.xlsx",
-                                    {teste::TitulosIMendes(),
-                                     teste::LinhaIMendes("9201", "", "0901.21.00", "5102", "00", "18", "0")});
+        teste::GravarPlanilhaTextos(
+            pasta / "imendes.xlsx",
+            {teste::TitulosIMendes(), teste::LinhaIMendes("9201", "", "0901.21.00", "5102", "00", "18", "0")});
     }
     void TearDown() override {
         if (mariadb && firebird) Limpar();
         ::unsetenv("KELMOW_DIR");
     }
     void Limpar() {
-        for (auto* c : {mariadb.get(), firebird.get()}) c->Executar("delete from produtos where codigo in (9201, 9202)");
+        for (auto* c : {mariadb.get(), firebird.get()})
+            c->Executar("delete from produtos where codigo in (9201, 9202)");
     }
     // Product 9201 for the sheet, and 9202 whose benefit code tells the databases apart.
     static void Semear(db::TConexao& c, const std::string& marca) {
@@ -159,7 +162,8 @@ protected:
         return cursor->Valor(0).AsLargeInt();
     }
     static std::string Cbenef(db::TConexao& c, int codigo) {
-        auto cursor = c.Consultar("select cbenef from produtos where codigo = :c", {{"c", db::TValor(int64_t{codigo})}});
+        auto cursor =
+            c.Consultar("select cbenef from produtos where codigo = :c", {{"c", db::TValor(int64_t{codigo})}});
         return cursor->Proximo() ? cursor->Valor(0).AsString() : "ausente";
     }
     std::vector<fs::path> ArquivosCsv() {

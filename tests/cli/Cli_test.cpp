@@ -1,20 +1,21 @@
 // The import and export end to end through the command line, on both real
 // servers: a small sheet, a backup, and nothing changed when anything fails.
+#include "cli/Cli.h"
+
+#include "PastaTemporaria.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "platform/RegionalSettings.h"
+#include "platform/db/Conexao.h"
+
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <vector>
-
-#include "cli/Cli.h"
-#include "PastaTemporaria.h"
-#include "platform/RegionalSettings.h"
-#include "TestServers.h"
-#include "XlsxEscritor.h"
-#include "platform/db/Conexao.h"
 
 namespace varelo {
 namespace {
@@ -34,10 +35,10 @@ protected:
         teste::GravarBytes(erp / "kelmo.ini", "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) +
                                                   "\r\n[FIREBIRD]\r\n" + teste::Apontamento(TServidor::Firebird) +
                                                   "\r\n");
-        teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=" +
-                                                         std::string(teste::ChaveCriptografiaTeste) +
-                                                         "\r\nUsuarioFirebird=" + s.UsuarioFirebird +
-                                                         "\r\nSenhaFirebird=" + s.SenhaFirebird + "\r\n");
+        teste::GravarBytes(pasta / "confvarelo.ini",
+                           "[Instalacao]\r\nChaveCriptografia=" + std::string(teste::ChaveCriptografiaTeste) +
+                               "\r\nUsuarioFirebird=" + s.UsuarioFirebird + "\r\nSenhaFirebird=" + s.SenhaFirebird +
+                               "\r\n");
         conexao = teste::Conectar(GetParam());
         ASSERT_TRUE(conexao);
         Limpar();
@@ -223,8 +224,7 @@ TEST_P(Cli, LojaEscolhidaEExportacao) {
     // JOÃO works in stores 2 and 5 only.
     EXPECT_EQ(Rodar({"exportar", "--banco", Banco(), "--usuario", "joão", "--loja", "1"}, "Senh@2"), 1);
     EXPECT_NE(erros.str().find("A loja 1 não é uma das lojas do operador"), std::string::npos) << erros.str();
-    ASSERT_EQ(Rodar({"exportar", "--banco", Banco(), "--usuario", "joão", "--loja", "5"}, "Senh@2"), 0)
-        << erros.str();
+    ASSERT_EQ(Rodar({"exportar", "--banco", Banco(), "--usuario", "joão", "--loja", "5"}, "Senh@2"), 0) << erros.str();
     EXPECT_NE(saida.str().find("Loja: 5 - LOJA AÇAÍ (AÇAÍ)"), std::string::npos) << saida.str();
     EXPECT_NE(saida.str().find("Registros exportados com sucesso"), std::string::npos);
     int arquivos = 0;
@@ -244,10 +244,11 @@ TEST(CliUso, ArgumentosEAjuda) {
     EXPECT_EQ(cli::Executar({"--help"}, entrada, saida, erros), 0);
     EXPECT_NE(saida.str().find("varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]"),
               std::string::npos);
-    for (const std::vector<std::string>& ruim :
-         {std::vector<std::string>{"apagar"}, {"importar", "--banco", "X", "--usuario", "Y"},
-          {"exportar", "--usuario", "Y"}, {"exportar", "--banco", "X", "--usuario", "Y", "--senha", "z"},
-          {"exportar", "--banco"}}) {
+    for (const std::vector<std::string>& ruim : {std::vector<std::string>{"apagar"},
+                                                 {"importar", "--banco", "X", "--usuario", "Y"},
+                                                 {"exportar", "--usuario", "Y"},
+                                                 {"exportar", "--banco", "X", "--usuario", "Y", "--senha", "z"},
+                                                 {"exportar", "--banco"}}) {
         erros.str("");
         EXPECT_EQ(cli::Executar(ruim, entrada, saida, erros), 2) << ruim[0];
         EXPECT_NE(erros.str().find("varelo --help"), std::string::npos);
@@ -259,7 +260,9 @@ TEST(CliUso, BancoDesconhecido) {
     fs::create_directories(pasta / "erp");
     ::setenv("KELMOW_DIR", (pasta / "erp").c_str(), 1);
     // A name with a terminal's escape sequence in it: printed as text, never as the sequence.
-    teste::GravarBytes(pasta / "erp" / "kelmo.ini", "[UM]\r\nx\r\n[DOIS]\r\ny\r\n[\x1b]2;X\x07\x81" "1m]\r\nz\r\n");
+    teste::GravarBytes(pasta / "erp" / "kelmo.ini",
+                       "[UM]\r\nx\r\n[DOIS]\r\ny\r\n[\x1b]2;X\x07\x81"
+                       "1m]\r\nz\r\n");
     teste::GravarBytes(pasta / "confvarelo.ini", "[Instalacao]\r\nChaveCriptografia=TESTE1234567\r\n");
     std::istringstream entrada("s\n");
     std::ostringstream saida, erros;

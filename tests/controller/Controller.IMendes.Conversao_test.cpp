@@ -1,11 +1,11 @@
+#include "FalhaEsperada.h"
+#include "controller/Controller.IMendes.Conversao.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "controller/Controller.IMendes.Conversao.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
 
 namespace varelo {
 namespace {
@@ -86,19 +86,47 @@ TEST(ConversaoIMendes, RegrasCondicionais) {
         double reducao, pauta, mva, reducaoST, fcpst, fcp;
     } casos[] = {
         {"reducao com aliquota", [](auto& m) { m.SetPercentualRedBCICMS(20); }, "000", 80, 17, 40, 0, 2, 2},
-        {"reducao sem aliquota", [](auto& m) { m.SetPercentualRedBCICMS(20); m.SetPercentualICMSPDV(0); }, "000", 0,
-         17, 40, 0, 2, 2},
+        {"reducao sem aliquota",
+         [](auto& m) {
+             m.SetPercentualRedBCICMS(20);
+             m.SetPercentualICMSPDV(0);
+         },
+         "000", 0, 17, 40, 0, 2, 2},
         {"reducao acima de 100", [](auto& m) { m.SetPercentualRedBCICMS(120); }, "000", -20, 17, 40, 0, 2, 2},
         {"reducao negativa", [](auto& m) { m.SetPercentualRedBCICMS(-5); }, "000", 0, 17, 40, 0, 2, 2},
         {"reducao ST com IVA", [](auto& m) { m.SetPercentualRedBCICMSST(30); }, "000", 0, 17, 40, 70, 2, 2},
-        {"reducao ST sem IVA", [](auto& m) { m.SetPercentualRedBCICMSST(30); m.SetIVA(0); }, "000", 0, 17, 0, 0, 2,
-         2},
-        {"CST 060", [](auto& m) { m.SetCST("060"); m.SetPercentualRedBCICMSST(30); }, "060", 0, 0, 0, 0, 0, 2},
-        {"CSOSN 500", [](auto& m) { m.SetCST(""); m.SetCSOSN("500"); }, "500", 0, 0, 0, 0, 0, 2},
+        {"reducao ST sem IVA",
+         [](auto& m) {
+             m.SetPercentualRedBCICMSST(30);
+             m.SetIVA(0);
+         },
+         "000", 0, 17, 0, 0, 2, 2},
+        {"CST 060",
+         [](auto& m) {
+             m.SetCST("060");
+             m.SetPercentualRedBCICMSST(30);
+         },
+         "060", 0, 0, 0, 0, 0, 2},
+        {"CSOSN 500",
+         [](auto& m) {
+             m.SetCST("");
+             m.SetCSOSN("500");
+         },
+         "500", 0, 0, 0, 0, 0, 2},
         {"CST 00 e CSOSN 500", [](auto& m) { m.SetCSOSN("500"); }, "000", 0, 0, 0, 0, 0, 2},
-        {"CSOSN 102", [](auto& m) { m.SetCST(""); m.SetCSOSN("102"); }, "102", 0, 17, 40, 0, 2, 2},
+        {"CSOSN 102",
+         [](auto& m) {
+             m.SetCST("");
+             m.SetCSOSN("102");
+         },
+         "102", 0, 17, 40, 0, 2, 2},
         {"CST 60 com dois digitos", [](auto& m) { m.SetCST("60"); }, "060", 0, 17, 40, 0, 2, 2},
-        {"CST so de brancos", [](auto& m) { m.SetCST("  "); m.SetCSOSN("101"); }, "101", 0, 17, 40, 0, 2, 2},
+        {"CST so de brancos",
+         [](auto& m) {
+             m.SetCST("  ");
+             m.SetCSOSN("101");
+         },
+         "101", 0, 17, 40, 0, 2, 2},
     };
     for (const auto& c : casos) {
         TModelIMendesProduto m = Base();

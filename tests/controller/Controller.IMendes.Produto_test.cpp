@@ -1,17 +1,17 @@
 // The spreadsheet-to-IMendes mapping: header check, status "P", conversions
 // under both regional sets, and the round trip from a real workbook.
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "XlsxEscritor.h"
+#include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "controller/Controller.IMendes.Produto.h"
-#include "controller/Controller.Importacao.Excel.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "platform/RegionalSettings.h"
-#include "XlsxEscritor.h"
 
 namespace varelo {
 namespace {
@@ -63,9 +63,9 @@ TEST_P(MapeamentoIMendes, CasosDeCabecalho) {
     struct Caso {
         std::string nome;
         size_t coluna;
-        std::string texto;       // replaces the title in that column
-        bool remover = false;    // the header ends before that column
-        std::string erro;        // "" = accepted
+        std::string texto;     // replaces the title in that column
+        bool remover = false;  // the header ends before that column
+        std::string erro;      // "" = accepted
     };
     const std::vector<Caso> casos = {
         {"minusculas", A, "id", false, "Coluna id não esperada"},
@@ -115,9 +115,8 @@ TEST_P(MapeamentoIMendes, StatusPSoMaiusculoPula) {
     Linha pulaMesmoInvalida = LinhaProduto("4", "P");
     pulaMesmoInvalida[I] = "";
     pulaMesmoInvalida[AN] = "não é data";
-    TListaLinhas planilha = Lista(ComCabecalho(
-        {LinhaProduto("1"), LinhaProduto("2", "P"), LinhaProduto("3", "p"), pulaMesmoInvalida, LinhaProduto("5", " P "),
-         LinhaProduto("6", "PP")}));
+    TListaLinhas planilha = Lista(ComCabecalho({LinhaProduto("1"), LinhaProduto("2", "P"), LinhaProduto("3", "p"),
+                                                pulaMesmoInvalida, LinhaProduto("5", " P "), LinhaProduto("6", "PP")}));
     controller->FromExcel(planilha);
     EXPECT_EQ(planilha.size(), 6u);  // product rows only: the header is gone
     std::vector<std::string> ids;
@@ -161,12 +160,15 @@ TEST_P(MapeamentoIMendes, CasosDeConversao) {
         {I, "1E-5", ""},
         {I, "", "'' is not a valid floating point value"},
         {I, "abc", "'abc' is not a valid floating point value"},
-        {I, br ? "17.5" : "17,5", br ? "'17.5' is not a valid floating point value" : "'17,5' is not a valid floating point value"},
-        {AD, br ? "1.234,5" : "1,234.5", br ? "'1.234,5' is not a valid floating point value" : "'1,234.5' is not a valid floating point value"},
+        {I, br ? "17.5" : "17,5",
+         br ? "'17.5' is not a valid floating point value" : "'17,5' is not a valid floating point value"},
+        {AD, br ? "1.234,5" : "1,234.5",
+         br ? "'1.234,5' is not a valid floating point value" : "'1,234.5' is not a valid floating point value"},
         {AN, br ? "15/01/2024" : "1/15/2024", ""},
         {AN, "", "'' is not a valid date"},
         {AN, "2024-01-15", "'2024-01-15' is not a valid date"},
-        {AN, br ? "31/02/2024" : "2/31/2024", br ? "'31/02/2024' is not a valid date" : "'2/31/2024' is not a valid date"},
+        {AN, br ? "31/02/2024" : "2/31/2024",
+         br ? "'31/02/2024' is not a valid date" : "'2/31/2024' is not a valid date"},
         {AO, "45306", "'45306' is not a valid date"},
     };
     for (const auto& c : casos) {
@@ -194,14 +196,16 @@ TEST_P(MapeamentoIMendes, CasosDeConversao) {
 TEST_P(MapeamentoIMendes, PlanilhaRealIdaEVolta) {
     teste::PastaTemporaria pasta;
     const std::string arquivo = (pasta / "imendes.xlsx").string();
-    const std::vector<double> numeros = {17.5, 0.65, 7.6, 0, 100, 1e-5, 33.333333333333, 12, 4.5, 0.1 + 0.2, 18, 25, 2, 9.25};
+    const std::vector<double> numeros = {17.5, 0.65, 7.6,       0,  100, 1e-5, 33.333333333333,
+                                         12,   4.5,  0.1 + 0.2, 18, 25,  2,    9.25};
     const std::vector<size_t> colunasNumero = {8, 15, 16, 22, 23, 25, 26, 28, 29, 30, 31, 33, 34, 35};
     {
         teste::TEscritorXlsx e(arquivo);
         lxw_worksheet* f = e.NovaPlanilha("Produtos");
         lxw_format* data = e.Formato("dd/mm/yyyy");
         lxw_format* dataHora = e.FormatoEmbutido(22);
-        for (size_t c = 0; c < 42; ++c) worksheet_write_string(f, 0, static_cast<lxw_col_t>(c), teste::TitulosIMendes()[c].c_str(), nullptr);
+        for (size_t c = 0; c < 42; ++c)
+            worksheet_write_string(f, 0, static_cast<lxw_col_t>(c), teste::TitulosIMendes()[c].c_str(), nullptr);
         for (lxw_row_t r = 1; r <= 2; ++r) {
             worksheet_write_number(f, r, 0, r, nullptr);
             worksheet_write_number(f, r, 1, 7891234567890 + r, nullptr);

@@ -1,15 +1,15 @@
 // The sheet reader controller on workbooks written by libxlsxwriter.
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "XlsxEscritor.h"
+#include "controller/Controller.Importacao.Excel.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "controller/Controller.Importacao.Excel.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "platform/RegionalSettings.h"
-#include "XlsxEscritor.h"
 
 namespace varelo {
 namespace {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
+#include "FalhaEsperada.h"
+#include "TestServers.h"
 #include "controller/Controller.Login.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Usuario.h"
-#include "FalhaEsperada.h"
-#include "TestServers.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <gtest/gtest.h>
 
 using namespace varelo;
 

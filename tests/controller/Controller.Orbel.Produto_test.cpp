@@ -1,13 +1,13 @@
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "ProdutosTeste.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include "controller/Controller.Orbel.Produto.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "ProdutosTeste.h"
 
 using namespace varelo;
 using teste::TServidor;
@@ -41,7 +41,8 @@ protected:
     void SetUp() override {
         FAmbiente = std::make_unique<teste::TAmbienteProdutos>(GetParam());
         FAmbiente->ApagarFaixa(920001, 920999);
-        for (int codigo : {920001, 920002, 920003}) FAmbiente->Inserir(codigo, db::TValor("1"), db::TValor("X"), db::TValor("False"));
+        for (int codigo : {920001, 920002, 920003})
+            FAmbiente->Inserir(codigo, db::TValor("1"), db::TValor("X"), db::TValor("False"));
     }
     void TearDown() override {
         FAmbiente->ApagarFaixa(920001, 920999);
@@ -113,7 +114,6 @@ TEST_P(ControllerOrbelProdutoServidorTest, ExportarComBaseEmBrancoUsaAPastaPadra
     unsetenv("KELMOW_DIR");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servidores, ControllerOrbelProdutoServidorTest, teste::Servidores(),
-                         teste::NomeServidor);
+INSTANTIATE_TEST_SUITE_P(Servidores, ControllerOrbelProdutoServidorTest, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "platform/AnsiText.h"
-#include "dao/DAO.Orbel.Conexao.h"
 #include "FalhaEsperada.h"
 #include "TestServers.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "platform/AnsiText.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace varelo;
 using teste::ServidoresTeste;
@@ -42,44 +42,69 @@ struct Caso {
 
 TEST_F(ConexaoApontamentoTest, TabelaDeApontamentos) {
     const std::string longo(250, 'x');
-    const std::vector<std::string> mysql = {"DriverID=MySQL", "Server=srv.local", "User_Name=root",
-                                            "Password=p{a}ss", "Port=3307",       "Database=erp",
-                                            "MonitorBy=Remote", "Protocol=TCPIP"};
+    const std::vector<std::string> mysql = {"DriverID=MySQL", "Server=srv.local", "User_Name=root",   "Password=p{a}ss",
+                                            "Port=3307",      "Database=erp",     "MonitorBy=Remote", "Protocol=TCPIP"};
     const std::vector<Caso> casos = {
-        {"tipo 1", [] { return "(" + C("srv.local") + ")|" + C("root") + "|{" + C("p{a}ss") + "}#" + C("3307") + "#[" + C("erp") + "]"; },
+        {"tipo 1",
+         [] {
+             return "(" + C("srv.local") + ")|" + C("root") + "|{" + C("p{a}ss") + "}#" + C("3307") + "#[" + C("erp") +
+                    "]";
+         },
          mysql},
         {"tipo 1 em outra ordem, com texto solto",
-         [] { return "lixo[" + C("erp") + "]#" + C("3307") + "#{" + C("p{a}ss") + "}(" + C("srv.local") + ")|" + C("root") + "|fim"; },
+         [] {
+             return "lixo[" + C("erp") + "]#" + C("3307") + "#{" + C("p{a}ss") + "}(" + C("srv.local") + ")|" +
+                    C("root") + "|fim";
+         },
          mysql},
         {"tipo 1 sem o par #",
          [] { return "(" + C("srv.local") + ")|" + C("root") + "|{" + C("p{a}ss") + "}[" + C("erp") + "]"; },
          {"DriverID=MySQL", "Server=srv.local", "User_Name=root", "Password=p{a}ss", "Port=", "Database=erp",
           "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 2", [] { return "{" + C("segredo") + "}(" + C("SRV:D:\\dados\\base.fdb") + ")"; },
+        {"tipo 2",
+         [] { return "{" + C("segredo") + "}(" + C("SRV:D:\\dados\\base.fdb") + ")"; },
          {"DriverID=FB", "User_Name=sysdba", "Password=segredo", "Port=3050", "Server=SRV",
           "Database=D:\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
         {"tipo 2 com \\\\ e caminho longo mantido inteiro",
          [=] { return "(" + C("\\\\SRV\\" + longo) + "){" + C("s") + "}"; },
          {"DriverID=FB", "User_Name=sysdba", "Password=s", "Port=3050", "Server=SRV", "Database=" + longo,
           "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 em texto claro \\\\", [] { return std::string("\\\\SRV\\D:\\dados\\base.fdb"); },
+        {"tipo 0 em texto claro \\\\",
+         [] { return std::string("\\\\SRV\\D:\\dados\\base.fdb"); },
          {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
           "Database=D:\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 cifrado com porta no caminho", [] { return C("SRV:3051:D:\\x.fdb"); },
-         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
-          "Database=3051:D:\\x.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 caminho local", [] { return C("D:\\dados\\base.fdb"); },
-         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=D",
-          "Database=\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 sem dois-pontos", [] { return C("/dados/base.fdb"); },
-         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=",
-          "Database=/dados/base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 \\\\ cortado em 200 caracteres", [=] { return "\\\\SRV\\" + longo; },
+        {"tipo 0 cifrado com porta no caminho",
+         [] { return C("SRV:3051:D:\\x.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV", "Database=3051:D:\\x.fdb",
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 caminho local",
+         [] { return C("D:\\dados\\base.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=D", "Database=\\dados\\base.fdb",
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 sem dois-pontos",
+         [] { return C("/dados/base.fdb"); },
+         {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=", "Database=/dados/base.fdb",
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
+        {"tipo 0 \\\\ cortado em 200 caracteres",
+         [=] { return "\\\\SRV\\" + longo; },
          {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
           "Database=" + std::string(200, 'x'), "MonitorBy=Remote", "Protocol=TCPIP"}},
-        {"tipo 0 \\\\ cortado em 200 caracteres, não bytes", [] { return "\\\\SRV\\" + [] { std::string s; for (int i = 0; i < 201; ++i) s += "é"; return s; }(); },
+        {"tipo 0 \\\\ cortado em 200 caracteres, não bytes",
+         [] {
+             return "\\\\SRV\\" + [] {
+                 std::string s;
+                 for (int i = 0; i < 201; ++i) s += "é";
+                 return s;
+             }();
+         },
          {"DriverID=FB", "User_Name=sysdba", "Password=fbsenha", "Port=3050", "Server=SRV",
-          "Database=" + [] { std::string s; for (int i = 0; i < 200; ++i) s += "é"; return s; }(), "MonitorBy=Remote", "Protocol=TCPIP"}},
+          "Database=" +
+              [] {
+                  std::string s;
+                  for (int i = 0; i < 200; ++i) s += "é";
+                  return s;
+              }(),
+          "MonitorBy=Remote", "Protocol=TCPIP"}},
     };
     for (const auto& c : casos) EXPECT_EQ(Preparar(c.Linha()), c.Esperado) << c.Nome;
 }
@@ -111,11 +136,14 @@ TEST_F(ConexaoApontamentoTest, FalhaCapturadaVaiAoLog_SemSenha_EListaTerminaNasD
     // Without the cipher the first decipherment fails.
     UtilProviderCriptografia = nullptr;
     const std::vector<CasoFalha> casos = {
-        {"(AA)|BB|", {"DriverID=MySQL", "MonitorBy=Remote", "Protocol=TCPIP"},
+        {"(AA)|BB|",
+         {"DriverID=MySQL", "MonitorBy=Remote", "Protocol=TCPIP"},
          "(1) Ocorreu um erro ao preparar a conexão com o banco . Exception: "},
-        {"{AA}(BB)", {"DriverID=FB", "User_Name=sysdba", "MonitorBy=Remote", "Protocol=TCPIP"},
+        {"{AA}(BB)",
+         {"DriverID=FB", "User_Name=sysdba", "MonitorBy=Remote", "Protocol=TCPIP"},
          "(2) Ocorreu um erro ao preparar a conexão com o banco DriverID=FB\r\nUser_Name=sysdba\r\n. Exception: "},
-        {"AABB", {"MonitorBy=Remote", "Protocol=TCPIP"},
+        {"AABB",
+         {"MonitorBy=Remote", "Protocol=TCPIP"},
          "(0) Ocorreu um erro ao preparar a conexão com o banco . Exception: "},
     };
     for (const auto& c : casos) {
@@ -140,9 +168,7 @@ protected:
     }
 };
 
-TEST_F(ConexaoRealTest, Tipo1AbreMariaDB) {
-    EXPECT_EQ(ContarLojas(teste::Apontamento(teste::TServidor::MariaDB)), 4);
-}
+TEST_F(ConexaoRealTest, Tipo1AbreMariaDB) { EXPECT_EQ(ContarLojas(teste::Apontamento(teste::TServidor::MariaDB)), 4); }
 
 TEST_F(ConexaoRealTest, Tipo2AbreFirebird) {
     EXPECT_EQ(ContarLojas(teste::Apontamento(teste::TServidor::Firebird)), 4);

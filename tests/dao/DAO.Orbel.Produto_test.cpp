@@ -1,16 +1,16 @@
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "ProdutosTeste.h"
+#include "dao/DAO.Orbel.Produto.Csv.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
-
-#include "dao/DAO.Orbel.Produto.Csv.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "ProdutosTeste.h"
 
 using namespace varelo;
 using teste::TServidor;
@@ -202,18 +202,42 @@ protected:
         if (!cursor->Proximo()) return r;
         for (size_t i = 0; i < cursor->Campos().size(); ++i) {
             const db::TValor& v = cursor->Valor(i);
-            if (v.EhNulo()) r.push_back("NULL");
-            else if (v.EhDecimal()) r.push_back(std::get<db::TDecimal>(v.Bruto()).ComoTexto());
-            else r.push_back(v.AsString());
+            if (v.EhNulo())
+                r.push_back("NULL");
+            else if (v.EhDecimal())
+                r.push_back(std::get<db::TDecimal>(v.Bruto()).ComoTexto());
+            else
+                r.push_back(v.AsString());
         }
         return r;
     }
 
     // The row as written from Produto(codigo, base).
     static std::vector<std::string> Esperada(int codigo, const std::string& base, const std::string& cest = "1709600") {
-        return {"09012100", cest, "", "53", "50", "51", "01", "02", "1.6500", "7.6000", "1.102", "5.102", "060", base,
-                "", "0.3000", "17.5000", "33.3300", "SP" + std::to_string(codigo % 1000), "2.2500", "3.1250",
-                "2.0000", "1.0000", "ANTES"};
+        return {"09012100",
+                cest,
+                "",
+                "53",
+                "50",
+                "51",
+                "01",
+                "02",
+                "1.6500",
+                "7.6000",
+                "1.102",
+                "5.102",
+                "060",
+                base,
+                "",
+                "0.3000",
+                "17.5000",
+                "33.3300",
+                "SP" + std::to_string(codigo % 1000),
+                "2.2500",
+                "3.1250",
+                "2.0000",
+                "1.0000",
+                "ANTES"};
     }
     static std::vector<std::string> Preencher(std::vector<std::string> r, const std::string& ipi,
                                               const std::string& reducao) {
@@ -264,8 +288,8 @@ TEST_P(ProdutoDaoTest, TextoVazioGravaTextoVazioNaoNulo) {
     FAmbiente->Dao().AtualizarProdutos(lista);
     const auto linha = Linha(910001);
     ASSERT_FALSE(linha.empty());
-    EXPECT_EQ(linha[1], "");  // cest
-    EXPECT_EQ(linha[6], "");  // pis
+    EXPECT_EQ(linha[1], "");   // cest
+    EXPECT_EQ(linha[6], "");   // pis
     EXPECT_EQ(linha[18], "");  // cbenef
     EXPECT_EQ(Contar("codigo = 910001 and cest is null"), 0);
     EXPECT_EQ(Contar("codigo = 910001 and cest = ''"), 1);
@@ -397,8 +421,7 @@ protected:
         std::string r;
         for (const auto& n : nomes) {
             std::string nome = n;
-            if (GetParam() == TServidor::Firebird)
-                std::transform(nome.begin(), nome.end(), nome.begin(), ::toupper);
+            if (GetParam() == TServidor::Firebird) std::transform(nome.begin(), nome.end(), nome.begin(), ::toupper);
             r += (r.empty() ? "\"" : ";\"") + nome + "\"";
         }
         return r;
@@ -411,11 +434,32 @@ TEST_P(ProdutoCsvTest, BackupByteAByte) {
     const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true);
     EXPECT_EQ(nome, base + "Backup_Produtos_141224_153045.csv");
     Comparar(nome,
-             {Cabecalho({"codigo", "codigo_barra", "codigoncm", "cest", "ipi", "situacao_tributariaipi", "cstentradapis",
-                         "cstentradacofins", "pis", "cofins", "perpis", "percofins", "cfopentrada", "cfop",
-                         "situacao_tributaria", "icms_saida", "reducao_base", "reducao_basest", "aliquotadapauta",
-                         "mvasubstituicao", "cbenef", "aliquotaicmdesoneracao", "perdiferimento",
-                         "pfundocombatepobreza", "pfcpst", "ativo"}),
+             {Cabecalho({"codigo",
+                         "codigo_barra",
+                         "codigoncm",
+                         "cest",
+                         "ipi",
+                         "situacao_tributariaipi",
+                         "cstentradapis",
+                         "cstentradacofins",
+                         "pis",
+                         "cofins",
+                         "perpis",
+                         "percofins",
+                         "cfopentrada",
+                         "cfop",
+                         "situacao_tributaria",
+                         "icms_saida",
+                         "reducao_base",
+                         "reducao_basest",
+                         "aliquotadapauta",
+                         "mvasubstituicao",
+                         "cbenef",
+                         "aliquotaicmdesoneracao",
+                         "perdiferimento",
+                         "pfundocombatepobreza",
+                         "pfcpst",
+                         "ativo"}),
               "1;\"7891000100103\";\"09012100\";\"1709600\";0;\"53\";\"50\";\"50\";\"01\";\"01\";1,65;7,6;\"1102\";"
               "\"5102\";\"00\";18;0;0;0;0;\"\";0;0;0;0;\"False\"",
               "2;\"7891000200209\";\"17019900\";\"\";12,5;\"50\";\"73\";\"73\";\"06\";\"06\";0;0;\"1403\";\"5405\";"

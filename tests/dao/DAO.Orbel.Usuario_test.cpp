@@ -1,12 +1,12 @@
+#include "FalhaEsperada.h"
+#include "TestServers.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Usuario.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "dao/DAO.Orbel.Conexao.h"
-#include "dao/DAO.Orbel.Usuario.h"
-#include "FalhaEsperada.h"
-#include "TestServers.h"
-#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 
@@ -26,9 +26,10 @@ TEST(SqlLoginTest, DialetoPelaPrimeiraLinhaDaLista) {
     };
     for (const auto& c : casos) {
         const std::string sql = TDAOOrbelUsuario::SqlLogin(c.Params);
-        EXPECT_EQ(sql.find("    list(coalesce(vendedor_lojas.codloja,(select list(codigo) from lojas))) as lojas \r\n") !=
-                      std::string::npos,
-                  c.Firebird)
+        EXPECT_EQ(
+            sql.find("    list(coalesce(vendedor_lojas.codloja,(select list(codigo) from lojas))) as lojas \r\n") !=
+                std::string::npos,
+            c.Firebird)
             << c.Params;
         EXPECT_EQ(sql.find("group_concat(coalesce(vendedor_lojas.codloja,(select group_concat(codigo) from lojas)))") !=
                       std::string::npos,
@@ -42,8 +43,8 @@ TEST(CodigosLojasTest, SoListasDeInteiros) {
     EXPECT_EQ(TDAOOrbelUsuario::CodigosLojas("1,2,3,5"), (std::vector<int32_t>{1, 2, 3, 5}));
     EXPECT_EQ(TDAOOrbelUsuario::CodigosLojas(" 2 ,5"), (std::vector<int32_t>{2, 5}));
     EXPECT_EQ(TDAOOrbelUsuario::CodigosLojas("7"), (std::vector<int32_t>{7}));
-    for (const char* ruim : {"", " ", "1,,2", "1,", "0) or (1=1", "1;drop table lojas", "1 2", "2.5", "99999999999",
-                             "0x10", "1,a"}) {
+    for (const char* ruim :
+         {"", " ", "1,,2", "1,", "0) or (1=1", "1;drop table lojas", "1 2", "2.5", "99999999999", "0x10", "1,a"}) {
         SCOPED_TRACE(std::string("'") + ruim + "'");
         const teste::TFalha falha = teste::FalhaDe<Exception>([&] { TDAOOrbelUsuario::CodigosLojas(ruim); });
         EXPECT_EQ(falha.Tipo, "Exception");
@@ -128,7 +129,8 @@ TEST_P(LoginTest, SenhaErradaNaoMudaNadaNemFalha) {
 }
 
 TEST_P(LoginTest, TituloRecusado_MinusculasOuBrancoNoFim) {
-    for (auto [nome, senha] : {std::pair{"MARIA", "senha3"}, std::pair{"PEDRO", "senha4"}, std::pair{"CAIXA", "senha6"}}) {
+    for (auto [nome, senha] :
+         {std::pair{"MARIA", "senha3"}, std::pair{"PEDRO", "senha4"}, std::pair{"CAIXA", "senha6"}}) {
         TModelOrbelUsuario u;
         SCOPED_TRACE(nome);
         const teste::TFalha falha = teste::FalhaDe<Exception>([&] { Entrar(u, nome, senha); });

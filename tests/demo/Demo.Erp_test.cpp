@@ -1,18 +1,18 @@
 // The demo ERP is built by the same code that scripts/demo runs; here it is
 // built in a temporary folder and the module's main job runs on it headlessly.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <sstream>
-#include <string>
-
+#include "PastaTemporaria.h"
 #include "cli/Cli.h"
 #include "demo/Demo.Erp.h"
 #include "demo/Demo.Gif.h"
-#include "PastaTemporaria.h"
 #include "platform/RegionalSettings.h"
 #include "platform/db/Conexao.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdlib.h>
+#include <string>
 
 namespace varelo {
 namespace {
@@ -31,13 +31,14 @@ protected:
     void TearDown() override { ::unsetenv("KELMOW_DIR"); }
 
     std::unique_ptr<db::TConexao> Conectar(const demo::TErpDemo& d) {
-        return db::TConexao::Abrir(std::vector<std::string>{"DriverID=FB", "User_Name=SYSDBA", "Password=",
-                                                            "Server=", "Database=" + d.BancoFirebird.string()});
+        return db::TConexao::Abrir(std::vector<std::string>{
+            "DriverID=FB", "User_Name=SYSDBA", "Password=", "Server=", "Database=" + d.BancoFirebird.string()});
     }
     std::string Campos(db::TConexao& c, int codigo) {
-        auto r = c.Consultar("select cest, cfop, situacao_tributaria, icms_saida, reducao_base, mvasubstituicao "
-                             "from produtos where codigo = :c",
-                             {{"c", codigo}});
+        auto r = c.Consultar(
+            "select cest, cfop, situacao_tributaria, icms_saida, reducao_base, mvasubstituicao "
+            "from produtos where codigo = :c",
+            {{"c", codigo}});
         EXPECT_TRUE(r->Proximo());
         return r->AsString("CEST") + "|" + r->AsString("CFOP") + "|" + r->AsString("SITUACAO_TRIBUTARIA") + "|" +
                FloatToStr(r->AsFloat("ICMS_SAIDA")) + "|" + FloatToStr(r->AsFloat("REDUCAO_BASE")) + "|" +
@@ -107,8 +108,8 @@ TEST_F(ErpDemo, OperadoresDaDemonstracao) {
     for (const auto& c : casos) {
         std::istringstream senha(std::string(c.senha) + "\n");
         std::ostringstream saida, erros;
-        EXPECT_EQ(cli::Executar({"exportar", "--banco", demo::NomeBancoFirebird, "--usuario", c.usuario}, senha,
-                                saida, erros),
+        EXPECT_EQ(cli::Executar({"exportar", "--banco", demo::NomeBancoFirebird, "--usuario", c.usuario}, senha, saida,
+                                erros),
                   c.rc)
             << c.usuario << erros.str();
         EXPECT_NE((saida.str() + erros.str()).find(c.texto), std::string::npos) << c.usuario;

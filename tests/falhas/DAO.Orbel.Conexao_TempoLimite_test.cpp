@@ -1,15 +1,16 @@
 // The connect time-out of [Instalacao]: a server that accepts the connection
 // and never answers, and how the installation's values are read.
-#include <arpa/inet.h>
+#include "Falhas.h"
+#include "OuvinteMudo.h"
+#include "PastaTemporaria.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include "OuvinteMudo.h"
-#include "Falhas.h"
-#include "PastaTemporaria.h"
-#include "util/Util.VariaveisGlobais.h"
 
 using namespace varelo;
 using namespace varelo::teste::falhas;

@@ -1,11 +1,11 @@
 // A row held by another session (a till's open sale): the statement waits at
 // most the lock time-out of [Instalacao], on both drivers.
+#include "Falhas.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "platform/Exceptions.h"
-#include "Falhas.h"
 
 using namespace varelo;
 using namespace varelo::teste::falhas;
@@ -28,7 +28,8 @@ protected:
     // The server's words for a lock wait that ran out (Firebird reports it
     // as the conflict it waited for).
     std::string CausaEsperada() const {
-        return GetParam() == TServidor::MariaDB ? "Lock wait timeout exceeded" : "update conflicts with concurrent update";
+        return GetParam() == TServidor::MariaDB ? "Lock wait timeout exceeded"
+                                                : "update conflicts with concurrent update";
     }
 
     TEndereco FEndereco;

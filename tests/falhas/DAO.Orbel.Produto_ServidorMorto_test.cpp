@@ -1,10 +1,10 @@
 // The server dies (SIGKILL) in the middle of the product update. Each test
 // has a private server of its own, since it kills it.
-#include <gtest/gtest.h>
-
-#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "Falhas.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
 
 using namespace varelo;
 using namespace varelo::teste::falhas;

@@ -1,11 +1,11 @@
 // Another session ends the import's connection (MariaDB's KILL, Firebird's
 // delete from MON$ATTACHMENTS), as an administrator does with a stuck client.
+#include "Falhas.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "platform/Exceptions.h"
-#include "Falhas.h"
 
 using namespace varelo;
 using namespace varelo::teste::falhas;

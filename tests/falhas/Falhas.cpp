@@ -1,18 +1,17 @@
 #include "Falhas.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "util/Util.VariaveisGlobais.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
-
-#include "util/Util.VariaveisGlobais.h"
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace varelo::teste::falhas {
 
@@ -83,17 +82,17 @@ void TServidorPrivado::Script(const std::string& comando) {
     const int portaMariaDB = mariadb ? FEndereco.Porta : FPortaOutro;
     const int portaFirebird = mariadb ? FPortaOutro : FEndereco.Porta;
     const std::filesystem::path log = FPasta / "test-servers.log";
-    const std::string linha = "VARELO_SERVERS_DIR='" + FPasta.string() + "' VARELO_MARIADB_PORT=" +
-                              std::to_string(portaMariaDB) + " VARELO_FIREBIRD_PORT=" + std::to_string(portaFirebird) +
-                              " timeout 180 bash '" VARELO_SCRIPT_SERVIDORES "' " + comando + " " +
-                              (mariadb ? "mariadb" : "firebird") + " >>'" + log.string() + "' 2>&1";
+    const std::string linha =
+        "VARELO_SERVERS_DIR='" + FPasta.string() + "' VARELO_MARIADB_PORT=" + std::to_string(portaMariaDB) +
+        " VARELO_FIREBIRD_PORT=" + std::to_string(portaFirebird) + " timeout 180 bash '" VARELO_SCRIPT_SERVIDORES "' " +
+        comando + " " + (mariadb ? "mariadb" : "firebird") + " >>'" + log.string() + "' 2>&1";
     if (std::system(linha.c_str()) != 0)
         throw std::runtime_error("scripts/test-servers " + comando + " falhou:\n" + Ler(log));
 }
 
 int TServidorPrivado::Pid() const {
-    const std::filesystem::path arquivo = FServidor == TServidor::MariaDB ? FPasta / "mariadb" / "mariadb.pid"
-                                                                          : FPasta / "firebird" / "firebird.pid";
+    const std::filesystem::path arquivo =
+        FServidor == TServidor::MariaDB ? FPasta / "mariadb" / "mariadb.pid" : FPasta / "firebird" / "firebird.pid";
     const std::string texto = Ler(arquivo);
     if (texto.empty()) throw std::runtime_error("sem pid em " + arquivo.string());
     return std::stoi(texto);
@@ -174,9 +173,12 @@ TLinhas LerProdutos(db::TConexao& c) {
         std::vector<std::string> linha;
         for (size_t i = 0; i < cursor->Campos().size(); ++i) {
             const db::TValor& v = cursor->Valor(i);
-            if (v.EhNulo()) linha.push_back("NULL");
-            else if (v.EhDecimal()) linha.push_back(std::get<db::TDecimal>(v.Bruto()).ComoTexto());
-            else linha.push_back(v.AsString());
+            if (v.EhNulo())
+                linha.push_back("NULL");
+            else if (v.EhDecimal())
+                linha.push_back(std::get<db::TDecimal>(v.Bruto()).ComoTexto());
+            else
+                linha.push_back(v.AsString());
         }
         r.push_back(std::move(linha));
     }

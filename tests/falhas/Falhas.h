@@ -3,6 +3,11 @@
 // or a private instance that a test may kill), the product data modules wired
 // to it, the rows the tests seed, and an update that runs on a thread of its
 // own while the test does something to its connection or its server.
+#include "TestServers.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/db/Conexao.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,11 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "dao/DAO.Orbel.Conexao.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "TestServers.h"
-#include "platform/db/Conexao.h"
 
 namespace varelo::teste::falhas {
 

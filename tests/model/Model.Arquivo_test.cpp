@@ -1,10 +1,10 @@
+#include "FalhaEsperada.h"
+#include "model/Model.Arquivo.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "model/Model.Arquivo.h"
 
 namespace varelo {
 namespace {
@@ -43,12 +43,9 @@ TEST(ModelArquivo, RecusaNaOrdemDasVerificacoes) {
         const char* caminho;
         const char* mensagem;
     } casos[] = {
-        {"", "Caminho do arquivo em branco"},
-        {"   \t", "Caminho do arquivo em branco"},
-        {"planilha.xlsx", "Caminho inválido"},
-        {"C:\\dados\\planilha.xlsx", "Caminho inválido"},
-        {"/dados/planilha", "Extensão inválida"},
-        {"/dados/", "Extensão inválida"},
+        {"", "Caminho do arquivo em branco"},     {"   \t", "Caminho do arquivo em branco"},
+        {"planilha.xlsx", "Caminho inválido"},    {"C:\\dados\\planilha.xlsx", "Caminho inválido"},
+        {"/dados/planilha", "Extensão inválida"}, {"/dados/", "Extensão inválida"},
     };
     for (const auto& c : casos) {
         TArquivo a;

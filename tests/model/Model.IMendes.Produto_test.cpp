@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/Model.IMendes.Produto.h"
+
+#include <gtest/gtest.h>
 
 namespace varelo {
 namespace {
@@ -8,8 +8,10 @@ namespace {
 void ConferirEstadoInicial(const TModelIMendesProduto& p) {
 #define VARELO_CONFERIR(nome, tipo) EXPECT_EQ(p.Get##nome(), TModelIMendesProduto::tipo{}) << #nome;
     // ValorVenda is checked on its own below.
-#define VARELO_CONFERIR_MENOS_VALOR(nome, tipo) \
-    if (std::string_view(#nome) != "ValorVenda") { VARELO_CONFERIR(nome, tipo) }
+#define VARELO_CONFERIR_MENOS_VALOR(nome, tipo)    \
+    if (std::string_view(#nome) != "ValorVenda") { \
+        VARELO_CONFERIR(nome, tipo)                \
+    }
     VARELO_CAMPOS_IMENDES(VARELO_CONFERIR_MENOS_VALOR)
 #undef VARELO_CONFERIR_MENOS_VALOR
 #undef VARELO_CONFERIR

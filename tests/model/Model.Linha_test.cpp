@@ -1,3 +1,7 @@
+#include "model/Model.Linha.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,10 +9,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "model/Model.Linha.h"
-#include "platform/Text.h"
 
 namespace varelo {
 namespace {

@@ -1,8 +1,8 @@
+#include "model/Model.Orbel.Produto.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "model/Model.Orbel.Produto.h"
 
 namespace varelo {
 namespace {
@@ -23,7 +23,7 @@ TEST(ModelOrbelProduto, SomenteDigitosNoNcmENoCest) {
     struct {
         const char* entrada;
         const char* saida;
-    } casos[] = {{"8471.30.12", "84713012"}, {"01.001.00", "0100100"}, {"abc", ""}, {"", ""},
+    } casos[] = {{"8471.30.12", "84713012"},   {"01.001.00", "0100100"},        {"abc", ""}, {"", ""},
                  {" 2203.00.00 ", "22030000"}, {"123456789012", "123456789012"}};
     for (const auto& c : casos) {
         TModelOrbelProduto p;
@@ -38,9 +38,8 @@ TEST(ModelOrbelProduto, FormaDoCfop) {
     struct {
         const char* entrada;
         const char* saida;
-    } casos[] = {{"5102", "5.102"}, {"5.102", "5.102"}, {"1", "1.1"},     {"12", "1.12"},
-                 {"123", "1.123"},  {"51024", "5.024"}, {"", "."},        {"abc", "."},
-                 {" 6-403 ", "6.403"}};
+    } casos[] = {{"5102", "5.102"},  {"5.102", "5.102"}, {"1", "1.1"}, {"12", "1.12"},      {"123", "1.123"},
+                 {"51024", "5.024"}, {"", "."},          {"abc", "."}, {" 6-403 ", "6.403"}};
     for (const auto& c : casos) {
         TModelOrbelProduto p;
         p.SetCFOP(c.entrada);
@@ -54,8 +53,8 @@ TEST(ModelOrbelProduto, SituacaoTributariaDeTresDigitos) {
     struct {
         const char* entrada;
         const char* saida;
-    } casos[] = {{"60", "060"}, {"060", "060"}, {"500", "500"}, {"1", "01"},  {"0", "00"},
-                 {"1234", "234"}, {"", "0"},    {"abc", "0"},   {"1 0a2", "102"}, {"00", "000"}};
+    } casos[] = {{"60", "060"},   {"060", "060"}, {"500", "500"}, {"1", "01"},      {"0", "00"},
+                 {"1234", "234"}, {"", "0"},      {"abc", "0"},   {"1 0a2", "102"}, {"00", "000"}};
     for (const auto& c : casos) {
         TModelOrbelProduto p;
         p.SetSituacao_Tributaria("999");

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
-#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "model/Model.Orbel.Loja.h"
 #include "model/Model.Orbel.Usuario.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
 
 using namespace varelo;
 

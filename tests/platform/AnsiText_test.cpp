@@ -1,13 +1,14 @@
+#include "platform/AnsiText.h"
+
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-
-#include "platform/AnsiText.h"
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "platform/Text.h"
 
 namespace varelo {
 namespace {
@@ -36,7 +37,9 @@ TEST(Ansi, GravaComCrLfSemBom) {
         arq.EscreverLinha("2;Café");
         arq.Fechar();
     }
-    EXPECT_EQ(teste::LerBytes(pasta / "a.csv"), "c\xF3" "digo;descri\xE7\xE3o\r\n1;P\xE3o\r\n2;Caf\xE9\r\n");
+    EXPECT_EQ(teste::LerBytes(pasta / "a.csv"),
+              "c\xF3"
+              "digo;descri\xE7\xE3o\r\n1;P\xE3o\r\n2;Caf\xE9\r\n");
     EXPECT_EQ(LerLinhasAnsi(pasta / "a.csv"), (std::vector<std::string>{"código;descrição", "1;Pão", "2;Café"}));
 }
 
@@ -55,7 +58,10 @@ TEST(Ansi, FalhasTrazemOCaminho) {
 
 TEST(Texto, TrimEUtf8) {
     EXPECT_EQ(Trim(" \t\r\nabc \x01"), "abc");
-    EXPECT_EQ(Trim("\xC2\xA0" "a"), "\xC2\xA0" "a");  // no-break space is not trimmed
+    EXPECT_EQ(Trim("\xC2\xA0"
+                   "a"),
+              "\xC2\xA0"
+              "a");  // no-break space is not trimmed
     EXPECT_EQ(Trim("   "), "");
     EXPECT_EQ(Utf8ParaCodepoints("aç€😀"), (std::u32string{U'a', U'ç', U'€', U'😀'}));
     EXPECT_EQ(CodepointsParaUtf8(U"aç€😀"), "aç€😀");

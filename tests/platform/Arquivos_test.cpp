@@ -1,3 +1,8 @@
+#include "platform/Arquivos.h"
+
+#include "PastaTemporaria.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,10 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/Arquivos.h"
-#include "platform/Exceptions.h"
-#include "PastaTemporaria.h"
 
 namespace varelo {
 namespace {

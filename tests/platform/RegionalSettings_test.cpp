@@ -1,3 +1,8 @@
+#include "platform/RegionalSettings.h"
+
+#include "FalhaEsperada.h"
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -7,10 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "platform/RegionalSettings.h"
 
 namespace varelo {
 namespace {

@@ -1,8 +1,8 @@
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/Text.h"
 
 namespace varelo {
 namespace {
@@ -16,8 +16,12 @@ TEST(TextoParaTerminal, QuebrasDeLinhaETextoDeFora) {
         {"um\r\ndois\nTrês\tquatro", "um\ndois\nTrês\tquatro"},
         {"Porta '\x0eUM\x08' inválida", "Porta '?UM?' inválida"},
         {"\x1b[2J\x7f", "?[2J?"},
-        {"\xc2\x9b" "31m", "?31m"},      // C1 CSI in UTF-8
-        {"\x9b" "31m", "?31m"},          // a byte that is not UTF-8
+        {"\xc2\x9b"
+         "31m",
+         "?31m"},  // C1 CSI in UTF-8
+        {"\x9b"
+         "31m",
+         "?31m"},  // a byte that is not UTF-8
         {"São Paulo – açaí €", "São Paulo – açaí €"},
         {"", ""},
     };

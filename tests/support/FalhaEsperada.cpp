@@ -1,8 +1,7 @@
 #include "FalhaEsperada.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 namespace varelo::teste {

@@ -2,6 +2,8 @@
 // Tests of failures without a hand-written try/catch around the call: what a
 // call must raise, its kind name and its message, for the checks that follow.
 // {fmt}'s EXPECT_THROW_MSG (test/gtest-extra.h) is the model.
+#include "platform/Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -10,8 +12,6 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
-
-#include "platform/Exceptions.h"
 
 namespace varelo::teste {
 

@@ -1,13 +1,12 @@
 #include "PastaTemporaria.h"
 
-#include <unistd.h>
+#include "platform/Paths.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/Paths.h"
+#include <unistd.h>
 
 namespace varelo::teste {
 
@@ -24,8 +23,10 @@ PastaTemporaria::PastaTemporaria() {
 }
 
 PastaTemporaria::~PastaTemporaria() {
-    if (FXdgAnterior) ::setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (FXdgAnterior)
+        ::setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     std::error_code erro;
     std::filesystem::current_path(FAnterior, erro);
     std::filesystem::permissions(FCaminho, std::filesystem::perms::owner_all, erro);

@@ -2,16 +2,16 @@
 // Header-only helpers of the product tests (dao and controller): the product
 // data module wired to one of the test servers, and a second, direct
 // connection to look at and tidy the table from outside.
+#include "TestServers.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/RegionalSettings.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-#include "dao/DAO.Orbel.Conexao.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "platform/RegionalSettings.h"
-#include "TestServers.h"
-#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::teste {
 
@@ -51,7 +51,10 @@ public:
     void Inserir(int codigo, const db::TValor& codigoBarra, const db::TValor& descricao, const db::TValor& ativo) {
         FDireta->Executar(
             "insert into produtos (codigo, codigo_barra, descricao, ativo) values (:codigo, :barra, :descricao, :ativo)",
-            {{"codigo", db::TValor(int64_t{codigo})}, {"barra", codigoBarra}, {"descricao", descricao}, {"ativo", ativo}});
+            {{"codigo", db::TValor(int64_t{codigo})},
+             {"barra", codigoBarra},
+             {"descricao", descricao},
+             {"ativo", ativo}});
     }
     void ApagarFaixa(int de, int ate) {
         FDireta->Executar("delete from produtos where codigo between :de and :ate",

@@ -1,12 +1,12 @@
 #include "TestServers.h"
 
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include "util/Util.Provider.Criptografia.h"
-#include "util/Util.VariaveisGlobais.h"
 
 namespace varelo::teste {
 
@@ -111,8 +111,8 @@ std::string Apontamento(const TEndereco& e) {
                Cifrar("127.0.0.1/" + std::to_string(e.Porta) + ":" + e.ArquivoFirebird) + ")";
     const bool restrito = e.Servidor == TServidor::MariaDBRestrito;
     return "(" + Cifrar("127.0.0.1") + ")|" + Cifrar(restrito ? s.UsuarioMariaDBRestrito : s.UsuarioMariaDB) + "|{" +
-           Cifrar(restrito ? s.SenhaMariaDBRestrito : s.SenhaMariaDB) + "}#" + Cifrar(std::to_string(e.Porta)) +
-           "#[" + Cifrar(s.BancoMariaDB) + "]";
+           Cifrar(restrito ? s.SenhaMariaDBRestrito : s.SenhaMariaDB) + "}#" + Cifrar(std::to_string(e.Porta)) + "#[" +
+           Cifrar(s.BancoMariaDB) + "]";
 }
 
 std::string Apontamento(TServidor servidor) { return Apontamento(Endereco(servidor)); }

@@ -4,14 +4,14 @@
 // environment variables as the script. A test that needs a server calls one
 // of the Conectar helpers, which fail the test with a clear message when the
 // server is not there.
+#include "platform/db/Conexao.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "platform/db/Conexao.h"
 
 namespace varelo::teste {
 

@@ -56,13 +56,48 @@ void GravarPlanilhaTextos(const std::filesystem::path& arquivo, const std::vecto
 }
 
 const std::vector<std::string>& TitulosIMendes() {
-    static const std::vector<std::string> titulos = {
-        "ID", "EAN", "Código Interno", "Código IMendes", "Status", "Descrição", "NCM", "CEST", "% IPI", "CST IPI",
-        "CST Pis/Cofins Ent.", "CST Pis/Cofins Sai.", "Nat. Rec. Isenta Pis/Cofins", "Lista", "Tipo", "% PIS",
-        "% COFINS", "CFOP Compra", "CFOP Venda", "CST", "CSOSN", "Mod. BC.", "% ICMS", "% ICMS PDV", "Simb. PDV",
-        "% Red. BC ICMS", "% Red. BC ICMS ST", "Mod. BC ST", "% ICMS ST", "IVA", "Pauta ST", "% FCP", "Antecipado",
-        "% Desoneração", "% Diferimento", "% de Isenção", "Cód. ANP", "Cód.Benefício", "Data Alteração",
-        "Data Revisão", "Data Último Consumo", "Valor Venda"};
+    static const std::vector<std::string> titulos = {"ID",
+                                                     "EAN",
+                                                     "Código Interno",
+                                                     "Código IMendes",
+                                                     "Status",
+                                                     "Descrição",
+                                                     "NCM",
+                                                     "CEST",
+                                                     "% IPI",
+                                                     "CST IPI",
+                                                     "CST Pis/Cofins Ent.",
+                                                     "CST Pis/Cofins Sai.",
+                                                     "Nat. Rec. Isenta Pis/Cofins",
+                                                     "Lista",
+                                                     "Tipo",
+                                                     "% PIS",
+                                                     "% COFINS",
+                                                     "CFOP Compra",
+                                                     "CFOP Venda",
+                                                     "CST",
+                                                     "CSOSN",
+                                                     "Mod. BC.",
+                                                     "% ICMS",
+                                                     "% ICMS PDV",
+                                                     "Simb. PDV",
+                                                     "% Red. BC ICMS",
+                                                     "% Red. BC ICMS ST",
+                                                     "Mod. BC ST",
+                                                     "% ICMS ST",
+                                                     "IVA",
+                                                     "Pauta ST",
+                                                     "% FCP",
+                                                     "Antecipado",
+                                                     "% Desoneração",
+                                                     "% Diferimento",
+                                                     "% de Isenção",
+                                                     "Cód. ANP",
+                                                     "Cód.Benefício",
+                                                     "Data Alteração",
+                                                     "Data Revisão",
+                                                     "Data Último Consumo",
+                                                     "Valor Venda"};
     return titulos;
 }
 
@@ -114,29 +149,33 @@ const char* kTipoRel = "http://schemas.openxmlformats.org/officeDocument/2006/re
 TPacoteManual TPacoteManual::Pasta(const std::vector<TFolhaManual>& folhas, const std::string& sharedStrings,
                                    const std::string& estilos, bool data1904, bool alvosAbsolutos) {
     TPacoteManual p;
-    std::string tipos = std::string(kCabecalhoXml) +
-                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    std::string tipos =
+        std::string(kCabecalhoXml) +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
     for (const auto& f : folhas) {
         tipos += "<Override PartName=\"/xl/worksheets/" + f.Arquivo +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     }
     tipos += "</Types>";
     p.Definir("[Content_Types].xml", tipos);
-    p.Definir("_rels/.rels", std::string(kCabecalhoXml) +
-                                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                 "<Relationship Id=\"rId1\" Type=\"" + kTipoRel +
-                                 "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    std::string pasta = std::string(kCabecalhoXml) + "<workbook xmlns=\"" + kNsPrincipal + "\" xmlns:r=\"" + kNsRelacoes +
-                        "\">" + (data1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") + "<sheets>";
+    p.Definir("_rels/.rels",
+              std::string(kCabecalhoXml) +
+                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"" +
+                  kTipoRel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    std::string pasta = std::string(kCabecalhoXml) + "<workbook xmlns=\"" + kNsPrincipal + "\" xmlns:r=\"" +
+                        kNsRelacoes + "\">" + (data1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
+                        "<sheets>";
     std::string rels = std::string(kCabecalhoXml) +
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     const std::string prefixo = alvosAbsolutos ? "/xl/" : "";
     for (size_t i = 0; i < folhas.size(); ++i) {
         const std::string id = "rId" + std::to_string(i + 1);
-        pasta += "<sheet name=\"" + folhas[i].Nome + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
+        pasta +=
+            "<sheet name=\"" + folhas[i].Nome + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
         rels += "<Relationship Id=\"" + id + "\" Type=\"" + kTipoRel + "worksheet\" Target=\"" + prefixo +
                 "worksheets/" + folhas[i].Arquivo + "\"/>";
         p.Definir("xl/worksheets/" + folhas[i].Arquivo, std::string(kCabecalhoXml) + "<worksheet xmlns=\"" +
@@ -214,13 +253,13 @@ std::vector<std::string> LinhaIMendes(const std::string& codigo, const std::stri
     l[19] = cst;                 // CST
     l[20] = "";                  // CSOSN
     l[21] = "";
-    l[23] = icmsPdv;             // % ICMS PDV
+    l[23] = icmsPdv;  // % ICMS PDV
     l[24] = "";
-    l[25] = redBc;               // % Red. BC ICMS
+    l[25] = redBc;  // % Red. BC ICMS
     l[27] = "";
     l[32] = "";
     l[36] = "";
-    l[37] = "SP810001";          // Cód. Benefício
+    l[37] = "SP810001";  // Cód. Benefício
     l[38] = l[39] = l[40] = "01/02/2024";
     l[41] = "0.0";
     return l;

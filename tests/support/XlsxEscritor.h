@@ -55,8 +55,7 @@ struct TPacoteManual {
         std::string Dados;
     };
     static TPacoteManual Pasta(const std::vector<TFolhaManual>& folhas, const std::string& sharedStrings = "",
-                               const std::string& estilos = "", bool data1904 = false,
-                               bool alvosAbsolutos = false);
+                               const std::string& estilos = "", bool data1904 = false, bool alvosAbsolutos = false);
     // One sheet named "Plan1" in sheet1.xml.
     static TPacoteManual PastaSimples(const std::string& dados, const std::string& sharedStrings = "",
                                       const std::string& estilos = "", bool data1904 = false);
@@ -68,8 +67,8 @@ const std::vector<std::string>& TitulosIMendes();
 // The 42 cells of a product line of an IMendes sheet, every number and date
 // cell filled (numbers with the decimal comma).
 std::vector<std::string> LinhaIMendes(const std::string& codigo, const std::string& status, const std::string& ncm,
-                                      const std::string& cfopVenda, const std::string& cst,
-                                      const std::string& icmsPdv, const std::string& redBc);
+                                      const std::string& cfopVenda, const std::string& cst, const std::string& icmsPdv,
+                                      const std::string& redBc);
 
 // The XML of a styles part whose cellXfs carry these number format ids, with
 // the given custom formats (id, code).

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "util/KaCriptografa.h"
+
 #include "PastaTemporaria.h"
 #include "platform/Text.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace varelo {
 namespace {
@@ -140,9 +141,11 @@ TEST_F(ProviderCriptografia, ChaveVaziaRegistraNoLogEDevolveOTexto) {
     EXPECT_EQ(provider.Descriptografa("202726"), "202726");
     const std::string log = teste::LerBytes(pasta / "logvarelo.txt");
     EXPECT_NE(log.find("1: "), std::string::npos);
-    EXPECT_NE(log.find("| Ocorreu um erro no tratamento de valores internos TUtilProvider (1):Chave"), std::string::npos);
+    EXPECT_NE(log.find("| Ocorreu um erro no tratamento de valores internos TUtilProvider (1):Chave"),
+              std::string::npos);
     EXPECT_NE(log.find("\r\n2: "), std::string::npos);
-    EXPECT_NE(log.find("| Ocorreu um erro no tratamento de valores internos TUtilProvider (2):Chave"), std::string::npos);
+    EXPECT_NE(log.find("| Ocorreu um erro no tratamento de valores internos TUtilProvider (2):Chave"),
+              std::string::npos);
 }
 
 TEST_F(ProviderCriptografia, ConstantesDoLembrarme) {

@@ -1,13 +1,13 @@
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "platform/Exceptions.h"
+#include "util/Util.Apontamentos.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "FalhaEsperada.h"
-#include "PastaTemporaria.h"
-#include "util/Util.Apontamentos.h"
 
 namespace varelo {
 namespace {

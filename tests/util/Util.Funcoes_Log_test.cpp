@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-#include <algorithm>
-#include <regex>
-#include <string>
-#include <vector>
-
-#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
+#include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
 #include "util/Util.Funcoes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace varelo {
 namespace {
@@ -29,8 +29,7 @@ protected:
     std::vector<fs::path> Rotacionados() {
         std::vector<fs::path> r;
         for (const auto& e : fs::directory_iterator(pasta.Caminho())) {
-            if (e.path().filename() != "logvarelo.txt" &&
-                e.path().filename().string().rfind("logvarelo_", 0) == 0)
+            if (e.path().filename() != "logvarelo.txt" && e.path().filename().string().rfind("logvarelo_", 0) == 0)
                 r.push_back(e.path());
         }
         return r;
@@ -57,8 +56,7 @@ TEST_F(Log, NumeracaoPorExecucaoEEntradasNaoGravadas) {
     ReiniciarContadorLog();
     GravarLog("c\r\nsegunda linha");
     const std::string log = Conteudo();
-    const std::regex forma(
-        R"(1: [^|]+ \| a\r\n3: [^|]+ \| b\r\n1: [^|]+ \| c\r\nsegunda linha\r\n)");
+    const std::regex forma(R"(1: [^|]+ \| a\r\n3: [^|]+ \| b\r\n1: [^|]+ \| c\r\nsegunda linha\r\n)");
     EXPECT_TRUE(std::regex_match(log, forma)) << log;
     EXPECT_EQ(log.find("oculta"), std::string::npos);
 }
@@ -76,9 +74,7 @@ TEST_F(Log, NoLimiteRenomeiaEComecaArquivoNovo) {
     const auto rot = Rotacionados();
     ASSERT_EQ(rot.size(), 1u);
     EXPECT_EQ(fs::file_size(rot[0]), 10001000u);
-    EXPECT_TRUE(std::regex_match(rot[0].filename().string(),
-                                 std::regex(R"(logvarelo_\d{8}(_\d{6})?\.txt)")))
-        << rot[0];
+    EXPECT_TRUE(std::regex_match(rot[0].filename().string(), std::regex(R"(logvarelo_\d{8}(_\d{6})?\.txt)"))) << rot[0];
     EXPECT_TRUE(std::regex_match(Conteudo(), std::regex(R"(1: [^\r\n]+ \| x\r\n)")));
 }
 

@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "platform/Exceptions.h"
 #include "FalhaEsperada.h"
-#include "platform/Paths.h"
 #include "PastaTemporaria.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/VareloVersion.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.Types.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "platform/VareloVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varelo {
 namespace {
@@ -23,8 +23,9 @@ TEST(SomenteNumeros, Tabela) {
     struct {
         const char* entrada;
         const char* saida;
-    } casos[] = {{"1.2/3-4", "1234"}, {"0-1", "01"}, {"abc", ""}, {"", ""},
-                 {"12.345.678/0001-90", "12345678000190"}, {"٣4", "4"}, {" 7 8\t9", "789"}};
+    } casos[] = {
+        {"1.2/3-4", "1234"}, {"0-1", "01"},     {"abc", ""}, {"", ""}, {"12.345.678/0001-90", "12345678000190"},
+        {"٣4", "4"},         {" 7 8\t9", "789"}};
     for (const auto& c : casos) EXPECT_EQ(SomenteNumeros(c.entrada), c.saida) << c.entrada;
 }
 
@@ -53,9 +54,8 @@ TEST(ExtrairEntre, Tabela) {
 }
 
 TEST(VersaoExecutavel, VersaoDoProjeto) {
-    const std::string esperado = std::to_string(VARELO_VERSAO_MAIOR) + "." + std::to_string(VARELO_VERSAO_MENOR) +
-                                 "." + std::to_string(VARELO_VERSAO_REVISAO) + "." +
-                                 std::to_string(VARELO_VERSAO_COMPILACAO);
+    const std::string esperado = std::to_string(VARELO_VERSAO_MAIOR) + "." + std::to_string(VARELO_VERSAO_MENOR) + "." +
+                                 std::to_string(VARELO_VERSAO_REVISAO) + "." + std::to_string(VARELO_VERSAO_COMPILACAO);
     EXPECT_EQ(VersaoExecutavel(), esperado);
 }
 
@@ -154,8 +154,10 @@ TEST_F(Configuracao, UmArquivoPorContaDoOperador) {
         SCOPED_TRACE(std::string(c.Home) + " | " + (c.Xdg ? c.Xdg : "(sem XDG_CONFIG_HOME)"));
         fs::create_directories(c.Home);
         ::setenv("HOME", c.Home, 1);
-        if (c.Xdg) ::setenv("XDG_CONFIG_HOME", c.Xdg, 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (c.Xdg)
+            ::setenv("XDG_CONFIG_HOME", c.Xdg, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(CaminhoConfiguracao(), c.Esperado.string());
         EXPECT_EQ(Modo(c.Esperado), 0600u);
     }
@@ -175,8 +177,10 @@ TEST_F(Configuracao, UmArquivoPorContaDoOperador) {
     EXPECT_EQ(Modo(ana / ".config/varelo/confvarelo.ini"), 0600u);
     EXPECT_EQ(Modo(bia / ".config/varelo/confvarelo.ini"), 0600u);
 
-    if (homeAnterior) ::setenv("HOME", home.c_str(), 1);
-    else ::unsetenv("HOME");
+    if (homeAnterior)
+        ::setenv("HOME", home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 // A file left readable by others (copied in by hand, say) is closed again.
@@ -189,8 +193,9 @@ TEST_F(Configuracao, ArquivoDoOperadorAbertoAOutrosVoltaA0600) {
 }
 
 TEST_F(Configuracao, LeArquivoEscritoAMao) {
-    teste::GravarBytes(Instalacao(), "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\n"
-                                     "SenhaFirebird=\"s e\"\r\n");
+    teste::GravarBytes(Instalacao(),
+                       "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\n"
+                       "SenhaFirebird=\"s e\"\r\n");
     const TConfiguracaoInstalacao c = LerConfiguracaoInstalacao();
     EXPECT_EQ(c.ChaveCriptografia, "ABCDEFGHIJKL");
     EXPECT_EQ(c.UsuarioFirebird, "sysdba");

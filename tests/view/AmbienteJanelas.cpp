@@ -1,21 +1,21 @@
 #include "AmbienteJanelas.h"
 
-#include <stdlib.h>
-
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QThread>
-
+#include "TestServers.h"
 #include "demo/Demo.Gif.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/RegionalSettings.h"
-#include "TestServers.h"
 #include "util/Util.VariaveisGlobais.h"
 #include "view/View.ExceptionsController.h"
 #include "view/View.FormApontamento.h"
 #include "view/View.FormLoading.h"
 #include "view/View.FormLogin.h"
 #include "view/View.FormTelaInicial.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QThread>
+
+#include <stdlib.h>
 
 namespace varelo::teste {
 

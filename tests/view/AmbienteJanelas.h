@@ -2,19 +2,20 @@
 // The windows of the program, created as the start-up creates them, over a
 // throw-away ERP folder whose kelmo.ini lists the two test servers. Message
 // boxes and the file dialog are answered by the test.
-#include <gtest/gtest.h>
+#include "PastaTemporaria.h"
+#include "controller/Controller.Aplicacao.h"
+#include "view/View.Janelas.h"
+#include "view/View.Mensagens.h"
 
 #include <QApplication>
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "controller/Controller.Aplicacao.h"
-#include "PastaTemporaria.h"
-#include "view/View.Janelas.h"
-#include "view/View.Mensagens.h"
 
 namespace varelo {
 class TViewFormApontamento;

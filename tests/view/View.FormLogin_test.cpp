@@ -1,11 +1,17 @@
 // The windows driven by clicks and keys on the offscreen platform, over the
 // real test servers: database choice, login, main window, error box.
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "AmbienteJanelas.h"
+#include "OuvinteMudo.h"
+#include "TestServers.h"
+#include "dao/DAO.Orbel.Conexao.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.Provider.Criptografia.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.ExceptionsController.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,21 +24,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <chrono>
-#include <regex>
 
-#include "OuvinteMudo.h"
-#include "AmbienteJanelas.h"
-#include "dao/DAO.Orbel.Conexao.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "TestServers.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.Provider.Criptografia.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormLogin.h"
-#include "view/View.FormTelaInicial.h"
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varelo {
 namespace {
@@ -60,7 +61,9 @@ std::string Erro(const std::string& componente, const std::string& tipo, const s
 
 TEST(CaixaDeErro, TextoExatoComCRESemQuebraDeLinhaDoSistema) {
     EXPECT_EQ(TextoErroAplicacao("ViewFormLogin", "Exception", "Esse usuário não possui título"),
-              std::string("Componente: ViewFormLogin\x0D" "Mensagem:  Exception\x0D" "Esse usuário não possui título"));
+              std::string("Componente: ViewFormLogin\x0D"
+                          "Mensagem:  Exception\x0D"
+                          "Esse usuário não possui título"));
 }
 
 TEST(CaixaDeErro, ComponenteEAJanelaDoControleESilencioNoAbort) {
@@ -131,8 +134,8 @@ TEST(Apontamento, PareamentoPorPosicao) {
 TEST(Apontamento, SemArquivoErroNaCriacaoListaVaziaEEntrarFalha) {
     TAmbienteJanelas a(nullptr);
     ApontamentoSelecionado = "anterior";
-    ASSERT_EQ(a.Textos(TTipoMensagem::Erro),
-              std::vector<std::string>{Erro("ViewFormApontamento", "Exception", "Arquivo de apontamento não encontrado")});
+    ASSERT_EQ(a.Textos(TTipoMensagem::Erro), std::vector<std::string>{Erro("ViewFormApontamento", "Exception",
+                                                                           "Arquivo de apontamento não encontrado")});
     EXPECT_EQ(a.Apontamento().lbApontamentos->count(), 0);
     EXPECT_TRUE(a.Apontamento().isVisible());
     QTest::mouseClick(a.Apontamento().btn_entrar, Qt::LeftButton);
@@ -158,8 +161,8 @@ TEST(Apontamento, PonteiroSemParNaoGuardaNada) {
 
 TEST(Login, CentralizacaoArredondaMeiosParaOPar) {
     const QSize painel(833, 559);
-    EXPECT_EQ(PosicaoCentralizada(QSize(1000, 600), painel), QPoint(84, 20));   // 83.5 -> 84, 20.5 -> 20
-    EXPECT_EQ(PosicaoCentralizada(QSize(1002, 602), painel), QPoint(84, 22));   // 84.5 -> 84, 21.5 -> 22
+    EXPECT_EQ(PosicaoCentralizada(QSize(1000, 600), painel), QPoint(84, 20));  // 83.5 -> 84, 20.5 -> 20
+    EXPECT_EQ(PosicaoCentralizada(QSize(1002, 602), painel), QPoint(84, 22));  // 84.5 -> 84, 21.5 -> 22
     EXPECT_EQ(PosicaoCentralizada(QSize(833, 559), painel), QPoint(0, 0));
     EXPECT_EQ(PosicaoCentralizada(QSize(800, 500), painel), QPoint(-16, -30));  // -16.5 -> -16, -29.5 -> -30
 }
@@ -185,9 +188,9 @@ TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
         Qt::Key Tecla;
         QWidget* Para;
     } casos[] = {
-        {nome, Qt::Key_Tab, lembrar},      {senha, Qt::Key_Tab, lembrar},   {lembrar, Qt::Key_Tab, entrar},
-        {entrar, Qt::Key_Tab, cancelar},   {cancelar, Qt::Key_Tab, servidor}, {servidor, Qt::Key_Tab, lembrar},
-        {nome, Qt::Key_Backtab, servidor}, {senha, Qt::Key_Backtab, servidor}, {lembrar, Qt::Key_Backtab, servidor},
+        {nome, Qt::Key_Tab, lembrar},       {senha, Qt::Key_Tab, lembrar},      {lembrar, Qt::Key_Tab, entrar},
+        {entrar, Qt::Key_Tab, cancelar},    {cancelar, Qt::Key_Tab, servidor},  {servidor, Qt::Key_Tab, lembrar},
+        {nome, Qt::Key_Backtab, servidor},  {senha, Qt::Key_Backtab, servidor}, {lembrar, Qt::Key_Backtab, servidor},
         {entrar, Qt::Key_Backtab, lembrar},
     };
     for (const auto& c : casos) {
@@ -337,8 +340,8 @@ TEST_F(LoginNoServidor, LembrarmeNoArquivoDaContaComChavesCifradas) {
     const struct {
         std::string Constante;
         size_t Digitos;
-    } constantes[] = {{ChaveIniUsuario(), 14}, {ChaveIniSenha(), 10}, {ChaveIniLembrarme(), 14},
-                      {ValorLembrarmeAtivo(), 8}};
+    } constantes[] = {
+        {ChaveIniUsuario(), 14}, {ChaveIniSenha(), 10}, {ChaveIniLembrarme(), 14}, {ValorLembrarmeAtivo(), 8}};
     for (const auto& k : constantes) {
         EXPECT_EQ(k.Constante.size(), k.Digitos) << k.Constante;
         EXPECT_TRUE(std::regex_match(k.Constante, hex)) << k.Constante;

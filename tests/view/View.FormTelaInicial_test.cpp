@@ -1,7 +1,15 @@
 // The main window after a real login on the MariaDB test server: header,
 // panels, the file choice, and the import and export on their workers.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "AmbienteJanelas.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/db/Conexao.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/View.FormApontamento.h"
+#include "view/View.FormLoading.h"
+#include "view/View.FormLogin.h"
+#include "view/View.FormTelaInicial.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,24 +21,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
-
-#include "AmbienteJanelas.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "TestServers.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormLoading.h"
-#include "view/View.FormLogin.h"
-#include "view/View.FormTelaInicial.h"
-#include "XlsxEscritor.h"
-#include "platform/db/Conexao.h"
+#include <sys/stat.h>
 
 namespace varelo {
 namespace {
@@ -73,8 +74,8 @@ protected:
     void Limpar() { direta->Executar("delete from produtos where codigo in (9101, 9102)"); }
 
     std::string Produto(int codigo) {
-        auto c = direta->Consultar("select codigoncm, cfop, situacao_tributaria, cbenef from produtos where codigo = :c",
-                                   {{"c", codigo}});
+        auto c = direta->Consultar(
+            "select codigoncm, cfop, situacao_tributaria, cbenef from produtos where codigo = :c", {{"c", codigo}});
         if (!c->Proximo()) return "ausente";
         std::string r;
         for (size_t i = 0; i < c->Campos().size(); ++i) r += (i ? "|" : "") + c->Valor(i).AsString();
@@ -96,8 +97,10 @@ protected:
     }
     void Escolher(const std::string& arquivo) { Escolher(std::vector<std::string>{arquivo}); }
     fs::path Planilha(const std::string& nome = "imendes.xlsx") {
-        teste::GravarPlanilhaTextos(a.Pasta() / nome, {teste::TitulosIMendes(), teste::LinhaIMendes("9101", "", "0901.21.00", "5102", "60", "18", "20"),
-                                                       teste::LinhaIMendes("9102", "", "2203.00.00", "5102", "60", "18", "20")});
+        teste::GravarPlanilhaTextos(
+            a.Pasta() / nome,
+            {teste::TitulosIMendes(), teste::LinhaIMendes("9101", "", "0901.21.00", "5102", "60", "18", "20"),
+             teste::LinhaIMendes("9102", "", "2203.00.00", "5102", "60", "18", "20")});
         return a.Pasta() / nome;
     }
     bool Esperar() {
@@ -286,7 +289,8 @@ TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
     QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
     ASSERT_TRUE(Esperar());
-    ASSERT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u) << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
+    ASSERT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u)
+        << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
     EXPECT_EQ(a.Mensagens.back().Legenda, "Exportação");
     EXPECT_EQ(a.Mensagens.back().Titulo, "Registros exportados com sucesso");
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Registros exportados com sucesso");
@@ -342,9 +346,8 @@ double ContrasteDoItem(QWidget& w, const QRect& item) {
     for (int y = 0; y < imagem.height(); ++y)
         for (int x = 0; x < imagem.width(); ++x) ++cores[imagem.pixel(x, y) | 0xFF000000u];
     if (cores.empty()) return 0;
-    const QColor fundo(std::max_element(cores.begin(), cores.end(), [](auto& a, auto& b) {
-                           return a.second < b.second;
-                       })->first);
+    const QColor fundo(
+        std::max_element(cores.begin(), cores.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
     double maior = 1;
     for (const auto& [cor, n] : cores) maior = std::max(maior, Contraste(fundo, QColor(cor)));
     return maior;

@@ -1,11 +1,11 @@
 // varelo-demo: creates the demo ERP folder that scripts/demo runs the module on.
-#include <cstdlib>
-#include <iostream>
-#include <string>
-
 #include "demo/Demo.Erp.h"
 #include "demo/Demo.Gif.h"
 #include "demo/app/Logo.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
 namespace {
 

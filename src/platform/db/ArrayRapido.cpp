@@ -1,12 +1,12 @@
 #include "platform/db/ArrayRapido.h"
 
+#include "platform/db/ArrayRapidoInterno.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
-
-#include "platform/db/ArrayRapidoInterno.h"
 
 namespace varelo::db {
 
@@ -24,8 +24,7 @@ bool ErroDeLinha(const std::exception& e) {
             case 335544741:  // isc_lost_db_connection
             case 335544856:  // isc_att_shutdown
                 return false;
-            default:
-                return true;
+            default: return true;
         }
     }
     return false;
@@ -42,8 +41,7 @@ bool ConflitoDeBloqueio(const std::exception& e) {
             case 335544451:  // isc_update_conflict
             case 335544510:  // isc_lock_timeout
                 return true;
-            default:
-                return false;
+            default: return false;
         }
     }
     return false;
@@ -94,8 +92,7 @@ void ExecutarArrayRapido(TConexao& conexao, std::string_view sql, const TArrayPa
     if (!opcoes.UmaExecucaoPorLinha) {
         if (conexao.Driver() == TDriver::MySQL && ExecutarArrayMariaDB(conexao, sql, linhas, opcoes, linhaComFalha))
             return;
-        if (conexao.Driver() == TDriver::Firebird &&
-            ExecutarArrayFirebird(conexao, sql, linhas, opcoes, linhaComFalha))
+        if (conexao.Driver() == TDriver::Firebird && ExecutarArrayFirebird(conexao, sql, linhas, opcoes, linhaComFalha))
             return;
     }
     auto comando = conexao.Preparar(sql);

@@ -12,13 +12,13 @@
 //
 // A server's bulk execution is not atomic, so callers run this inside a
 // transaction and roll back on failure.
+#include "platform/db/Conexao.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/db/Conexao.h"
 
 namespace varelo::db {
 

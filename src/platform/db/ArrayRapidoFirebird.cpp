@@ -28,6 +28,9 @@
 // on Firebird 3 for every one of them). The short form keeps the text as
 // compact as the shortest decimal was. NaN and infinities have no such form:
 // their rows run by themselves with bound doubles.
+#include "platform/AnsiText.h"
+#include "platform/db/ArrayRapidoInterno.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -37,9 +40,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-
-#include "platform/AnsiText.h"
-#include "platform/db/ArrayRapidoInterno.h"
 
 namespace varelo::db {
 
@@ -344,13 +344,13 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
         tipos.push_back(tipo);
     }
 
-    std::string bloco =
-        "execute block (\"D\" varchar(" + std::to_string(TamanhoParametro) + ") character set win1252 = :dados)\n"
-        "as\n"
-        "declare \"I\" integer = 1;\n"
-        "declare \"T\" integer;\n"
-        "declare \"L\" integer;\n"
-        "declare \"K\" integer;\n";
+    std::string bloco = "execute block (\"D\" varchar(" + std::to_string(TamanhoParametro) +
+                        ") character set win1252 = :dados)\n"
+                        "as\n"
+                        "declare \"I\" integer = 1;\n"
+                        "declare \"T\" integer;\n"
+                        "declare \"L\" integer;\n"
+                        "declare \"K\" integer;\n";
     for (size_t k = 0; k < nomes.size(); ++k) {
         bloco += "declare \"P" + std::to_string(k) + "\" ";
         bloco += tipos[k] == TTipo::Inteiro     ? "bigint"
@@ -383,7 +383,8 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
     bloco += "    " + Corpo(prep, variavelDe) + ";\n  end\nend";
 
     const std::vector<size_t> ordem = OrdemDeExecucao(linhas, opcoes);
-    const size_t limite = opcoes.BytesPorLote ? std::min<size_t>(opcoes.BytesPorLote, TamanhoParametro) : TamanhoParametro;
+    const size_t limite =
+        opcoes.BytesPorLote ? std::min<size_t>(opcoes.BytesPorLote, TamanhoParametro) : TamanhoParametro;
 
     auto comandoBloco = conexao.Preparar(bloco);
     std::unique_ptr<TComando> comandoLinha;

@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the fast array paths (ArrayRapido*.cpp).
-#include <vector>
-
 #include "platform/db/ArrayRapido.h"
+
+#include <vector>
 
 namespace varelo::db {
 

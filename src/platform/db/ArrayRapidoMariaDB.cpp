@@ -3,13 +3,13 @@
 // every row without a round trip each. A chunk must fit the server's
 // @@max_allowed_packet (a larger one drops the connection), and a chunk that
 // fails part-way keeps the rows before the failing one: callers roll back.
+#include "platform/db/ArrayRapidoInterno.h"
+#include "platform/db/PosseMariaDB.h"
+
 #include <mysql.h>
 
 #include <cstring>
 #include <deque>
-
-#include "platform/db/ArrayRapidoInterno.h"
-#include "platform/db/PosseMariaDB.h"
 
 namespace varelo::db {
 
@@ -78,13 +78,17 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         for (size_t l = 0; l < n && !definido; ++l) {
             const TValor& v = linhas.Valor(l, indice);
             if (v.EhNulo()) continue;
-            c.Tipo = v.EhInteiro() ? TTipoColuna::Inteiro : v.EhFlutuante() ? TTipoColuna::Flutuante : TTipoColuna::Texto;
+            c.Tipo = v.EhInteiro()     ? TTipoColuna::Inteiro
+                     : v.EhFlutuante() ? TTipoColuna::Flutuante
+                                       : TTipoColuna::Texto;
             definido = true;
         }
         c.Indicadores.assign(n, STMT_INDICATOR_NONE);
         c.Nulos.assign(n, 0);
-        if (c.Tipo == TTipoColuna::Inteiro) c.Inteiros.assign(n, 0);
-        else if (c.Tipo == TTipoColuna::Flutuante) c.Flutuantes.assign(n, 0);
+        if (c.Tipo == TTipoColuna::Inteiro)
+            c.Inteiros.assign(n, 0);
+        else if (c.Tipo == TTipoColuna::Flutuante)
+            c.Flutuantes.assign(n, 0);
         else {
             c.Ponteiros.assign(n, nullptr);
             c.Comprimentos.assign(n, 0);
@@ -154,7 +158,8 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                 case TTipoColuna::Texto:
                     b.buffer_type = MYSQL_TYPE_STRING;
                     b.length = c.Comprimentos.data() + p;
-                    if (tamanho > 0) b.buffer = c.Ponteiros.data() + p;
+                    if (tamanho > 0)
+                        b.buffer = c.Ponteiros.data() + p;
                     else {
                         b.buffer = c.Ponteiros[p];
                         b.buffer_length = c.Comprimentos[p];
@@ -193,8 +198,7 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
         size_t fim = inicio;
         while (fim < n) {
             unsigned long long linha = 0;
-            for (const TColuna& c : colunas)
-                linha += 1 + (c.Tipo == TTipoColuna::Texto ? 9 + c.Comprimentos[fim] : 8);
+            for (const TColuna& c : colunas) linha += 1 + (c.Tipo == TTipoColuna::Texto ? 9 + c.Comprimentos[fim] : 8);
             if (fim > inicio && bytes + linha > limite) break;
             bytes += linha;
             ++fim;

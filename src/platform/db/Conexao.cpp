@@ -14,15 +14,23 @@ TParametrosConexao TParametrosConexao::DeLista(const std::vector<std::string>& l
         std::string valor = igual == std::string::npos ? std::string() : linha.substr(igual + 1);
         if (nome == "DRIVERID") {
             std::string d = MaiusculasAscii(valor);
-            if (d == "MYSQL") p.Driver = TDriver::MySQL;
-            else if (d == "FB") p.Driver = TDriver::Firebird;
-            else throw EFDException("Driver '" + valor + "' desconhecido");
+            if (d == "MYSQL")
+                p.Driver = TDriver::MySQL;
+            else if (d == "FB")
+                p.Driver = TDriver::Firebird;
+            else
+                throw EFDException("Driver '" + valor + "' desconhecido");
             temDriver = true;
-        } else if (nome == "SERVER") p.Server = valor;
-        else if (nome == "PORT") p.Port = valor;
-        else if (nome == "USER_NAME") p.UserName = valor;
-        else if (nome == "PASSWORD") p.Password = valor;
-        else if (nome == "DATABASE") p.Database = valor;
+        } else if (nome == "SERVER")
+            p.Server = valor;
+        else if (nome == "PORT")
+            p.Port = valor;
+        else if (nome == "USER_NAME")
+            p.UserName = valor;
+        else if (nome == "PASSWORD")
+            p.Password = valor;
+        else if (nome == "DATABASE")
+            p.Database = valor;
         // MonitorBy, Protocol and anything else: not used by this layer.
     }
     if (!temDriver) throw EFDException("A lista de parâmetros da conexão não define DriverID");

@@ -6,15 +6,15 @@
 // Text crosses this interface as UTF-8. MariaDB connections use utf8mb4;
 // Firebird connections use WIN1252, the ERP's own character set, and convert
 // at the edge.
+#include "platform/db/Erros.h"
+#include "platform/db/ParametrosSql.h"
+#include "platform/db/Valor.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/db/Erros.h"
-#include "platform/db/ParametrosSql.h"
-#include "platform/db/Valor.h"
 
 namespace varelo::db {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The two drivers behind TConexao::Abrir.
-#include <memory>
-
 #include "platform/db/Conexao.h"
+
+#include <memory>
 
 namespace varelo::db {
 

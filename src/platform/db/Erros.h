@@ -1,9 +1,9 @@
 #pragma once
 // Failures of the database layer. The servers' own failures keep kind names of
 // their own and carry the server's message unchanged.
-#include <string>
-
 #include "platform/Exceptions.h"
+
+#include <string>
 
 namespace varelo::db {
 
@@ -32,8 +32,7 @@ private:
 // An error reported by a Firebird server or its client library.
 class EIBNativeException : public Exception {
 public:
-    EIBNativeException(const std::string& mensagem, long codigo)
-        : Exception(mensagem), FCodigo(codigo) {}
+    EIBNativeException(const std::string& mensagem, long codigo) : Exception(mensagem), FCodigo(codigo) {}
     std::string KindName() const override { return "EIBNativeException"; }
     // The first error code of the status vector (isc_...).
     long Codigo() const { return FCodigo; }

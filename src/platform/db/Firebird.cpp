@@ -1,15 +1,15 @@
 // Firebird through the client library's object interface. The connection
 // speaks WIN1252, the ERP's own character set: texts are converted at this
 // edge, in both directions.
+#include "platform/AnsiText.h"
+#include "platform/db/Drivers.h"
+
 #include <firebird/Interface.h>
 
 #include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
-
-#include "platform/AnsiText.h"
-#include "platform/db/Drivers.h"
 
 namespace varelo::db {
 
@@ -27,10 +27,8 @@ bool ErroDeRede(long codigo) {
         case isc_net_write_err:
         case isc_net_connect_err:
         case isc_connect_reject:
-        case isc_lost_db_connection:
-            return true;
-        default:
-            return false;
+        case isc_lost_db_connection: return true;
+        default: return false;
     }
 }
 
@@ -167,8 +165,7 @@ struct TSessao {
     }
 
     TReferencia<ITransaction> Iniciar() {
-        return TReferencia<ITransaction>{
-            Att->startTransaction(&Status, static_cast<unsigned>(Tpb.size()), Tpb.data())};
+        return TReferencia<ITransaction>{Att->startTransaction(&Status, static_cast<unsigned>(Tpb.size()), Tpb.data())};
     }
 };
 
@@ -250,8 +247,8 @@ struct TMensagem {
     std::vector<unsigned char> Buffer;
 };
 
-void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra,
-                   const std::vector<const TValor*>& valores, TMensagem& m) {
+void MontarEntrada(TSessao& s, IMessageMetadata* original, ITransaction* tra, const std::vector<const TValor*>& valores,
+                   TMensagem& m) {
     ThrowStatusWrapper* st = &s.Status;
     const unsigned n = original->getCount(st);
     if (n != valores.size()) throw EFDException("Número de parâmetros diferente do comando");
@@ -364,8 +361,10 @@ public:
                     case SQL_INT64: {
                         ISC_INT64 x;
                         std::memcpy(&x, dado, sizeof x);
-                        if (FCampos[i].Tipo == TTipoCampo::Decimal) FLinha[i] = TValor(TDecimal{x, FCampos[i].Escala});
-                        else FLinha[i] = TValor(static_cast<int64_t>(x));
+                        if (FCampos[i].Tipo == TTipoCampo::Decimal)
+                            FLinha[i] = TValor(TDecimal{x, FCampos[i].Escala});
+                        else
+                            FLinha[i] = TValor(static_cast<int64_t>(x));
                         break;
                     }
                     case SQL_DOUBLE: {
@@ -383,7 +382,8 @@ public:
                     default: {
                         uint16_t comp;
                         std::memcpy(&comp, dado, sizeof comp);
-                        FLinha[i] = TValor(AnsiParaUtf8(std::string_view(reinterpret_cast<const char*>(dado + 2), comp)));
+                        FLinha[i] =
+                            TValor(AnsiParaUtf8(std::string_view(reinterpret_cast<const char*>(dado + 2), comp)));
                     }
                 }
             }
@@ -428,9 +428,7 @@ private:
                     b->setType(st, i, SQL_VARYING);
                     c.Tipo = TTipoCampo::Texto;
                     break;
-                case SQL_BLOB:
-                    c.Tipo = TTipoCampo::Texto;
-                    break;
+                case SQL_BLOB: c.Tipo = TTipoCampo::Texto; break;
                 default:
                     // Dates, times and booleans arrive as the server's text.
                     b->setType(st, i, SQL_VARYING);
@@ -442,8 +440,8 @@ private:
         }
         FSaida.Reset(b->getMetadata(st));
         FBuffer.assign(FSaida->getMessageLength(st), 0);
-        FResultado.Reset(FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta.Get(), entrada.Buffer.data(),
-                                                   FSaida.Get(), 0));
+        FResultado.Reset(
+            FEstado->Stmt->openCursor(st, FTra->Get(), entrada.Meta.Get(), entrada.Buffer.data(), FSaida.Get(), 0));
     }
 
     std::shared_ptr<TEstado> FEstado;
@@ -462,8 +460,8 @@ public:
         Chamar(s, [&] {
             TTransacaoLocal tra(s);
             std::string texto = Utf8ParaAnsi(FSql.Sql);
-            FEstado->Stmt.Reset(s.Att->prepare(&s.Status, tra.Get(), static_cast<unsigned>(texto.size()),
-                                               texto.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
+            FEstado->Stmt.Reset(s.Att->prepare(&s.Status, tra.Get(), static_cast<unsigned>(texto.size()), texto.c_str(),
+                                               SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
             FEstado->Entrada.Reset(FEstado->Stmt->getInputMetadata(&s.Status));
             tra.Concluir();
         });
@@ -537,7 +535,8 @@ public:
         const auto inicio = std::chrono::steady_clock::now();
         try {
             s.DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
-            const TReferencia<IXpbBuilder, TDescartar> dpb{s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0)};
+            const TReferencia<IXpbBuilder, TDescartar> dpb{
+                s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0)};
             dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
             dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
             dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
@@ -553,7 +552,8 @@ public:
             if (!s.Att && ErroDeRede(codigo) && EsgotouTempoLimite(inicio, p.TempoLimiteConexao)) {
                 char buf[2048];
                 s.Util->formatStatus(buf, sizeof buf, e.getStatus());
-                throw EIBNativeException(MensagemSemResposta(p.Server, p.TempoLimiteConexao, AnsiParaUtf8(buf)), codigo);
+                throw EIBNativeException(MensagemSemResposta(p.Server, p.TempoLimiteConexao, AnsiParaUtf8(buf)),
+                                         codigo);
             }
             s.Falhar(e);
         }
@@ -568,15 +568,13 @@ public:
     // A failed commit leaves the transaction active, for the caller to roll back.
     void Commit() override {
         if (!FSessao->Transacao) return;
-        Chamar(*FSessao,
-               [&] { FSessao->Transacao.Concluir([&](ITransaction* t) { t->commit(&FSessao->Status); }); });
+        Chamar(*FSessao, [&] { FSessao->Transacao.Concluir([&](ITransaction* t) { t->commit(&FSessao->Status); }); });
     }
     // Ends the transaction also when the rollback fails (a connection the
     // server shut down): the server undoes it with the attachment.
     void Rollback() override {
         if (!FSessao->Transacao) return;
-        Chamar(*FSessao,
-               [&] { FSessao->Transacao.Encerrar([&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
+        Chamar(*FSessao, [&] { FSessao->Transacao.Encerrar([&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
     }
     bool EmTransacao() const override { return static_cast<bool>(FSessao->Transacao); }
 

@@ -1,12 +1,12 @@
 // MySQL-protocol servers through MariaDB Connector/C: server-side prepared
 // statements, utf8mb4 on the wire.
+#include "platform/db/Drivers.h"
+#include "platform/db/PosseMariaDB.h"
+
 #include <mysql.h>
 
 #include <chrono>
 #include <cstring>
-
-#include "platform/db/Drivers.h"
-#include "platform/db/PosseMariaDB.h"
 
 namespace varelo::db {
 
@@ -70,9 +70,7 @@ TCampoInfo InfoCampo(const MYSQL_FIELD& f) {
         case MYSQL_TYPE_LONG:
         case MYSQL_TYPE_INT24:
         case MYSQL_TYPE_LONGLONG:
-        case MYSQL_TYPE_YEAR:
-            c.Tipo = TTipoCampo::Inteiro;
-            break;
+        case MYSQL_TYPE_YEAR: c.Tipo = TTipoCampo::Inteiro; break;
         case MYSQL_TYPE_DECIMAL:
         case MYSQL_TYPE_NEWDECIMAL:
             c.Tipo = TTipoCampo::Decimal;
@@ -81,11 +79,8 @@ TCampoInfo InfoCampo(const MYSQL_FIELD& f) {
             c.Precisao = static_cast<int>(f.length) - (f.decimals > 0 ? 1 : 0) - ((f.flags & UNSIGNED_FLAG) ? 0 : 1);
             break;
         case MYSQL_TYPE_FLOAT:
-        case MYSQL_TYPE_DOUBLE:
-            c.Tipo = TTipoCampo::Flutuante;
-            break;
-        default:
-            c.Tipo = TTipoCampo::Texto;
+        case MYSQL_TYPE_DOUBLE: c.Tipo = TTipoCampo::Flutuante; break;
+        default: c.Tipo = TTipoCampo::Texto;
     }
     return c;
 }
@@ -95,8 +90,10 @@ TDecimal LerDecimal(const std::string& s) {
     bool negativo = false, depois = false;
     uint64_t m = 0;
     for (char c : s) {
-        if (c == '-') negativo = true;
-        else if (c == '.') depois = true;
+        if (c == '-')
+            negativo = true;
+        else if (c == '.')
+            depois = true;
         else if (c >= '0' && c <= '9') {
             m = m * 10 + static_cast<uint64_t>(c - '0');
             if (depois) ++d.Escala;
@@ -157,12 +154,8 @@ public:
         for (size_t i = 0; i < FCampos.size(); ++i) {
             if (FNulos[i]) continue;
             switch (FCampos[i].Tipo) {
-                case TTipoCampo::Inteiro:
-                    FLinha[i] = TValor(static_cast<int64_t>(FInteiros[i]));
-                    break;
-                case TTipoCampo::Flutuante:
-                    FLinha[i] = TValor(FFlutuantes[i]);
-                    break;
+                case TTipoCampo::Inteiro: FLinha[i] = TValor(static_cast<int64_t>(FInteiros[i])); break;
+                case TTipoCampo::Flutuante: FLinha[i] = TValor(FFlutuantes[i]); break;
                 default: {
                     std::string texto;
                     if (FComprimentos[i] > FTextos[i].size()) {
@@ -178,8 +171,10 @@ public:
                     } else {
                         texto.assign(FTextos[i].data(), FComprimentos[i]);
                     }
-                    if (FCampos[i].Tipo == TTipoCampo::Decimal) FLinha[i] = TValor(LerDecimal(texto));
-                    else FLinha[i] = TValor(std::move(texto));
+                    if (FCampos[i].Tipo == TTipoCampo::Decimal)
+                        FLinha[i] = TValor(LerDecimal(texto));
+                    else
+                        FLinha[i] = TValor(std::move(texto));
                 }
             }
         }

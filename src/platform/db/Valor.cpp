@@ -1,11 +1,11 @@
 #include "platform/db/Valor.h"
 
+#include "platform/Text.h"
+#include "platform/db/Erros.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
-#include "platform/Text.h"
-#include "platform/db/Erros.h"
 
 namespace varelo::db {
 
@@ -29,9 +29,7 @@ int64_t Potencia10(int e) {
 
 }  // namespace
 
-double TDecimal::ComoDouble() const {
-    return static_cast<double>(Digitos) / std::pow(10.0, Escala);
-}
+double TDecimal::ComoDouble() const { return static_cast<double>(Digitos) / std::pow(10.0, Escala); }
 
 std::string TDecimal::ComoTexto() const {
     if (Escala <= 0) return std::to_string(Digitos * Potencia10(-Escala));

@@ -9,10 +9,10 @@
 namespace varelo::db {
 
 enum class TTipoCampo {
-    Inteiro,     // whole numbers (any width)
-    Decimal,     // exact decimal with precision and scale
-    Flutuante,   // binary floating point
-    Texto,       // character data and text blobs
+    Inteiro,    // whole numbers (any width)
+    Decimal,    // exact decimal with precision and scale
+    Flutuante,  // binary floating point
+    Texto,      // character data and text blobs
 };
 
 struct TCampoInfo {

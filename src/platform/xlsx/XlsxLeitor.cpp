@@ -1,5 +1,10 @@
 #include "platform/xlsx/XlsxLeitor.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "platform/xlsx/XlsxTexto.h"
+#include "platform/xlsx/XlsxXml.h"
+
 #include <expat.h>
 #include <fmt/format.h>
 #include <zip.h>
@@ -17,11 +22,6 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
-
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
-#include "platform/xlsx/XlsxTexto.h"
-#include "platform/xlsx/XlsxXml.h"
 
 namespace varelo::xlsx {
 
@@ -276,8 +276,8 @@ public:
         const auto arquivo = Abrir(parte, &tamanho);
         // A small part (relationships, workbook, styles) gets a buffer of its
         // size, not a whole block; a size that lies only costs more reads.
-        const int bloco = tamanho < static_cast<zip_uint64_t>(kBloco) ? std::max(4096, static_cast<int>(tamanho) + 1)
-                                                                      : kBloco;
+        const int bloco =
+            tamanho < static_cast<zip_uint64_t>(kBloco) ? std::max(4096, static_cast<int>(tamanho) + 1) : kBloco;
         TMemoriaXml memoria;
         const TUsandoMemoriaXml usando(memoria);
         TParser parser(XML_ParserCreate_MM(nullptr, &kSuiteMemoriaXml, nullptr));
@@ -306,10 +306,10 @@ public:
                 if (XML_ParseBuffer(parser.get(), static_cast<int>(lidos), lidos == 0) == XML_STATUS_ERROR) {
                     if (m.Erro) std::rethrow_exception(m.Erro);
                     if (memoria.Recusou) semMemoria();
-                    LancarCorrompida(parte, fmt::format("{} (linha {}, coluna {})",
-                                                        XML_ErrorString(XML_GetErrorCode(parser.get())),
-                                                        XML_GetCurrentLineNumber(parser.get()),
-                                                        XML_GetCurrentColumnNumber(parser.get())));
+                    LancarCorrompida(
+                        parte,
+                        fmt::format("{} (linha {}, coluna {})", XML_ErrorString(XML_GetErrorCode(parser.get())),
+                                    XML_GetCurrentLineNumber(parser.get()), XML_GetCurrentColumnNumber(parser.get())));
                 }
                 if (lidos == 0) break;
             }
@@ -355,7 +355,8 @@ private:
     }
 
     // The part opened for reading; in `tamanho`, when asked, the size it declares (0 if none).
-    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte, zip_uint64_t* tamanho = nullptr) const {
+    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte,
+                                                        zip_uint64_t* tamanho = nullptr) const {
         const zip_int64_t indice = Localizar(parte);
         if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
         // A package stores its parts or deflates them, nothing else. Other
@@ -572,8 +573,8 @@ struct TManipuladorTextos : TManipulador {
         Atual.append(s, static_cast<size_t>(n));
     }
     [[noreturn]] void Longo() const {
-        throw TParteCorrompida(fmt::format("o texto compartilhado {} passa de 32.767 caracteres, o limite do Excel",
-                                           Textos.size()));
+        throw TParteCorrompida(
+            fmt::format("o texto compartilhado {} passa de 32.767 caracteres, o limite do Excel", Textos.size()));
     }
 };
 
@@ -720,11 +721,12 @@ public:
 
     TPlanilhaTexto Resultado(const std::string& nome, bool exigirIntervalo) {
         TPlanilhaTexto r;
-        const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
+        const uint32_t largura =
+            Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
         if (largura == 0) return r;
         // Every row as wide as the range: two far-apart cells make a large table.
-        FOrcamento.Gastar(uint64_t{FMaxLinha - FMinLinha + 1} * (sizeof(std::vector<std::string>) +
-                                                                  uint64_t{largura} * sizeof(std::string)));
+        FOrcamento.Gastar(uint64_t{FMaxLinha - FMinLinha + 1} *
+                          (sizeof(std::vector<std::string>) + uint64_t{largura} * sizeof(std::string)));
         r.Celulas.resize(FMaxLinha - FMinLinha + 1);
         for (auto& linha : FLinhas) {
             auto& destino = r.Celulas[linha.Numero - FMinLinha];
@@ -742,7 +744,8 @@ public:
 
     TPlanilhaLinhas ResultadoEmLinhas(const std::string& nome, bool exigirIntervalo) {
         TPlanilhaLinhas r;
-        const uint32_t largura = Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
+        const uint32_t largura =
+            Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas);
         if (largura == 0) return r;
         FOrcamento.Gastar(uint64_t{FMaxLinha - FMinLinha + 1} * sizeof(TLinhaTextos));
         r.Linhas.resize(FMaxLinha - FMinLinha + 1);
@@ -785,7 +788,8 @@ private:
     void FecharLinha() {
         if (!FTemAtual) return;
         FOrcamento.Gastar(sizeof(TLinhaLida));
-        FLinhas.push_back(TLinhaLida{FAtual.Numero, FAtual.Base, TLinhaTextos{FAtual.Celulas.Textos, FAtual.Celulas.Fins}});
+        FLinhas.push_back(
+            TLinhaLida{FAtual.Numero, FAtual.Base, TLinhaTextos{FAtual.Celulas.Textos, FAtual.Celulas.Fins}});
         FTemAtual = false;
     }
 
@@ -836,15 +840,25 @@ private:
 
     static TTipoCelula TipoDe(const char* t) {
         switch (t[0]) {
-            case 'n': if (t[1] == '\0') return TTipoCelula::Numero; break;
+            case 'n':
+                if (t[1] == '\0') return TTipoCelula::Numero;
+                break;
             case 's':
                 if (t[1] == '\0') return TTipoCelula::Compartilhado;
                 if (Igual(t, "str")) return TTipoCelula::Formula;
                 break;
-            case 'i': if (Igual(t, "inlineStr")) return TTipoCelula::Inline; break;
-            case 'b': if (t[1] == '\0') return TTipoCelula::Booleano; break;
-            case 'e': if (t[1] == '\0') return TTipoCelula::Erro; break;
-            case 'd': if (t[1] == '\0') return TTipoCelula::DataIso; break;
+            case 'i':
+                if (Igual(t, "inlineStr")) return TTipoCelula::Inline;
+                break;
+            case 'b':
+                if (t[1] == '\0') return TTipoCelula::Booleano;
+                break;
+            case 'e':
+                if (t[1] == '\0') return TTipoCelula::Erro;
+                break;
+            case 'd':
+                if (t[1] == '\0') return TTipoCelula::DataIso;
+                break;
             default: break;
         }
         throw Exception(fmt::format("Tipo de célula desconhecido na planilha: \"{}\"", t));
@@ -1094,8 +1108,9 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
         }
     }
     if (!pacote.Existe(partePasta)) {
-        throw Exception(fmt::format(
-            "O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx): falta a parte \"{}\"", caminho, partePasta));
+        throw Exception(
+            fmt::format("O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx): falta a parte \"{}\"", caminho,
+                        partePasta));
     }
     TManipuladorPasta pasta(orcamento);
     pacote.Parsear(partePasta, pasta);
@@ -1108,8 +1123,8 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
     for (const auto& f : pasta.Folhas) {
         const auto it = relacoes.Relacoes.find(f.IdRelacao);
         if (it == relacoes.Relacoes.end()) {
-            throw Exception(fmt::format("A planilha \"{}\" não tem a relação \"{}\" na pasta de trabalho", f.Nome,
-                                        f.IdRelacao));
+            throw Exception(
+                fmt::format("A planilha \"{}\" não tem a relação \"{}\" na pasta de trabalho", f.Nome, f.IdRelacao));
         }
         if (TipoTermina(it->second.Tipo, "/worksheet")) {
             folha = &f;
@@ -1163,7 +1178,8 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
 
 }  // namespace
 
-TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes) {
+TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs,
+                                   const TOpcoesLeitura& opcoes) {
     return LerFolha(caminho, fs, opcoes, [&opcoes](TManipuladorFolha& m, const std::string& nome) {
         return m.Resultado(nome, opcoes.ExigirIntervalo);
     });

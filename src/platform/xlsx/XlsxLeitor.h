@@ -5,20 +5,20 @@
 //
 // The worksheet is inflated and parsed as a stream; only the texts of the used
 // range (and the shared strings) are kept in memory.
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLinha.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/RegionalSettings.h"
-#include "platform/xlsx/XlsxLinha.h"
-
 namespace varelo::xlsx {
 
 struct TPlanilhaTexto {
-    std::string Nome;               // the worksheet's name
-    uint32_t PrimeiraLinha = 0;     // 1-based sheet row of the used range's first row
-    uint32_t PrimeiraColuna = 0;    // 1-based sheet column of its first column
-    uint32_t TotalColunas = 0;      // width of the used range before any limit
+    std::string Nome;             // the worksheet's name
+    uint32_t PrimeiraLinha = 0;   // 1-based sheet row of the used range's first row
+    uint32_t PrimeiraColuna = 0;  // 1-based sheet column of its first column
+    uint32_t TotalColunas = 0;    // width of the used range before any limit
     // Celulas[r][c]: row r, column c of the used range, counted from 0; every
     // row is as wide as the used range (at most the column limit).
     std::vector<std::vector<std::string>> Celulas;

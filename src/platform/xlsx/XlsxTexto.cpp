@@ -1,13 +1,13 @@
 #include "platform/xlsx/XlsxTexto.h"
 
+#include "platform/Exceptions.h"
+
 #include <fmt/format.h>
 
 #include <cctype>
 #include <cmath>
 #include <ctime>
 #include <vector>
-
-#include "platform/Exceptions.h"
 
 namespace varelo::xlsx {
 
@@ -327,7 +327,8 @@ TDateTime TextoParaData(const std::string& texto, const TFormatSettings& fs) {
             }
         }
         int ms = 0;
-        if (lidas == 3 && i < t.size() && (t[i] == '.' || t.compare(i, fs.DecimalSeparator.size(), fs.DecimalSeparator) == 0)) {
+        if (lidas == 3 && i < t.size() &&
+            (t[i] == '.' || t.compare(i, fs.DecimalSeparator.size(), fs.DecimalSeparator) == 0)) {
             i += t[i] == '.' ? 1 : fs.DecimalSeparator.size();
             const size_t inicio = i;
             while (i < t.size() && EhDigito(t[i]) && i - inicio < 3) ms = ms * 10 + (t[i++] - '0');

@@ -2,12 +2,12 @@
 // How a workbook cell becomes the text the operator would see through Excel's
 // automation (and back): number formats that make a number a date or a time,
 // Excel's day serials, and the regional texts of numbers, dates and times.
+#include "platform/RegionalSettings.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/RegionalSettings.h"
 
 namespace varelo::xlsx {
 

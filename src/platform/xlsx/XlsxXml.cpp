@@ -73,11 +73,11 @@ int SequenciaUtf8(const unsigned char* p, size_t n) {
         if ((p[k] & 0xC0) != 0x80) return 0;
     }
     if (tamanho == 3) {
-        if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
-        if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogates
+        if (c == 0xE0 && p[1] < 0xA0) return 0;                   // overlong
+        if (c == 0xED && p[1] >= 0xA0) return 0;                  // surrogates
         if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
     } else if (tamanho == 4) {
-        if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
         if (c == 0xF4 && p[1] >= 0x90) return 0;  // past U+10FFFF
     }
     return tamanho;
@@ -332,7 +332,8 @@ private:
         FIni = fim + 1;
         FColchetes = 0;
         if (!vazio) {
-            FAbertos.push_back({static_cast<uint32_t>(FNomesAbertos.size()), static_cast<uint32_t>(local - inicioNome)});
+            FAbertos.push_back(
+                {static_cast<uint32_t>(FNomesAbertos.size()), static_cast<uint32_t>(local - inicioNome)});
             FNomesAbertos.append(b + inicioNome, fimNome - inicioNome);
         }
         FEventos.Inicio(b + inicioNome, b + local, FPonteiros.data());

@@ -3,27 +3,28 @@
 // KELMOW_DIR names the ERP folder (kelmo.ini, loading.gif, logos), the
 // installation's settings file with its key lies beside this program, and
 // XDG_CONFIG_HOME should name a throw-away folder for the operator's own.
-#include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
-#include <QThread>
-#include <QTimer>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
 #include "controller/Controller.Aplicacao.h"
 #include "platform/Paths.h"
 #include "util/Util.VariaveisGlobais.h"
 #include "view/View.ExceptionsController.h"
 #include "view/View.Janelas.h"
 #include "view/View.Mensagens.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
 namespace {
 

@@ -1,14 +1,15 @@
 // varelo: the windows of the module, or, given a subcommand, the command line
 // (which never needs a display).
-#include <QApplication>
-#include <cstdio>
-#include <memory>
-
 #include "cli/Cli.h"
 #include "controller/Controller.Aplicacao.h"
 #include "util/Util.VariaveisGlobais.h"
 #include "view/View.ExceptionsController.h"
 #include "view/View.Janelas.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     using namespace varelo;

@@ -1,8 +1,12 @@
 // The update of many rows by key, on each server's fast path: MariaDB through
 // a temporary table, MariaDB for an operator who may not create one (bulk
 // update), and Firebird in the table's storage order.
+#include "platform/db/ArrayRapido.h"
+
+#include "TestServers.h"
+#include "platform/db/Erros.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -12,10 +16,7 @@
 #include <limits>
 #include <map>
 #include <random>
-
-#include "TestServers.h"
-#include "platform/db/ArrayRapido.h"
-#include "platform/db/Erros.h"
+#include <unistd.h>
 
 using namespace varelo;
 using namespace varelo::db;
@@ -49,9 +50,10 @@ protected:
         Apagar();
         // Stored out of key order, so that storage order and key order differ.
         for (int codigo : {920007, 920002, 920005, 920001, 920009, 920003})
-            FDireta->Executar("insert into produtos (codigo, descricao, cest, ipi, cbenef) values (:c, 'TESTE', "
-                              "'ANTES', 1, 'ANTES')",
-                              {{"c", codigo}});
+            FDireta->Executar(
+                "insert into produtos (codigo, descricao, cest, ipi, cbenef) values (:c, 'TESTE', "
+                "'ANTES', 1, 'ANTES')",
+                {{"c", codigo}});
     }
     void TearDown() override {
         FConexao.reset();
@@ -91,15 +93,16 @@ protected:
 TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador) {
     const std::string antes = Estado();
     TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, 7);
-    Linha(linhas, 0, 920009, "9", 9.5, "NOVÉ");  // accents count one character each
+    Linha(linhas, 0, 920009, "9", 9.5, "NOVÉ");     // accents count one character each
     Linha(linhas, 1, 920004, "4", 4.0, "AUSENTE");  // not in the table: changes nothing
     Linha(linhas, 2, 920002, "2a", 2.0, "DOIS");
     Linha(linhas, 3, 920007, "", TDecimal{71, 1}, "");  // empty texts stay empty, not NULL
     Linha(linhas, 4, 920002, "2b", 2.25, TValor());     // the later row of a key wins, NULL included
     Linha(linhas, 5, 920001, "1", 0.1, "UM");
     Linha(linhas, 6, 920002, "2c", 2.5, "DOIS C");
-    const std::string esperado = "1:1|0.1000|UM;2:2c|2.5000|DOIS C;3:ANTES|1.0000|ANTES;5:ANTES|1.0000|ANTES;"
-                                 "7:|7.1000|;9:9|9.5000|NOVÉ;";
+    const std::string esperado =
+        "1:1|0.1000|UM;2:2c|2.5000|DOIS C;3:ANTES|1.0000|ANTES;5:ANTES|1.0000|ANTES;"
+        "7:|7.1000|;9:9|9.5000|NOVÉ;";
 
     // Rolled back, nothing stays: the fast path commits nothing by itself.
     std::optional<size_t> falha;
@@ -116,7 +119,7 @@ TEST_P(AtualizarPorChaveTest, CadaLinhaComoUmUpdate_DentroDaTransacaoDoChamador)
     EXPECT_EQ(Estado(), esperado);
     // The temporary table only where the operator may create one.
     EXPECT_EQ(metodo, GetParam() == TServidor::MariaDB ? TMetodoAtualizacao::TabelaTemporaria
-                                                     : TMetodoAtualizacao::ArrayRapido);
+                                                       : TMetodoAtualizacao::ArrayRapido);
     if (GetParam() != TServidor::Firebird) {
         // Never left behind.
         EXPECT_THROW(FConexao->Consultar("select count(*) from varelo_carga_produtos"), EMySQLNativeException);
@@ -363,10 +366,10 @@ TEST_P(DuplosExatosTest, LinhasForaDoBloco_ELinhaComFalha) {
             double A, B;
             bool Final;  // the row whose values stay
         } valores[] = {
-            {1, Infinito, 1.65, true},   {2, 100 - 86.93566, -Infinito, true},
-            {3, Infinito, 0.5, false},   {3, 2.5, 1e-310, true},
-            {4, 2.5, 0.5, false},        {4, nan, -0.0, true},
-            {5, 1e-310, 7.0, true},      {6, -0.0, 13.0, true},
+            {1, Infinito, 1.65, true}, {2, 100 - 86.93566, -Infinito, true},
+            {3, Infinito, 0.5, false}, {3, 2.5, 1e-310, true},
+            {4, 2.5, 0.5, false},      {4, nan, -0.0, true},
+            {5, 1e-310, 7.0, true},    {6, -0.0, 13.0, true},
         };
         TArrayParametros linhas({"codigo", "a", "texto", "b"}, std::size(valores));
         for (size_t l = 0; l < std::size(valores); ++l) {

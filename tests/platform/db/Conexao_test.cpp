@@ -1,14 +1,15 @@
 // The database layer against the real test servers (scripts/test-servers).
+#include "platform/db/Conexao.h"
+
+#include "FalhaEsperada.h"
+#include "TestServers.h"
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
-
-#include "FalhaEsperada.h"
-#include "TestServers.h"
-#include "platform/Text.h"
-#include "platform/db/Conexao.h"
 
 using namespace varelo;
 using namespace varelo::db;
@@ -215,8 +216,9 @@ TEST(FirebirdTest, ListaDevolveTextoDeBlob) {
 
 TEST(FirebirdTest, SemServidorAbreOArquivoDiretamente) {
     const auto& s = ServidoresTeste();
-    auto c = TConexao::Abrir(std::vector<std::string>{"DriverID=FB", "User_Name=SYSDBA", "Password=qualquer",
-                                                      "Port=3050", "Server=", "Database=" + s.ArquivoFirebirdEmbarcado});
+    auto c =
+        TConexao::Abrir(std::vector<std::string>{"DriverID=FB", "User_Name=SYSDBA", "Password=qualquer", "Port=3050",
+                                                 "Server=", "Database=" + s.ArquivoFirebirdEmbarcado});
     auto r = c->Consultar("select apelido from lojas where codigo = 5");
     ASSERT_TRUE(r->Proximo());
     EXPECT_EQ(r->AsString("apelido"), "AÇAÍ");
@@ -242,8 +244,8 @@ namespace {
 TEST(MariaDBTest, PortaSoComDigitos) {
     const auto& s = ServidoresTeste();
     const std::string numero = std::to_string(s.PortaMariaDB);
-    for (const std::string& porta : std::vector<std::string>{numero + "x", " " + numero, "-1", "0", "65536", "0x8262",
-                                                             "+" + numero}) {
+    for (const std::string& porta :
+         std::vector<std::string>{numero + "x", " " + numero, "-1", "0", "65536", "0x8262", "+" + numero}) {
         TParametrosConexao p = TParametrosConexao::DeLista(teste::Parametros(TServidor::MariaDB));
         p.Port = porta;
         EXPECT_THROW_MSG(TConexao::Abrir(p), EFDException, "Porta '" + porta + "' inválida");

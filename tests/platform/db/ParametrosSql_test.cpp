@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/db/ParametrosSql.h"
 
 #include "FalhaEsperada.h"
 #include "platform/db/Conexao.h"
-#include "platform/db/ParametrosSql.h"
+
+#include <gtest/gtest.h>
 
 using namespace varelo;
 using namespace varelo::db;
@@ -24,22 +25,22 @@ TEST_P(ConverterParametrosTest, TrocaSoOsNomesForaDeTextosEComentarios) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ConverterParametrosTest,
-    ::testing::Values(
-        CasoSql{"where vendedor.nome = :usuario and senha = :Senha ", "where vendedor.nome = ? and senha = ? ",
-                {"USUARIO", "SENHA"}},
-        CasoSql{"set a = :x, b = :X", "set a = ?, b = ?", {"X", "X"}},
-        CasoSql{"select ':nao' , \"A:B\", `c:d` from t where x=:sim", "select ':nao' , \"A:B\", `c:d` from t where x=?",
-                {"SIM"}},
-        CasoSql{"select 'it''s :nao' from t", "select 'it''s :nao' from t", {}},
-        CasoSql{"select 'a\\' :nao' from t", "select 'a\\' :nao' from t", {}},
-        CasoSql{"-- :nao\nselect /* :nao */ :p_1$", "-- :nao\nselect /* :nao */ ?", {"P_1$"}},
-        CasoSql{"select a::int, :1 from t", "select a::int, :1 from t", {}},
-        CasoSql{"select 'sem fim :nao", "select 'sem fim :nao", {}}));
+    ::testing::Values(CasoSql{"where vendedor.nome = :usuario and senha = :Senha ",
+                              "where vendedor.nome = ? and senha = ? ",
+                              {"USUARIO", "SENHA"}},
+                      CasoSql{"set a = :x, b = :X", "set a = ?, b = ?", {"X", "X"}},
+                      CasoSql{"select ':nao' , \"A:B\", `c:d` from t where x=:sim",
+                              "select ':nao' , \"A:B\", `c:d` from t where x=?",
+                              {"SIM"}},
+                      CasoSql{"select 'it''s :nao' from t", "select 'it''s :nao' from t", {}},
+                      CasoSql{"select 'a\\' :nao' from t", "select 'a\\' :nao' from t", {}},
+                      CasoSql{"-- :nao\nselect /* :nao */ :p_1$", "-- :nao\nselect /* :nao */ ?", {"P_1$"}},
+                      CasoSql{"select a::int, :1 from t", "select a::int, :1 from t", {}},
+                      CasoSql{"select 'sem fim :nao", "select 'sem fim :nao", {}}));
 
 TEST(ParametrosConexaoTest, LeALista_SemImportarAOrdem_EIgnoraMonitorEProtocolo) {
-    auto p = TParametrosConexao::DeLista({"DriverID=FB", "User_Name=sysdba", "Password=a=b", "Port=3050",
-                                          "Server=SRV", "Database=D:\\dados\\base.fdb", "MonitorBy=Remote",
-                                          "Protocol=TCPIP"});
+    auto p = TParametrosConexao::DeLista({"DriverID=FB", "User_Name=sysdba", "Password=a=b", "Port=3050", "Server=SRV",
+                                          "Database=D:\\dados\\base.fdb", "MonitorBy=Remote", "Protocol=TCPIP"});
     EXPECT_EQ(p.Driver, TDriver::Firebird);
     EXPECT_EQ(p.UserName, "sysdba");
     EXPECT_EQ(p.Password, "a=b");

@@ -2,17 +2,18 @@
 // it hold more than Excel's own limits allow, nor more memory than its limit.
 // These packages are hand-written XML zipped with libzip, since no workbook
 // writer produces them.
+#include "platform/xlsx/XlsxLeitor.h"
+
+#include "PastaTemporaria.h"
+#include "XlsxEscritor.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "PastaTemporaria.h"
-#include "platform/RegionalSettings.h"
-#include "XlsxEscritor.h"
-#include "platform/xlsx/XlsxLeitor.h"
 
 namespace varelo {
 namespace {
@@ -91,34 +92,68 @@ TEST_F(LimitesXlsx, TextoDeCelulaAteOLimiteDoExcel) {
     const std::string sst = "xl/sharedStrings.xml", folha = "xl/worksheets/sheet1.xml";
     const std::vector<Caso> casos = {
         {"compartilhado no limite", compartilhado, {"<t>" + limite + "</t>"}, "", limite},
-        {"compartilhado além", compartilhado, {"<t>" + alem + "</t>"}, sst,
+        {"compartilhado além",
+         compartilhado,
+         {"<t>" + alem + "</t>"},
+         sst,
          "o texto compartilhado 0 passa de 32.767 caracteres, o limite do Excel"},
-        {"o segundo compartilhado além", "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>",
-         {"<t>x</t>", "<t>" + alem + "</t>"}, sst, "o texto compartilhado 1 passa de 32.767"},
-        {"caractere fora do plano básico conta dois", compartilhado,
-         {"<t>" + std::string(32765, 'a') + emoji + "</t>"}, "", std::string(32765, 'a') + emoji},
-        {"caractere fora do plano básico passa do limite", compartilhado,
-         {"<t>" + std::string(32766, 'a') + emoji + "</t>"}, sst, "o texto compartilhado 0 passa de 32.767"},
-        {"escapes contam decodificados", compartilhado, {"<t>" + Repetir("_x000D_", 32767) + "</t>"}, "",
+        {"o segundo compartilhado além",
+         "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>",
+         {"<t>x</t>", "<t>" + alem + "</t>"},
+         sst,
+         "o texto compartilhado 1 passa de 32.767"},
+        {"caractere fora do plano básico conta dois",
+         compartilhado,
+         {"<t>" + std::string(32765, 'a') + emoji + "</t>"},
+         "",
+         std::string(32765, 'a') + emoji},
+        {"caractere fora do plano básico passa do limite",
+         compartilhado,
+         {"<t>" + std::string(32766, 'a') + emoji + "</t>"},
+         sst,
+         "o texto compartilhado 0 passa de 32.767"},
+        {"escapes contam decodificados",
+         compartilhado,
+         {"<t>" + Repetir("_x000D_", 32767) + "</t>"},
+         "",
          std::string(32767, '\r')},
-        {"escapes decodificados além", compartilhado, {"<t>" + Repetir("_x000D_", 32767) + "a</t>"}, sst,
+        {"escapes decodificados além",
+         compartilhado,
+         {"<t>" + Repetir("_x000D_", 32767) + "a</t>"},
+         sst,
          "o texto compartilhado 0 passa de 32.767"},
-        {"trechos de texto rico somados", compartilhado,
-         {"<r><t>" + std::string(20000, 'a') + "</t></r><r><t>" + std::string(20000, 'b') + "</t></r>"}, sst,
+        {"trechos de texto rico somados",
+         compartilhado,
+         {"<r><t>" + std::string(20000, 'a') + "</t></r><r><t>" + std::string(20000, 'b') + "</t></r>"},
+         sst,
          "o texto compartilhado 0 passa de 32.767"},
-        {"inline no limite", "<c r=\"A1\" t=\"inlineStr\"><is><t>" + limite + "</t></is></c><c r=\"B1\"><v>1</v></c>",
-         {}, "", limite},
-        {"inline além", "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + alem + "</t></is></c>", {},
-         folha, "o texto da célula B1 passa de 32.767 caracteres, o limite do Excel"},
-        {"fórmula de texto além", "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"str\"><f>A1</f><v>" + alem + "</v></c>",
-         {}, folha, "o texto da célula B1 passa de 32.767"},
-        {"erro longo demais", "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><v>" + std::string(300000, '#') + "</v></c>",
-         {}, folha, "o texto da célula B1 passa de 32.767"},
+        {"inline no limite",
+         "<c r=\"A1\" t=\"inlineStr\"><is><t>" + limite + "</t></is></c><c r=\"B1\"><v>1</v></c>",
+         {},
+         "",
+         limite},
+        {"inline além",
+         "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>" + alem + "</t></is></c>",
+         {},
+         folha,
+         "o texto da célula B1 passa de 32.767 caracteres, o limite do Excel"},
+        {"fórmula de texto além",
+         "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"str\"><f>A1</f><v>" + alem + "</v></c>",
+         {},
+         folha,
+         "o texto da célula B1 passa de 32.767"},
+        {"erro longo demais",
+         "<c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"e\"><v>" + std::string(300000, '#') + "</v></c>",
+         {},
+         folha,
+         "o texto da célula B1 passa de 32.767"},
         // Columns past the 78 read are never kept, but their text still streams in.
         {"coluna ignorada longa demais",
          "<c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c r=\"CZ1\" t=\"inlineStr\"><is><t>" +
              std::string(300000, 'a') + "</t></is></c>",
-         {}, folha, "o texto da célula CZ1 passa de 32.767"},
+         {},
+         folha,
+         "o texto da célula CZ1 passa de 32.767"},
     };
     for (const auto& c : casos) {
         for (bool expat : {false, true}) {
@@ -153,7 +188,8 @@ TEST_F(LimitesXlsx, ConteudoAlemDaMemoriaMaximaERecusado) {
 
     std::vector<std::string> muitos;
     for (int i = 0; i < 60; ++i) muitos.push_back("<t>" + std::string(20000, static_cast<char>('a' + i % 26)) + "</t>");
-    TPacoteManual::PastaSimples("<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>59</v></c></row>", Textos(muitos, false))
+    TPacoteManual::PastaSimples("<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>59</v></c></row>",
+                                Textos(muitos, false))
         .Gravar(pasta / "sst.xlsx");
 
     // A1 written again and again in front of a long row: every write moves the row.
@@ -236,8 +272,8 @@ TEST_F(LimitesXlsx, XmlQuePedeMemoriaDemaisERecusado) {
     };
     const std::vector<Caso> casos = {
         {"atributo de 20 MB", "<row r=\"1\" x=\"" + std::string(20u << 20, 'a') + "\"><c><v>1</v></c></row>"},
-        {"comentário de 20 MB", "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><!--" + std::string(20u << 20, 'x') +
-                                    "-->"},
+        {"comentário de 20 MB",
+         "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><!--" + std::string(20u << 20, 'x') + "-->"},
         {"trezentos mil níveis", Repetir("<abcdefghij>", 300000)},
     };
     for (const auto& c : casos) {

@@ -1,16 +1,17 @@
 // The workbook reader against workbooks from independent writers.
+#include "platform/xlsx/XlsxLeitor.h"
+
+#include "PastaTemporaria.h"
+#include "XlsxEscritor.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "PastaTemporaria.h"
-#include "platform/RegionalSettings.h"
-#include "XlsxEscritor.h"
-#include "platform/xlsx/XlsxLeitor.h"
 
 namespace varelo {
 namespace {
@@ -127,12 +128,13 @@ TEST_F(LeitorXlsx, SoAPrimeiraPlanilhaPorPosicaoELida) {
     // Workbook order: "Primeira" lives in sheet2.xml, "Segunda" in sheet1.xml.
     for (bool absolutos : {false, true}) {
         SCOPED_TRACE(absolutos ? "alvos absolutos" : "alvos relativos");
-        TPacoteManual p = TPacoteManual::Pasta(
-            {{"Primeira", "sheet2.xml", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>certa</t></is></c>"
-                                        "<c r=\"B1\"><v>1</v></c></row>"},
-             {"Segunda", "sheet1.xml", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>errada</t></is></c>"
-                                       "<c r=\"B1\"><v>2</v></c></row>"}},
-            "", "", false, absolutos);
+        TPacoteManual p = TPacoteManual::Pasta({{"Primeira", "sheet2.xml",
+                                                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>certa</t></is></c>"
+                                                 "<c r=\"B1\"><v>1</v></c></row>"},
+                                                {"Segunda", "sheet1.xml",
+                                                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>errada</t></is></c>"
+                                                 "<c r=\"B1\"><v>2</v></c></row>"}},
+                                               "", "", false, absolutos);
         p.Gravar(pasta / "ordem.xlsx");
         const TPlanilhaTexto t = Ler("ordem.xlsx");
         EXPECT_EQ(t.Nome, "Primeira");
@@ -180,9 +182,9 @@ TEST_F(LeitorXlsx, LinhasForaDeOrdemECelulaRepetida) {
 // The reader's rows in one piece (for large imports) hold the very texts of
 // its table, on sheets that stress where cells land.
 TEST_F(LeitorXlsx, LinhasInteirasIguaisATabela) {
-    const std::string textos = teste::SharedStringsXml(
-        {"<t>Descrição bem mais longa que quinze letras</t>", "<t></t>", "<r><t>Ri</t></r><r><t>co_x000D_</t></r>",
-         "<t xml:space=\"preserve\">  com brancos  </t>"});
+    const std::string textos = teste::SharedStringsXml({"<t>Descrição bem mais longa que quinze letras</t>", "<t></t>",
+                                                        "<r><t>Ri</t></r><r><t>co_x000D_</t></r>",
+                                                        "<t xml:space=\"preserve\">  com brancos  </t>"});
     const std::string estilos = teste::EstilosXml({0, 14, 22, 2});
     const std::vector<std::string> folhas = {
         // Every kind of cell, numbers with many digits and an empty shared text.
@@ -238,8 +240,8 @@ TEST_F(LeitorXlsx, LinhasInteirasIguaisATabela) {
     }
     // Repeated rows merge; a later empty text leaves the earlier value.
     EXPECT_EQ(Ler("linhas2.xlsx").Celulas, (Linhas{{"  com brancos  ", "12", "13", "", ""},
-                                                    {"", "", "", "2", ""},
-                                                    {"", "Descrição bem mais longa que quinze letras", "3", "", "5"}}));
+                                                   {"", "", "", "2", ""},
+                                                   {"", "Descrição bem mais longa que quinze letras", "3", "", "5"}}));
     // The two agree on failures too.
     TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>").Gravar(pasta / "ruim.xlsx");
     EXPECT_THROW(xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("ruim.xlsx"), TFormatSettings::Brasileiro()), Exception);
@@ -247,8 +249,8 @@ TEST_F(LeitorXlsx, LinhasInteirasIguaisATabela) {
     EXPECT_THROW(xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("vazia.xlsx"), TFormatSettings::Brasileiro()), Exception);
     xlsx::TOpcoesLeitura semExigir;
     semExigir.ExigirIntervalo = false;
-    EXPECT_TRUE(
-        xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("vazia.xlsx"), TFormatSettings::Brasileiro(), semExigir).Linhas.empty());
+    EXPECT_TRUE(xlsx::LerPrimeiraPlanilhaEmLinhas(Caminho("vazia.xlsx"), TFormatSettings::Brasileiro(), semExigir)
+                    .Linhas.empty());
 }
 
 // ------------------------------------------------------------------ cell values
@@ -317,7 +319,8 @@ TEST_F(LeitorXlsx, MesmoResultadoPeloParserSimplesOuPeloExpat) {
         SCOPED_TRACE(v.nome);
         TPacoteManual::PastaSimples(v.dados,
                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas."
-                                    "openxmlformats.org/spreadsheetml/2006/main\">" + v.textos + "</sst>",
+                                    "openxmlformats.org/spreadsheetml/2006/main\">" +
+                                        v.textos + "</sst>",
                                     teste::EstilosXml({0, 22}))
             .Gravar(pasta / v.nome);
         EXPECT_EQ(Ler(v.nome).Celulas, esperado);
@@ -345,10 +348,10 @@ TEST_F(LeitorXlsx, NumerosNoFormatoRegional) {
         worksheet_write_number(f, 1, 2, 0.25, e.FormatoEmbutido(10));
         e.Fechar();
     }
-    const std::vector<std::string> br = {"0,5", "7891234567890", "17,5", "-3", "1E20", "0,3", "12", "1E-5",
-                                         "1234567,125"};
-    const std::vector<std::string> us = {"0.5", "7891234567890", "17.5", "-3", "1E20", "0.3", "12", "1E-5",
-                                         "1234567.125"};
+    const std::vector<std::string> br = {"0,5", "7891234567890", "17,5",       "-3", "1E20", "0,3",
+                                         "12",  "1E-5",          "1234567,125"};
+    const std::vector<std::string> us = {"0.5", "7891234567890", "17.5",       "-3", "1E20", "0.3",
+                                         "12",  "1E-5",          "1234567.125"};
     const TPlanilhaTexto b = Ler("num.xlsx", TFormatSettings::Brasileiro());
     const TPlanilhaTexto a = Ler("num.xlsx", TFormatSettings::Americano());
     EXPECT_EQ(b.Celulas[0], br);
@@ -415,7 +418,8 @@ TEST_F(LeitorXlsx, DatasEHorasPeloFormatoDeNumero) {
         TEscritorXlsx e(Caminho("datas.xlsx"));
         lxw_worksheet* f = e.NovaPlanilha();
         for (size_t i = 0; i < casos.size(); ++i) {
-            lxw_format* fmt = casos[i].formato.empty() ? e.FormatoEmbutido(casos[i].embutido) : e.Formato(casos[i].formato);
+            lxw_format* fmt =
+                casos[i].formato.empty() ? e.FormatoEmbutido(casos[i].embutido) : e.Formato(casos[i].formato);
             worksheet_write_number(f, static_cast<lxw_row_t>(i), 0, casos[i].serial, fmt);
             worksheet_write_number(f, static_cast<lxw_row_t>(i), 1, 1, nullptr);
         }
@@ -424,7 +428,8 @@ TEST_F(LeitorXlsx, DatasEHorasPeloFormatoDeNumero) {
     const TPlanilhaTexto b = Ler("datas.xlsx", TFormatSettings::Brasileiro());
     const TPlanilhaTexto a = Ler("datas.xlsx", TFormatSettings::Americano());
     for (size_t i = 0; i < casos.size(); ++i) {
-        SCOPED_TRACE(std::to_string(casos[i].serial) + " " + casos[i].formato + " " + std::to_string(casos[i].embutido));
+        SCOPED_TRACE(std::to_string(casos[i].serial) + " " + casos[i].formato + " " +
+                     std::to_string(casos[i].embutido));
         EXPECT_EQ(b.Celulas[i][0], casos[i].br);
         EXPECT_EQ(a.Celulas[i][0], casos[i].us);
     }
@@ -451,8 +456,9 @@ TEST_F(LeitorXlsx, MesmoValorEmFormatosDeDataEHora) {
 
 TEST_F(LeitorXlsx, PastaNoSistemaDe1904) {
     const std::string estilos = teste::EstilosXml({0, 14, 164}, {{164, "d/m/yyyy\\ h:mm"}});
-    const std::string dados = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43844</v></c>"
-                              "<c r=\"C1\" s=\"2\"><v>43844.5</v></c><c r=\"D1\"><v>43844</v></c></row>";
+    const std::string dados =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43844</v></c>"
+        "<c r=\"C1\" s=\"2\"><v>43844.5</v></c><c r=\"D1\"><v>43844</v></c></row>";
     TPacoteManual::PastaSimples(dados, "", estilos, true).Gravar(pasta / "1904.xlsx");
     EXPECT_EQ(Ler("1904.xlsx").Celulas, (Linhas{{"01/01/1904", "15/01/2024", "15/01/2024 12:00:00", "43844"}}));
     TPacoteManual::PastaSimples(dados, "", estilos, false).Gravar(pasta / "1900.xlsx");
@@ -463,10 +469,11 @@ TEST_F(LeitorXlsx, FormatoEmbutidoRedefinidoEDataIso) {
     // Some writers define built-in ids anew; the id decides. A date cell
     // (t="d") carries an ISO text.
     const std::string estilos = teste::EstilosXml({0, 14, 165}, {{14, "General"}, {165, "0.0"}});
-    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45306</v></c><c r=\"B1\" s=\"2\"><v>45306</v></c>"
-                                "<c r=\"C1\" t=\"d\"><v>2024-01-15T10:30:00</v></c>"
-                                "<c r=\"D1\" s=\"9\"><v>45306</v></c></row>",
-                                "", estilos)
+    TPacoteManual::PastaSimples(
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45306</v></c><c r=\"B1\" s=\"2\"><v>45306</v></c>"
+        "<c r=\"C1\" t=\"d\"><v>2024-01-15T10:30:00</v></c>"
+        "<c r=\"D1\" s=\"9\"><v>45306</v></c></row>",
+        "", estilos)
         .Gravar(pasta / "iso.xlsx");
     EXPECT_EQ(Ler("iso.xlsx").Celulas, (Linhas{{"15/01/2024", "45306", "15/01/2024 10:30:00", "45306"}}));
 }
@@ -484,12 +491,15 @@ TEST_F(LeitorXlsx, FalhasTemMensagemClara) {
     }
     TPacoteManual::Pasta({}).Gravar(pasta / "semFolha.xlsx");
     TPacoteManual::PastaSimples("").Gravar(pasta / "vazia.xlsx");
-    TPacoteManual::PastaSimples("<row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\" s=\"3\"/></row>").Gravar(pasta / "umaCelula.xlsx");
-    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v>").Gravar(pasta / "quebrada.xlsx");
+    TPacoteManual::PastaSimples("<row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\" s=\"3\"/></row>")
+        .Gravar(pasta / "umaCelula.xlsx");
+    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v>")
+        .Gravar(pasta / "quebrada.xlsx");
     TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c><c r=\"B1\"><v>2</v></c></row>",
                                 teste::SharedStringsXml({"<t>só um</t>"}))
         .Gravar(pasta / "indice.xlsx");
-    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>abc</v></c><c r=\"B1\"><v>2</v></c></row>").Gravar(pasta / "numero.xlsx");
+    TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>abc</v></c><c r=\"B1\"><v>2</v></c></row>")
+        .Gravar(pasta / "numero.xlsx");
     TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>").Gravar(pasta / "ref.xlsx");
     {
         TPacoteManual p = TPacoteManual::PastaSimples("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");

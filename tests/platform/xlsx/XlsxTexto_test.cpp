@@ -1,15 +1,16 @@
 // Number formats, Excel serials and the regional texts of dates.
+#include "platform/xlsx/XlsxTexto.h"
+
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "platform/xlsx/XlsxLinha.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/Exceptions.h"
-#include "platform/RegionalSettings.h"
-#include "platform/xlsx/XlsxLinha.h"
-#include "platform/xlsx/XlsxTexto.h"
 
 namespace varelo::xlsx {
 namespace {
@@ -26,25 +27,25 @@ TEST(XlsxFormato, CodigosPersonalizados) {
         {"#,##0.00;[Red]-#,##0.00", N},
         {"0.00E+00", N},
         {"@", N},
-        {"0.00\" dias\"", N},          // quoted text is no date
-        {"0\\d", N},                  // escaped d
-        {"0_m", N},                   // _x leaves room for m
-        {"0*d", N},                   // *x repeats d
+        {"0.00\" dias\"", N},  // quoted text is no date
+        {"0\\d", N},           // escaped d
+        {"0_m", N},            // _x leaves room for m
+        {"0*d", N},            // *x repeats d
         {"[Red]0.00", N},
         {"[$R$-416] #,##0.00", N},
         {"[>=100]0;0", N},
-        {"0;dd/mm/yyyy", N},          // only the first section counts
+        {"0;dd/mm/yyyy", N},  // only the first section counts
         {"dd/mm/yyyy", D},
         {"DD/MM/YYYY", D},
         {"[$-416]dd/mm/yyyy;@", D},
         {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", D},
         {"mmm-yy", D},
-        {"m", D},                     // m alone is the month
+        {"m", D},  // m alone is the month
         {"yyyy-mm-dd hh:mm:ss", D},
         {"d/m/yyyy\\ h:mm", D},
         {"hh:mm", H},
         {"h:mm:ss", H},
-        {"mm:ss", H},                 // m before s is minutes
+        {"mm:ss", H},  // m before s is minutes
         {"[h]:mm:ss", H},
         {"[mm]:ss", H},
         {"[ss]", H},
@@ -62,7 +63,9 @@ TEST(XlsxFormato, EmbutidosDecidemPeloId) {
     for (uint32_t id = 0; id < 164; ++id) {
         const bool data = (id >= 14 && id <= 17) || id == 22;
         const bool hora = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
-        const TClasseFormato esperado = data ? TClasseFormato::Data : hora ? TClasseFormato::Hora : TClasseFormato::Numero;
+        const TClasseFormato esperado = data   ? TClasseFormato::Data
+                                        : hora ? TClasseFormato::Hora
+                                               : TClasseFormato::Numero;
         EXPECT_EQ(ClassificarFormato(id, nullptr), esperado) << id;
     }
     const std::string geral = "General", data = "dd/mm/yyyy";
@@ -122,9 +125,18 @@ TEST_P(XlsxTextoParaData, InversoDoTextoDoLeitor) {
 
 TEST_P(XlsxTextoParaData, TextosInvalidos) {
     const bool br = GetParam();
-    const std::vector<std::string> invalidos = {
-        "", " ", "abc", "15/13/2024", br ? "31/02/2024" : "2/31/2024", "15/01", "15-01-2024", "15/01/2024x",
-        br ? "15/01/2024 25:00:00" : "1/15/2024 13:00:00 PM", "10:30:00", "1/1/10000", "0/1/2024"};
+    const std::vector<std::string> invalidos = {"",
+                                                " ",
+                                                "abc",
+                                                "15/13/2024",
+                                                br ? "31/02/2024" : "2/31/2024",
+                                                "15/01",
+                                                "15-01-2024",
+                                                "15/01/2024x",
+                                                br ? "15/01/2024 25:00:00" : "1/15/2024 13:00:00 PM",
+                                                "10:30:00",
+                                                "1/1/10000",
+                                                "0/1/2024"};
     for (const auto& t : invalidos) {
         try {
             TextoParaData(t, fs);
@@ -185,7 +197,8 @@ TEST(XlsxColunas, LetrasENumeros) {
     EXPECT_EQ(ColunaDeLetras("XFE"), 0u);
     EXPECT_EQ(ColunaDeLetras("A1"), 0u);
     EXPECT_EQ(ColunaDeLetras(""), 0u);
-    for (uint32_t c : {1u, 26u, 27u, 52u, 53u, 78u, 702u, 703u, 16384u}) EXPECT_EQ(ColunaDeLetras(LetrasDeColuna(c)), c);
+    for (uint32_t c : {1u, 26u, 27u, 52u, 53u, 78u, 702u, 703u, 16384u})
+        EXPECT_EQ(ColunaDeLetras(LetrasDeColuna(c)), c);
 }
 
 }  // namespace
@@ -196,10 +209,34 @@ namespace {
 
 // The shortcut for plain cell texts must write exactly what FloatToStr writes.
 TEST(XlsxNumero, AtalhoIgualAFloatToStr) {
-    const std::vector<std::string> textos = {
-        "0", "-0", "1", "-1", "10", "7891234567890", "123456789012345", "1234567890123456", "0.5", "-0.5", "1.65",
-        "0.0001", "0.00001", "0.001234", "100.25", "1.50", "01", "00.5", "1e5", "1E-5", "33.33333333333334",
-        "0.30000000000000004", "123456789.123456", "12345678901234.5", "-0.0", ".5", "5.", "9999999999999999"};
+    const std::vector<std::string> textos = {"0",
+                                             "-0",
+                                             "1",
+                                             "-1",
+                                             "10",
+                                             "7891234567890",
+                                             "123456789012345",
+                                             "1234567890123456",
+                                             "0.5",
+                                             "-0.5",
+                                             "1.65",
+                                             "0.0001",
+                                             "0.00001",
+                                             "0.001234",
+                                             "100.25",
+                                             "1.50",
+                                             "01",
+                                             "00.5",
+                                             "1e5",
+                                             "1E-5",
+                                             "33.33333333333334",
+                                             "0.30000000000000004",
+                                             "123456789.123456",
+                                             "12345678901234.5",
+                                             "-0.0",
+                                             ".5",
+                                             "5.",
+                                             "9999999999999999"};
     std::mt19937_64 gerador(7);
     std::vector<std::string> todos = textos;
     for (int i = 0; i < 20000; ++i) {
@@ -231,7 +268,8 @@ TEST(XlsxNumero, AtalhoIgualAFloatToStr) {
             }
         }
         // Texts that are no number never take it.
-        for (const char* t : {"", "-", "--1", "+1", " 1", "1 ", "1..2", "1.2.3", "0x10", "1,5", "abc", "1-", ".", "-.5"}) {
+        for (const char* t :
+             {"", "-", "--1", "+1", " 1", "1 ", "1..2", "1.2.3", "0x10", "1,5", "abc", "1-", ".", "-.5"}) {
             std::string r;
             EXPECT_FALSE(NumeroSimplesParaTexto(t, fs, r)) << t;
         }

@@ -1,5 +1,7 @@
 // The simple XML parser against expat: whatever it accepts, expat accepts too
 // and reports with the very same events; what it declines is left to expat.
+#include "platform/xlsx/XlsxXml.h"
+
 #include <expat.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "platform/xlsx/XlsxXml.h"
 
 namespace varelo::xlsx {
 namespace {
@@ -112,9 +112,10 @@ const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\" standa
 // What workbook writers produce: read by the simple parser, as expat reads it.
 TEST(XmlSimples, LeOQueOsProgramasDePlanilhaEscrevem) {
     const std::vector<std::string> casos = {
-        kDeclaracao + "<worksheet xmlns=\"http://x\" xmlns:r=\"http://r\"><sheetData><row r=\"1\" spans=\"1:2\">"
-                      "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45306.28571428572</v></c></row>"
-                      "</sheetData></worksheet>",
+        kDeclaracao +
+            "<worksheet xmlns=\"http://x\" xmlns:r=\"http://r\"><sheetData><row r=\"1\" spans=\"1:2\">"
+            "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45306.28571428572</v></c></row>"
+            "</sheetData></worksheet>",
         "<x:worksheet xmlns:x=\"u\"><x:sheetData><x:row><x:c t=\"inlineStr\"><x:is><x:r><x:t>Açúcar </x:t></x:r>"
         "<x:r><x:t xml:space=\"preserve\"> 5 kg</x:t></x:r></x:is></x:c></x:row></x:sheetData></x:worksheet>",
         "\xEF\xBB\xBF<?xml version='1.0'?><a b='\"x\"' c=\"'y'\"  d = \"1>2\" />",
