@@ -2,11 +2,14 @@
 // The two operations of the main window, without the window: the import (a
 // backup first, then the import) and the export for GT++. The window runs
 // them on a worker and shows each step; the command line prints them.
+#include "controller/Controller.Comparacao.h"
 #include "controller/Controller.Importacao.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace varelo {
@@ -21,9 +24,68 @@ inline constexpr const char* TextoTempoExecucao = "Tempo de execução: ";
 // Called with each step's text before the step runs.
 using TAoPasso = std::function<void(const std::string&)>;
 
+inline constexpr const char* TextoPassoPrevia = "Comparando a planilha com os produtos...";
+inline constexpr const char* TextoPassoRestauracao = "Restaurando o backup...";
+inline constexpr const char* TextoOperacaoCancelada = "Operação cancelada; nenhum produto foi alterado";
+
+// Where a long operation stands, for the overlay and the command line's bar.
+// A total of 0 means not known yet.
+struct TProgresso {
+    std::string Passo;       // the step's text, as TAoPasso gets it
+    size_t LinhasLidas = 0;  // sheet (or backup) lines read
+    size_t TotalLinhas = 0;
+    size_t ProdutosGravados = 0;  // products sent to the update
+    size_t TotalProdutos = 0;
+};
+// Called on the operation's own thread, often (the receiver throttles).
+using TAoProgresso = std::function<void(const TProgresso&)>;
+
+// A request to cancel, shared between the operation and whoever may cancel it
+// (the overlay's button, Ctrl+C). A request is honoured until the commit
+// starts: the operation then rolls back and raises EOperacaoCancelada. From
+// the commit on, Cancelar refuses.
+class TCancelamento {
+public:
+    // True when the request was taken; false when the commit has started.
+    bool Cancelar();
+    bool Pedido() const { return FEstado.load() == kPedido; }
+    // For the operation: raises EOperacaoCancelada when a cancel was asked.
+    void Verificar() const;
+    // For the operation, just before its commit: from here on a cancel is
+    // refused; raises EOperacaoCancelada when one came first.
+    void IniciarCommit();
+
+private:
+    static constexpr int kLivre = 0, kPedido = 1, kCommit = 2;
+    std::atomic<int> FEstado{kLivre};
+};
+
+class EOperacaoCancelada : public Exception {
+public:
+    EOperacaoCancelada() : Exception(TextoOperacaoCancelada) {}
+    std::string KindName() const override { return "EOperacaoCancelada"; }
+};
+
+// What an operation may be given besides its file; all optional.
+struct TOpcoesOperacao {
+    TAoPasso AoPasso;
+    TAoProgresso AoProgresso;
+    TCancelamento* Cancelamento = nullptr;
+};
+
 struct TResultadoImportacao {
     std::string ArquivoBackup;
     TResumoImportacao Resumo;
+    // The report written beside the backup, and what it holds.
+    std::string ArquivoRelatorio;
+    std::shared_ptr<const TComparacao> Comparacao;
+};
+
+// A preview: what the import (or the restore) would change; writes nothing to
+// the database and no backup, only its own CSV.
+struct TResultadoPrevia {
+    std::string ArquivoPrevia;
+    std::shared_ptr<const TComparacao> Comparacao;
 };
 
 inline constexpr const char* TextoBackupGravado = "Backup gravado em ";
@@ -46,6 +108,18 @@ private:
 // A failure ends the work at once; a backup already written stays, and a
 // failure after it is raised as EImportacaoAposBackup.
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso);
+TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes);
+
+// Reads, checks, maps and converts the sheet as the import does (same
+// messages), compares with the products it names, writes
+// Previa_Importacao_ddmmyy_hhmmss.csv in the backup folder.
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes);
+
+// A backup CSV as Varelo writes it, written back: a fresh backup first, then
+// the 23 fiscal columns of every product of the file in one transaction, and a
+// report. A file that is not such a backup is refused before anything is written.
+TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes);
+TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes);
 
 // The product file for GT++ in the default folder; returns its name.
 std::string ExecutarExportacao(const TAoPasso& aoPasso);

@@ -1,0 +1,53 @@
+#pragma once
+// What an import or a restore changes: the current values of the 23 fiscal
+// columns of the products it names, set against the values it would write.
+// A preview reports it without writing; an import or a restore measures it
+// inside its own transaction, before its update, and writes it as its report.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varelo {
+
+inline constexpr size_t kColunasFiscais = 23;
+
+// The fiscal columns of table `produtos` that an import writes, in the
+// update's order, by their (lower-case) names.
+const std::array<const char*, kColunasFiscais>& ColunasFiscais();
+
+// One column of one product whose value changes, both values as texts in the
+// form the backup CSV writes them (numbers with the regional decimal separator).
+struct TValorAlterado {
+    uint8_t Coluna = 0;  // index into ColunasFiscais()
+    std::string Atual;
+    std::string Novo;
+};
+
+struct TProdutoAlterado {
+    int32_t Codigo = 0;
+    std::string Descricao;
+    std::vector<TValorAlterado> Valores;  // in column order
+};
+
+// A product code that more than one line of the sheet names: the later line wins.
+struct TCodigoRepetido {
+    int32_t Codigo = 0;
+    std::vector<size_t> Linhas;  // the lines as the spreadsheet numbers them (the header is line 1)
+};
+
+struct TComparacao {
+    size_t LinhasLidas = 0;                         // product lines of the sheet (or the backup), header excluded
+    size_t LinhasIgnoradas = 0;                     // lines with status "P" (none in a backup)
+    size_t ProdutosAlterados = 0;                   // products found whose values change
+    size_t ProdutosIguais = 0;                      // products found whose values are already those
+    std::vector<TCodigoRepetido> CodigosRepetidos;  // by code
+    std::vector<int32_t> CodigosNaoEncontrados;     // codes not in `produtos`, ascending
+    std::array<size_t, kColunasFiscais> AlteracoesPorColuna{};  // products changed per column
+    std::vector<TProdutoAlterado> Alteracoes;                   // by code
+    std::string ArquivoBackup;                                  // the backup written before the update (reports only)
+};
+
+}  // namespace varelo
