@@ -2,25 +2,16 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+#include "platform/xlsx/XlsxPacote.h"
 #include "platform/xlsx/XlsxTexto.h"
-#include "platform/xlsx/XlsxXml.h"
 
-#include <expat.h>
 #include <fmt/format.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <unordered_map>
 
 namespace varelo::xlsx {
@@ -33,22 +24,6 @@ constexpr size_t kMaximoCaracteres = 32767;  // in a cell's text
 // A text of kMaximoCaracteres characters takes at most 7 bytes a character
 // before its "_xHHHH_" escapes are decoded: the bound while it streams in.
 constexpr size_t kMaximoBytesTexto = 7 * kMaximoCaracteres;
-// Expat's own memory for one part: its buffer, the names it has seen, the open
-// elements. A real part needs well under 1 MB; a token or a nesting that needs
-// more is hostile. Kept small also because expat scans an unfinished token
-// again with every block that arrives: time grows with its square.
-constexpr size_t kMemoriaXml = 16 << 20;
-constexpr int kBloco = 256 * 1024;
-
-// What makes a part corrupt, as handlers and checks find it; the package
-// names the part when it reports it.
-struct TParteCorrompida : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void LancarCorrompida(const std::string& parte, const std::string& motivo) {
-    throw Exception(fmt::format("A parte \"{}\" da pasta de trabalho está corrompida: {}", parte, motivo));
-}
 
 // Excel counts a text's characters in UTF-16 units: one past U+FFFF counts two.
 size_t CaracteresExcel(std::string_view texto) {
@@ -60,420 +35,12 @@ size_t CaracteresExcel(std::string_view texto) {
     return n;
 }
 
-// What the reader keeps of a workbook, in bytes, against TOpcoesLeitura's
-// MaximoMemoria. Work that grows with what is kept (moving a row's texts when
-// a cell is written twice) counts as well, so that neither memory nor time can
-// be inflated past it.
-class TOrcamento {
-public:
-    explicit TOrcamento(uint64_t limite) : FLimite(limite) {}
-    void Gastar(uint64_t bytes) {
-        FUsado += bytes;
-        if (FUsado > FLimite) {
-            throw TParteCorrompida(
-                fmt::format("o conteúdo lido passa de {} MB na memória", (FLimite + (1u << 20) - 1) >> 20));
-        }
-    }
-    uint64_t Usado() const { return FUsado; }
-    void Restaurar(uint64_t usado) { FUsado = usado; }
-
-private:
-    const uint64_t FLimite;
-    uint64_t FUsado = 0;
-};
-
-// ------------------------------------------------------------------ zip
-
-struct FecharZip {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct FecharArquivoZip {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-struct LiberarParser {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
-using TParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, LiberarParser>;
-
-// Expat's allocations for one part, held to kMemoriaXml: past it expat gets
-// no memory and stops with its out-of-memory error, which the parse loop
-// reports as a corrupt part. Expat's allocation functions take no context, so
-// the parse in progress on this thread is found through tMemoriaXml; every
-// block carries its owner for realloc and free.
-struct TMemoriaXml {
-    size_t Usada = 0;
-    bool Recusou = false;
-};
-thread_local TMemoriaXml* tMemoriaXml = nullptr;
-
-struct alignas(std::max_align_t) TCabecalhoBloco {
-    size_t Tamanho;
-    TMemoriaXml* Dona;
-};
-
-bool CabeNaMemoriaXml(TMemoriaXml* m, size_t liberados, size_t pedidos) {
-    if (m == nullptr) return true;
-    if (m->Usada - liberados + pedidos > kMemoriaXml) {
-        m->Recusou = true;
-        return false;
-    }
-    return true;
-}
-
-void* AlocarXml(size_t n) {
-    TMemoriaXml* m = tMemoriaXml;
-    if (n > kMemoriaXml || !CabeNaMemoriaXml(m, 0, n)) return nullptr;
-    auto* c = static_cast<TCabecalhoBloco*>(std::malloc(sizeof(TCabecalhoBloco) + n));
-    if (c == nullptr) return nullptr;
-    c->Tamanho = n;
-    c->Dona = m;
-    if (m != nullptr) m->Usada += n;
-    return c + 1;
-}
-
-void* RealocarXml(void* p, size_t n) {
-    if (p == nullptr) return AlocarXml(n);
-    auto* c = static_cast<TCabecalhoBloco*>(p) - 1;
-    TMemoriaXml* m = c->Dona;
-    if (n > kMemoriaXml || !CabeNaMemoriaXml(m, c->Tamanho, n)) return nullptr;
-    auto* novo = static_cast<TCabecalhoBloco*>(std::realloc(c, sizeof(TCabecalhoBloco) + n));
-    if (novo == nullptr) return nullptr;
-    if (m != nullptr) m->Usada = m->Usada - novo->Tamanho + n;
-    novo->Tamanho = n;
-    return novo + 1;
-}
-
-void LiberarXml(void* p) {
-    if (p == nullptr) return;
-    auto* c = static_cast<TCabecalhoBloco*>(p) - 1;
-    if (c->Dona != nullptr) c->Dona->Usada -= c->Tamanho;
-    std::free(c);
-}
-
-const XML_Memory_Handling_Suite kSuiteMemoriaXml{&AlocarXml, &RealocarXml, &LiberarXml};
-
-// The counter of a parse in progress on this thread.
-class TUsandoMemoriaXml {
-public:
-    explicit TUsandoMemoriaXml(TMemoriaXml& m) : FAnterior(tMemoriaXml) { tMemoriaXml = &m; }
-    ~TUsandoMemoriaXml() { tMemoriaXml = FAnterior; }
-    TUsandoMemoriaXml(const TUsandoMemoriaXml&) = delete;
-    TUsandoMemoriaXml& operator=(const TUsandoMemoriaXml&) = delete;
-
-private:
-    TMemoriaXml* FAnterior;
-};
-
-std::unique_ptr<zip_t, FecharZip> AbrirZip(const std::string& caminho) {
-    std::error_code ec;
-    const auto estado = std::filesystem::status(caminho, ec);
-    if (caminho.empty() || !std::filesystem::exists(estado)) {
-        throw Exception(fmt::format("O arquivo \"{}\" não foi encontrado", caminho));
-    }
-    if (std::filesystem::is_directory(estado)) {
-        throw Exception(fmt::format("\"{}\" é uma pasta, não um arquivo", caminho));
-    }
-    int erro = 0;
-    zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
-    if (z == nullptr) {
-        if (erro == ZIP_ER_NOZIP || erro == ZIP_ER_INCONS) {
-            throw Exception(fmt::format(
-                "O arquivo \"{}\" não é uma pasta de trabalho do Excel (.xlsx) válida: não é um arquivo zip íntegro",
-                caminho));
-        }
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, erro);
-        const std::string motivo = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        throw Exception(fmt::format("Não foi possível abrir o arquivo \"{}\": {}", caminho, motivo));
-    }
-    return std::unique_ptr<zip_t, FecharZip>(z);
-}
-
-// ------------------------------------------------------------------ XML
-
-const char* NomeLocal(const char* nome) {
-    const char* dois = std::strchr(nome, ':');
-    return dois != nullptr ? dois + 1 : nome;
-}
-
-bool Igual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
-const char* Atributo(const char** atts, const char* local) {
-    for (; *atts != nullptr; atts += 2) {
-        if (Igual(NomeLocal(atts[0]), local)) return atts[1];
-    }
-    return nullptr;
-}
-
-// A relationship id is the "id" attribute in the relationships namespace,
-// whatever its prefix ("r:id"); an unprefixed "id" is something else.
-const char* AtributoRelacao(const char** atts) {
-    for (; *atts != nullptr; atts += 2) {
-        const char* local = NomeLocal(atts[0]);
-        if (local != atts[0] && Igual(local, "id")) return atts[1];
-    }
-    return nullptr;
-}
-
 bool LerNatural(std::string_view texto, uint32_t& valor) {
     while (!texto.empty() && EhBrancoOuControle(texto.front())) texto.remove_prefix(1);
     while (!texto.empty() && EhBrancoOuControle(texto.back())) texto.remove_suffix(1);
     if (texto.empty()) return false;
     const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
     return r.ec == std::errc() && r.ptr == texto.data() + texto.size();
-}
-
-// Handlers never let an exception cross expat: they keep it, stop the parser,
-// and the parse loop raises it again.
-struct TManipulador {
-    XML_Parser Parser = nullptr;
-    std::exception_ptr Erro;
-    virtual ~TManipulador() = default;
-    virtual void Inicio(const char* local, const char** atts) = 0;
-    virtual void Fim(const char* local) = 0;
-    virtual void Texto(const char*, int) {}
-
-    void Parar() {
-        if (!Erro) Erro = std::current_exception();
-        XML_StopParser(Parser, XML_FALSE);
-    }
-    static void XMLCALL EmInicio(void* dados, const XML_Char* nome, const XML_Char** atts) {
-        auto* m = static_cast<TManipulador*>(dados);
-        try {
-            m->Inicio(NomeLocal(nome), atts);
-        } catch (...) {
-            m->Parar();
-        }
-    }
-    static void XMLCALL EmFim(void* dados, const XML_Char* nome) {
-        auto* m = static_cast<TManipulador*>(dados);
-        try {
-            m->Fim(NomeLocal(nome));
-        } catch (...) {
-            m->Parar();
-        }
-    }
-    static void XMLCALL EmTexto(void* dados, const XML_Char* s, int n) {
-        auto* m = static_cast<TManipulador*>(dados);
-        try {
-            m->Texto(s, n);
-        } catch (...) {
-            m->Parar();
-        }
-    }
-};
-
-class TPacote {
-public:
-    explicit TPacote(const std::string& caminho) : FZip(AbrirZip(caminho)) {}
-
-    bool Existe(const std::string& parte) const { return Localizar(parte) >= 0; }
-
-    // Inflates the part block by block straight into expat's buffer.
-    void Parsear(const std::string& parte, TManipulador& m) const {
-        zip_uint64_t tamanho = 0;
-        const auto arquivo = Abrir(parte, &tamanho);
-        // A small part (relationships, workbook, styles) gets a buffer of its
-        // size, not a whole block; a size that lies only costs more reads.
-        const int bloco =
-            tamanho < static_cast<zip_uint64_t>(kBloco) ? std::max(4096, static_cast<int>(tamanho) + 1) : kBloco;
-        TMemoriaXml memoria;
-        const TUsandoMemoriaXml usando(memoria);
-        TParser parser(XML_ParserCreate_MM(nullptr, &kSuiteMemoriaXml, nullptr));
-        if (!parser) throw std::bad_alloc();
-        m.Parser = parser.get();
-        XML_SetUserData(parser.get(), &m);
-        XML_SetElementHandler(parser.get(), &TManipulador::EmInicio, &TManipulador::EmFim);
-        XML_SetCharacterDataHandler(parser.get(), &TManipulador::EmTexto);
-        const auto semMemoria = [&] {
-            LancarCorrompida(parte, fmt::format("o XML pede mais de {} MB de memória para ser lido (uma marcação longa "
-                                                "ou aninhada demais)",
-                                                kMemoriaXml >> 20));
-        };
-        try {
-            for (;;) {
-                void* buffer = XML_GetBuffer(parser.get(), bloco);
-                if (buffer == nullptr) {
-                    if (memoria.Recusou) semMemoria();
-                    throw std::bad_alloc();
-                }
-                const zip_int64_t lidos = zip_fread(arquivo.get(), buffer, static_cast<zip_uint64_t>(bloco));
-                if (lidos < 0) {
-                    throw Exception(fmt::format("Falha ao descompactar a parte \"{}\" da pasta de trabalho: {}", parte,
-                                                zip_file_strerror(arquivo.get())));
-                }
-                if (XML_ParseBuffer(parser.get(), static_cast<int>(lidos), lidos == 0) == XML_STATUS_ERROR) {
-                    if (m.Erro) std::rethrow_exception(m.Erro);
-                    if (memoria.Recusou) semMemoria();
-                    LancarCorrompida(
-                        parte,
-                        fmt::format("{} (linha {}, coluna {})", XML_ErrorString(XML_GetErrorCode(parser.get())),
-                                    XML_GetCurrentLineNumber(parser.get()), XML_GetCurrentColumnNumber(parser.get())));
-                }
-                if (lidos == 0) break;
-            }
-            if (m.Erro) std::rethrow_exception(m.Erro);
-        } catch (const TParteCorrompida& e) {
-            LancarCorrompida(parte, e.what());
-        }
-    }
-
-    // The part read by the simple parser, which does most parts in a fraction
-    // of expat's time. False when it declined: whatever the handler built is
-    // then to be thrown away and the part read again with Parsear.
-    bool ParsearSimples(const std::string& parte, TManipulador& m) const {
-        const auto arquivo = Abrir(parte);
-        TPonte ponte(m);
-        try {
-            return ParsearXmlSimples(
-                [&arquivo](char* destino, size_t tamanho) -> long long {
-                    return zip_fread(arquivo.get(), destino, static_cast<zip_uint64_t>(tamanho));
-                },
-                ponte);
-        } catch (const TParteCorrompida& e) {
-            LancarCorrompida(parte, e.what());
-        }
-    }
-
-private:
-    // The simple parser's events reach the handler as expat's would.
-    class TPonte final : public TEventosXml {
-    public:
-        explicit TPonte(TManipulador& m) : FM(m) {}
-        void Inicio(const char*, const char* local, const char** atts) override { FM.Inicio(local, atts); }
-        void Fim(const char*, const char* local) override { FM.Fim(local); }
-        void Texto(const char* s, int n) override { FM.Texto(s, n); }
-
-    private:
-        TManipulador& FM;
-    };
-
-    zip_int64_t Localizar(const std::string& parte) const {
-        // Part names of a package compare without regard to case.
-        return zip_name_locate(FZip.get(), parte.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
-    }
-
-    // The part opened for reading; in `tamanho`, when asked, the size it declares (0 if none).
-    std::unique_ptr<zip_file_t, FecharArquivoZip> Abrir(const std::string& parte,
-                                                        zip_uint64_t* tamanho = nullptr) const {
-        const zip_int64_t indice = Localizar(parte);
-        if (indice < 0) throw Exception(fmt::format("A pasta de trabalho não tem a parte \"{}\"", parte));
-        // A package stores its parts or deflates them, nothing else. Other
-        // methods would only open the door to decoders of their own, with
-        // their own appetite for memory.
-        zip_stat_t estado;
-        zip_stat_init(&estado);
-        if (zip_stat_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0, &estado) != 0) estado.valid = 0;
-        if ((estado.valid & ZIP_STAT_COMP_METHOD) != 0 && estado.comp_method != ZIP_CM_STORE &&
-            estado.comp_method != ZIP_CM_DEFLATE) {
-            LancarCorrompida(parte, fmt::format("foi compactada por um método que as pastas de trabalho não usam ({})",
-                                                estado.comp_method));
-        }
-        if (tamanho != nullptr) *tamanho = (estado.valid & ZIP_STAT_SIZE) != 0 ? estado.size : 0;
-        std::unique_ptr<zip_file_t, FecharArquivoZip> arquivo(
-            zip_fopen_index(FZip.get(), static_cast<zip_uint64_t>(indice), 0));
-        if (!arquivo) {
-            throw Exception(fmt::format("Não foi possível abrir a parte \"{}\" da pasta de trabalho: {}", parte,
-                                        zip_strerror(FZip.get())));
-        }
-        return arquivo;
-    }
-
-    std::unique_ptr<zip_t, FecharZip> FZip;
-};
-
-// ------------------------------------------------------------------ package relationships
-
-struct TRelacao {
-    std::string Tipo;
-    std::string Alvo;  // resolved part name
-};
-
-bool TipoTermina(const std::string& tipo, std::string_view fim) {
-    return tipo.size() >= fim.size() && tipo.compare(tipo.size() - fim.size(), fim.size(), fim) == 0;
-}
-
-std::string DecodificarPercentual(std::string_view s) {
-    std::string r;
-    r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            r += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            r += s[i];
-        }
-    }
-    return r;
-}
-
-// A target relative to the source part's folder, or absolute from the package
-// root ("/xl/worksheets/sheet1.xml"); "." and ".." resolved.
-std::string ResolverAlvo(const std::string& pastaOrigem, const std::string& alvo) {
-    std::string caminho = DecodificarPercentual(alvo);
-    caminho = caminho.size() > 0 && caminho[0] == '/' ? caminho.substr(1) : pastaOrigem + caminho;
-    std::vector<std::string> partes;
-    size_t inicio = 0;
-    while (inicio <= caminho.size()) {
-        size_t fim = caminho.find('/', inicio);
-        if (fim == std::string::npos) fim = caminho.size();
-        const std::string parte = caminho.substr(inicio, fim - inicio);
-        if (parte == "..") {
-            if (!partes.empty()) partes.pop_back();
-        } else if (!parte.empty() && parte != ".") {
-            partes.push_back(parte);
-        }
-        inicio = fim + 1;
-    }
-    std::string r;
-    for (const auto& p : partes) {
-        if (!r.empty()) r += '/';
-        r += p;
-    }
-    return r;
-}
-
-std::string PastaDe(const std::string& parte) {
-    const size_t barra = parte.rfind('/');
-    return barra == std::string::npos ? std::string() : parte.substr(0, barra + 1);
-}
-
-std::string ArquivoRelacoesDe(const std::string& parte) {
-    const size_t barra = parte.rfind('/');
-    const std::string nome = barra == std::string::npos ? parte : parte.substr(barra + 1);
-    return PastaDe(parte) + "_rels/" + nome + ".rels";
-}
-
-struct TManipuladorRelacoes : TManipulador {
-    explicit TManipuladorRelacoes(TOrcamento& orcamento) : Orcamento(&orcamento) {}
-    TOrcamento* Orcamento;
-    std::string Pasta;
-    std::map<std::string, TRelacao> Relacoes;
-    std::vector<TRelacao> EmOrdem;
-    void Inicio(const char* local, const char** atts) override {
-        if (!Igual(local, "Relationship")) return;
-        const char* id = Atributo(atts, "Id");
-        const char* tipo = Atributo(atts, "Type");
-        const char* alvo = Atributo(atts, "Target");
-        const char* modo = Atributo(atts, "TargetMode");
-        if (id == nullptr || alvo == nullptr || (modo != nullptr && Igual(modo, "External"))) return;
-        TRelacao r{tipo != nullptr ? tipo : "", ResolverAlvo(Pasta, alvo)};
-        // Kept twice (by id and in order), with the map's and vector's own share.
-        Orcamento->Gastar(2 * (sizeof(TRelacao) + r.Tipo.size() + r.Alvo.size()) + std::strlen(id) + 64);
-        Relacoes.emplace(id, r);
-        EmOrdem.push_back(r);
-    }
-    void Fim(const char*) override {}
-};
-
-TManipuladorRelacoes LerRelacoes(const TPacote& pacote, const std::string& parte, TOrcamento& orcamento) {
-    TManipuladorRelacoes m(orcamento);
-    m.Pasta = PastaDe(parte);
-    const std::string arquivo = ArquivoRelacoesDe(parte);
-    if (pacote.Existe(arquivo)) pacote.Parsear(arquivo, m);
-    return m;
 }
 
 // ------------------------------------------------------------------ workbook
@@ -1099,7 +666,7 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
     // The workbook part: named by the package's relationships, usually xl/workbook.xml.
     std::string partePasta = "xl/workbook.xml";
     if (pacote.Existe("_rels/.rels")) {
-        const TManipuladorRelacoes raiz = LerRelacoes(pacote, "", orcamento);
+        const TRelacoes raiz = LerRelacoes(pacote, "", orcamento);
         for (const auto& r : raiz.EmOrdem) {
             if (TipoTermina(r.Tipo, "/officeDocument")) {
                 partePasta = r.Alvo;
@@ -1114,15 +681,15 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
     }
     TManipuladorPasta pasta(orcamento);
     pacote.Parsear(partePasta, pasta);
-    const TManipuladorRelacoes relacoes = LerRelacoes(pacote, partePasta, orcamento);
+    const TRelacoes relacoes = LerRelacoes(pacote, partePasta, orcamento);
 
     // The first worksheet by position: the order of <sheet> in the workbook,
     // not the part names. Chart sheets are no worksheets.
     const TFolha* folha = nullptr;
     std::string parteFolha;
     for (const auto& f : pasta.Folhas) {
-        const auto it = relacoes.Relacoes.find(f.IdRelacao);
-        if (it == relacoes.Relacoes.end()) {
+        const auto it = relacoes.PorId.find(f.IdRelacao);
+        if (it == relacoes.PorId.end()) {
             throw Exception(
                 fmt::format("A planilha \"{}\" não tem a relação \"{}\" na pasta de trabalho", f.Nome, f.IdRelacao));
         }
