@@ -1,6 +1,5 @@
 // varelo-demo: creates the demo ERP folder that scripts/demo runs the module on.
 #include "demo/Demo.Erp.h"
-#include "demo/Demo.Gif.h"
 #include "demo/app/Logo.h"
 
 #include <cstdlib>
@@ -12,9 +11,7 @@ namespace {
 int Uso() {
     std::cerr << "Uso:\n"
                  "  varelo-demo criar PASTA_ERP PASTA_PROGRAMA [--mariadb PORTA USUARIO BANCO]\n"
-                 "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA)\n"
-                 "  varelo-demo gif ARQUIVO\n"
-                 "  varelo-demo icone ARQUIVO.png\n";
+                 "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA)\n";
     return 2;
 }
 
@@ -24,11 +21,6 @@ int main(int argc, char** argv) {
     using namespace varelo::demo;
     const std::string comando = argc > 1 ? argv[1] : "";
     try {
-        if (comando == "gif" && argc == 3) {
-            GravarGifCarregando(argv[2]);
-            return 0;
-        }
-        if (comando == "icone" && argc == 3) return GravarIcone(argv[2]) ? 0 : 1;
         if (comando != "criar" || (argc != 4 && argc != 8)) return Uso();
         TOpcoesDemo opcoes;
         opcoes.PastaErp = argv[2];
