@@ -17,6 +17,8 @@ inline constexpr size_t kColunasFiscais = 23;
 // The fiscal columns of table `produtos` that an import writes, in the
 // update's order, by their (lower-case) names.
 const std::array<const char*, kColunasFiscais>& ColunasFiscais();
+// Whether the column holds a number (the others hold texts).
+bool ColunaFiscalNumerica(size_t coluna);
 
 // One column of one product whose value changes, both values as texts in the
 // form the backup CSV writes them (numbers with the regional decimal separator).

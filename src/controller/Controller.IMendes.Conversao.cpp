@@ -46,13 +46,19 @@ std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::ToOrbel() 
     return shared_from_this();
 }
 
-size_t ConverterEGravarProdutos(const TListaIMendesProdutos& produtos) {
-    const auto lista = TControllerOrbelProduto::New();
+std::shared_ptr<IControllerOrbelProduto> ConverterProdutos(const TListaIMendesProdutos& produtos) {
+    auto lista = TControllerOrbelProduto::New();
+    lista->Produtos().reserve(produtos.size());
     for (const auto& M : produtos) {
         lista->NovoProduto();
         AplicarRegrasFiscais(*M, *lista->Produto());
         lista->AdicionarProduto();
     }
+    return lista;
+}
+
+size_t ConverterEGravarProdutos(const TListaIMendesProdutos& produtos) {
+    const auto lista = ConverterProdutos(produtos);
     // Nothing is written before every record converted.
     lista->AtualizarProdutos();
     return lista->Produtos().size();

@@ -4,6 +4,7 @@
 #include "model/Model.Orbel.Produto.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace varelo {
 
@@ -11,6 +12,11 @@ namespace varelo {
 // EConvertError "'X' is not a valid integer value" for a CodigoInterno that is
 // not a 32-bit whole number.
 void AplicarRegrasFiscais(const TModelIMendesProduto& M, TModelOrbelProduto& P);
+
+class IControllerOrbelProduto;
+
+// Converts every record, in order, into a product list; writes nothing.
+std::shared_ptr<IControllerOrbelProduto> ConverterProdutos(const TListaIMendesProdutos& produtos);
 
 // Converts every record, in order, into a product list and writes the whole
 // list in one update (also when it is empty). Returns the products written.

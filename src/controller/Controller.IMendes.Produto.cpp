@@ -111,7 +111,10 @@ TListaLinhas& TControllerIMendesProduto::ValidarCabecalho(TListaLinhas& APlanilh
 std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(TListaLinhas& APlanilha) {
     ValidarCabecalho(APlanilha);
     FProdutos.reserve(FProdutos.size() + APlanilha.size());
+    FLinhasDosProdutos.reserve(FProdutos.size() + APlanilha.size());
+    size_t numeroLinha = 1;  // the header's
     for (const auto& linha : APlanilha) {
+        ++numeroLinha;
         if (linha->ColunaAparada(kColunaStatus) == "P") continue;
         auto produto = std::make_unique<TModelIMendesProduto>();
         try {
@@ -123,6 +126,7 @@ std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(
             throw Exception(MensagemDe(e));
         }
         FProdutos.push_back(std::move(produto));
+        FLinhasDosProdutos.push_back(numeroLinha);
     }
     return shared_from_this();
 }

@@ -30,6 +30,8 @@ public:
     // Converts what Ler mapped and writes it in one update.
     virtual void Gravar() = 0;
     virtual const TResumoImportacao& Resumo() const = 0;
+    // What Ler mapped, until Gravar; none before.
+    virtual const IControllerIMendesProduto* Mapeado() const = 0;
 };
 
 class TControllerImportacao : public IControllerImportacao {
@@ -42,6 +44,7 @@ public:
     void Ler() override;
     void Gravar() override;
     const TResumoImportacao& Resumo() const override { return FResumo; }
+    const IControllerIMendesProduto* Mapeado() const override { return FIMendes.get(); }
     const TArquivo& Arquivo() const { return *FArquivo; }
 
 private:

@@ -1,22 +1,191 @@
 #include "controller/Controller.Operacoes.h"
 
+#include "controller/Controller.Comparacao.Calculo.h"
+#include "controller/Controller.IMendes.Conversao.h"
+#include "controller/Controller.IMendes.Produto.h"
 #include "controller/Controller.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Produto.Csv.h"
+#include "dao/DAO.Orbel.Produto.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <future>
 
 namespace varelo {
+
+// Ctrl+C asks for a cancel from a signal handler, where only lock-free
+// atomics may be touched.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+bool TCancelamento::Cancelar() {
+    int esperado = kLivre;
+    if (FEstado.compare_exchange_strong(esperado, kPedido)) return true;
+    return esperado == kPedido;
+}
+
+void TCancelamento::Verificar() const {
+    if (FEstado.load() == kPedido) throw EOperacaoCancelada();
+}
+
+void TCancelamento::IniciarCommit() {
+    int esperado = kLivre;
+    if (!FEstado.compare_exchange_strong(esperado, kCommit) && esperado == kPedido) throw EOperacaoCancelada();
+}
 
 EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup)
     : Exception(MensagemDe(causa) + "\r\n" + TextoBackupGravado + arquivoBackup),
       FKindName(KindNameOf(causa)),
       FArquivoBackup(std::move(arquivoBackup)) {}
 
-TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
+namespace {
+
+TDAOOrbelProduto& Dao() {
+    if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
+    return *DAOOrbelProduto;
+}
+
+// Tells the step and the counts, and checks for a cancel at each telling.
+class TAndamento {
+public:
+    explicit TAndamento(const TOpcoesOperacao& opcoes) : FOpcoes(opcoes) {}
+
+    void Passo(const char* texto) {
+        FProgresso.Passo = texto;
+        if (FOpcoes.AoPasso) FOpcoes.AoPasso(texto);
+        Avisar();
+    }
+    void LinhasLidas(size_t lidas, size_t total) {
+        FProgresso.LinhasLidas = lidas;
+        FProgresso.TotalLinhas = total;
+        Avisar();
+    }
+    void TotalProdutos(size_t total) {
+        FProgresso.ProdutosGravados = 0;
+        FProgresso.TotalProdutos = total;
+        Avisar();
+    }
+    void ProdutosGravados(size_t feitos) {
+        FProgresso.ProdutosGravados = feitos;
+        Avisar();
+        Verificar();
+    }
+    void Verificar() const {
+        if (FOpcoes.Cancelamento) FOpcoes.Cancelamento->Verificar();
+    }
+    // From here on a cancel is refused.
+    void IniciarCommit() {
+        if (FOpcoes.Cancelamento) FOpcoes.Cancelamento->IniciarCommit();
+    }
+
+private:
+    void Avisar() {
+        if (FOpcoes.AoProgresso) FOpcoes.AoProgresso(FProgresso);
+    }
+    const TOpcoesOperacao& FOpcoes;
+    TProgresso FProgresso;
+};
+
+// What an update is about to write, and where each row came from.
+struct TGravacao {
+    db::TArrayParametros Linhas{TDAOOrbelProduto::NomesAtualizacao()};
+    std::vector<size_t> Origem;
+    size_t LinhasLidas = 0;
+    size_t LinhasIgnoradas = 0;
+};
+
+// The sheet's mapped records converted by the tax rules, exactly as the
+// import converts them (same rules, same failures), into the update's rows.
+TGravacao Converter(const IControllerImportacao& importacao) {
+    const IControllerIMendesProduto* mapeado = importacao.Mapeado();
+    if (!mapeado) throw Exception("A planilha não foi lida");
+    TGravacao g;
+    g.Linhas = TDAOOrbelProduto::ParametrosAtualizacao(ConverterProdutos(mapeado->Produtos())->Produtos());
+    g.Origem = mapeado->LinhasDosProdutos();
+    g.LinhasLidas = importacao.Resumo().LinhasLidas;
+    g.LinhasIgnoradas = importacao.Resumo().LinhasIgnoradas;
+    return g;
+}
+
+TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
+    TBackupLido lido = LerBackupCsv(caminho, FormatSettings(), [&](size_t lidas) {
+        andamento.LinhasLidas(lidas, 0);
+        andamento.Verificar();
+    });
+    TGravacao g;
+    g.Linhas = std::move(lido.Linhas);
+    g.Origem = std::move(lido.LinhasArquivo);
+    g.LinhasLidas = g.Linhas.Tamanho();
+    andamento.LinhasLidas(g.LinhasLidas, g.LinhasLidas);
+    return g;
+}
+
+std::shared_ptr<TComparacao> Comparar(const TGravacao& g, bool paraAtualizar) {
+    auto c = std::make_shared<TComparacao>(CompararComProdutos(g.Linhas, g.Origem, paraAtualizar));
+    c->LinhasLidas = g.LinhasLidas;
+    c->LinhasIgnoradas = g.LinhasIgnoradas;
+    return c;
+}
+
+// Measures what the update changes inside its transaction, writes it, and
+// commits unless a cancel came first.
+std::shared_ptr<TComparacao> Gravar(const TGravacao& g, TAndamento& andamento) {
+    std::shared_ptr<TComparacao> comparacao;
+    andamento.TotalProdutos(g.Linhas.Tamanho());
+    TOpcoesGravacao opcoes;
+    opcoes.NaTransacao = [&] {
+        comparacao = Comparar(g, true);
+        andamento.Verificar();
+    };
+    opcoes.AoLote = [&](size_t feitos) { andamento.ProdutosGravados(feitos); };
+    opcoes.AntesDoCommit = [&] { andamento.IniciarCommit(); };
+    Dao().AtualizarValores(g.Linhas, opcoes);
+    andamento.ProdutosGravados(g.Linhas.Tamanho());
+    return comparacao;
+}
+
+std::string NomeDoArquivo(const std::string& caminho) { return std::filesystem::path(caminho).filename().string(); }
+
+// The report of a committed update. A report that cannot be written does not
+// undo the update: the failure says that the products were written.
+std::string GravarRelatorio(const char* prefixo, const char* titulo, const std::string& origem, TComparacao& comparacao,
+                            const std::string& backup) {
+    comparacao.ArquivoBackup = NomeDoArquivo(backup);
+    try {
+        return GravarComparacaoCsv(prefixo, titulo, origem, comparacao);
+    } catch (const std::exception& e) {
+        throw Exception("Os produtos foram gravados, mas o relatório não pôde ser escrito: " + MensagemDe(e));
+    }
+}
+
+// The backup, then `trabalho`; a failure after the backup carries its name,
+// except a cancel, which says itself that nothing changed.
+template <class F>
+TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     TResultadoImportacao r;
-    if (aoPasso) aoPasso(TextoPassoBackup);
+    andamento.Passo(TextoPassoBackup);
+    r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    try {
+        trabalho(r);
+    } catch (const EOperacaoCancelada&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportacaoAposBackup(e, r.ArquivoBackup);
+    }
+    return r;
+}
+
+}  // namespace
+
+TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
+    TOpcoesOperacao opcoes;
+    opcoes.AoPasso = aoPasso;
+    return ExecutarImportacao(ACaminhoArquivo, opcoes);
+}
+
+TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+    TAndamento andamento(opcoes);
     // The sheet is read while the backup is written: reading touches no
     // database, and nothing is written before the backup is whole. A failed
     // backup is reported before anything the sheet may have.
@@ -25,21 +194,75 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
         importacao->Ler();
         return importacao;
     });
-    try {
-        r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
-    } catch (...) {
-        leitura.wait();
-        throw;
-    }
-    try {
-        if (aoPasso) aoPasso(TextoPassoImportacao);
+    struct TEsperar {
+        std::future<std::shared_ptr<IControllerImportacao>>& L;
+        ~TEsperar() {
+            if (L.valid()) L.wait();
+        }
+    } esperar{leitura};
+    return ComBackup(andamento, [&](TResultadoImportacao& r) {
+        andamento.Verificar();
+        andamento.Passo(TextoPassoImportacao);
         const auto importacao = leitura.get();
-        importacao->Gravar();
+        andamento.LinhasLidas(importacao->Resumo().LinhasLidas, importacao->Resumo().LinhasLidas);
+        andamento.Verificar();
+        const TGravacao g = Converter(*importacao);
+        andamento.Verificar();
+        auto comparacao = Gravar(g, andamento);
         r.Resumo = importacao->Resumo();
-    } catch (const std::exception& e) {
-        if (leitura.valid()) leitura.wait();
-        throw EImportacaoAposBackup(e, r.ArquivoBackup);
-    }
+        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+        r.ArquivoRelatorio =
+            GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
+        r.Comparacao = std::move(comparacao);
+    });
+}
+
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+    TAndamento andamento(opcoes);
+    andamento.Passo(TextoPassoPrevia);
+    const auto importacao = TControllerImportacao::New(ACaminhoArquivo);
+    importacao->Ler();
+    andamento.LinhasLidas(importacao->Resumo().LinhasLidas, importacao->Resumo().LinhasLidas);
+    andamento.Verificar();
+    const TGravacao g = Converter(*importacao);
+    andamento.Verificar();
+    auto comparacao = Comparar(g, false);
+    andamento.Verificar();
+    TResultadoPrevia r;
+    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Importacao_", "Planilha", ACaminhoArquivo, *comparacao);
+    r.Comparacao = std::move(comparacao);
+    return r;
+}
+
+TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
+    TAndamento andamento(opcoes);
+    // The whole file is read and checked before anything is written, the
+    // fresh backup included.
+    andamento.Passo(TextoPassoRestauracao);
+    const TGravacao g = LerBackup(ACaminhoBackup, andamento);
+    andamento.Verificar();
+    return ComBackup(andamento, [&](TResultadoImportacao& r) {
+        andamento.Verificar();
+        andamento.Passo(TextoPassoRestauracao);
+        auto comparacao = Gravar(g, andamento);
+        r.Resumo.LinhasLidas = g.LinhasLidas;
+        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+        r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao,
+                                             r.ArquivoBackup);
+        r.Comparacao = std::move(comparacao);
+    });
+}
+
+TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
+    TAndamento andamento(opcoes);
+    andamento.Passo(TextoPassoPrevia);
+    const TGravacao g = LerBackup(ACaminhoBackup, andamento);
+    andamento.Verificar();
+    auto comparacao = Comparar(g, false);
+    andamento.Verificar();
+    TResultadoPrevia r;
+    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Restauracao_", "Backup", ACaminhoBackup, *comparacao);
+    r.Comparacao = std::move(comparacao);
     return r;
 }
 

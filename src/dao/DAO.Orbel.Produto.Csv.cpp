@@ -1,10 +1,17 @@
 #include "dao/DAO.Orbel.Produto.Csv.h"
 
+#include "dao/DAO.Orbel.Produto.h"
 #include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace varelo {
 
@@ -115,6 +122,8 @@ std::string ValorCsv(const db::TValor& valor, const db::TCampoInfo& campo, const
     return NumeroNaLinha(Flutuante(valor.AsFloat(), precisao, fs.DecimalSeparator));
 }
 
+std::string TextoCsv(std::string_view texto) { return Aspas(texto); }
+
 std::string CabecalhoCsv(const std::vector<db::TCampoInfo>& campos) {
     std::string r;
     for (size_t i = 0; i < campos.size(); ++i) {
@@ -138,6 +147,268 @@ void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const 
         saida.EscreverLinha(linha);
     }
     saida.Fechar();
+}
+
+const std::vector<std::string>& ColunasBackup() {
+    static const std::vector<std::string> colunas = {"codigo",
+                                                     "codigo_barra",
+                                                     "codigoncm",
+                                                     "cest",
+                                                     "ipi",
+                                                     "situacao_tributariaipi",
+                                                     "cstentradapis",
+                                                     "cstentradacofins",
+                                                     "pis",
+                                                     "cofins",
+                                                     "perpis",
+                                                     "percofins",
+                                                     "cfopentrada",
+                                                     "cfop",
+                                                     "situacao_tributaria",
+                                                     "icms_saida",
+                                                     "reducao_base",
+                                                     "reducao_basest",
+                                                     "aliquotadapauta",
+                                                     "mvasubstituicao",
+                                                     "cbenef",
+                                                     "aliquotaicmdesoneracao",
+                                                     "perdiferimento",
+                                                     "pfundocombatepobreza",
+                                                     "pfcpst",
+                                                     "ativo"};
+    return colunas;
+}
+
+namespace {
+
+enum class TTipoBackup { Codigo, Texto, Numero };
+
+// The kind of each backup column, as the backup query selects it.
+TTipoBackup TipoColunaBackup(size_t coluna) {
+    switch (coluna) {
+        case 0: return TTipoBackup::Codigo;
+        case 4:
+        case 10:
+        case 11:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 21:
+        case 22:
+        case 23:
+        case 24: return TTipoBackup::Numero;
+        default: return TTipoBackup::Texto;
+    }
+}
+
+struct TCampoLido {
+    std::string Texto;
+    bool Aspas = false;
+    size_t Linha = 0;  // where the value starts
+};
+
+// Reads the CSV the writer makes, one record at a time, and says where each
+// refusal is.
+class TLeitorBackup {
+public:
+    explicit TLeitorBackup(std::string texto) : FTexto(std::move(texto)) {}
+
+    bool Fim() const { return FPos >= FTexto.size(); }
+    size_t Linha() const { return FLinha; }
+
+    [[noreturn]] static void Recusar(size_t linha, const std::string& motivo) {
+        throw Exception(fmt::format("Arquivo de backup inválido, linha {}: {}", linha, motivo));
+    }
+    [[noreturn]] static void Recusar(size_t linha, size_t coluna, const std::string& motivo) {
+        const auto& nomes = ColunasBackup();
+        if (coluna >= 1 && coluna <= nomes.size())
+            throw Exception(fmt::format("Arquivo de backup inválido, linha {}, coluna {} ({}): {}", linha, coluna,
+                                        nomes[coluna - 1], motivo));
+        throw Exception(fmt::format("Arquivo de backup inválido, linha {}, coluna {}: {}", linha, coluna, motivo));
+    }
+
+    // The values of the next record, which must end with CR LF.
+    void Registro(std::vector<TCampoLido>& campos) {
+        campos.clear();
+        const size_t linhaRegistro = FLinha;
+        for (;;) {
+            TCampoLido& campo = campos.emplace_back();
+            campo.Linha = FLinha;
+            const size_t coluna = campos.size();
+            if (FPos < FTexto.size() && FTexto[FPos] == '"') {
+                campo.Aspas = true;
+                ++FPos;
+                for (;;) {
+                    const size_t aspa = FTexto.find('"', FPos);
+                    if (aspa == std::string::npos) Recusar(campo.Linha, coluna, "aspas abertas e nunca fechadas");
+                    AvancarLinhas(FPos, aspa);
+                    campo.Texto.append(FTexto, FPos, aspa - FPos);
+                    FPos = aspa + 1;
+                    if (FPos < FTexto.size() && FTexto[FPos] == '"') {
+                        campo.Texto += '"';
+                        ++FPos;
+                        continue;
+                    }
+                    break;
+                }
+                if (FPos < FTexto.size() && FTexto[FPos] != ';' && FTexto[FPos] != '\r' && FTexto[FPos] != '\n')
+                    Recusar(FLinha, coluna, "caractere depois das aspas que fecham o texto");
+            } else {
+                const size_t fim = std::min(FTexto.find_first_of(";\r\n", FPos), FTexto.size());
+                campo.Texto.assign(FTexto, FPos, fim - FPos);
+                if (campo.Texto.find('"') != std::string::npos)
+                    Recusar(FLinha, coluna, "aspas no meio de um valor sem aspas");
+                FPos = fim;
+            }
+            if (FPos >= FTexto.size())
+                Recusar(linhaRegistro == FLinha ? FLinha : linhaRegistro,
+                        "a última linha não termina com CR LF; o arquivo parece incompleto");
+            const char c = FTexto[FPos];
+            if (c == ';') {
+                ++FPos;
+                continue;
+            }
+            if (c == '\r' && FPos + 1 < FTexto.size() && FTexto[FPos + 1] == '\n') {
+                FPos += 2;
+                ++FLinha;
+                return;
+            }
+            Recusar(FLinha, "fim de linha diferente de CR LF");
+        }
+    }
+
+private:
+    void AvancarLinhas(size_t de, size_t ate) {
+        for (size_t i = de; i < ate; ++i) {
+            // A line break inside a text, CR LF or a lone one, counts as one.
+            if (FTexto[i] == '\n' || (FTexto[i] == '\r' && (i + 1 >= ate || FTexto[i + 1] != '\n'))) ++FLinha;
+        }
+    }
+
+    std::string FTexto;
+    size_t FPos = 0;
+    size_t FLinha = 1;
+};
+
+bool Digitos(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A number as the writer makes it: [-]digits[sep digits][E[-]digits].
+bool NumeroDoBackup(const std::string& texto, const std::string& separador, double& valor) {
+    std::string_view s = texto;
+    std::string c;
+    if (!s.empty() && s.front() == '-') {
+        c += '-';
+        s.remove_prefix(1);
+    }
+    const size_t e = s.find('E');
+    std::string_view mantissa = s.substr(0, e);
+    const size_t sep = separador.empty() ? std::string_view::npos : mantissa.find(separador);
+    const std::string_view inteiros = mantissa.substr(0, sep);
+    if (!Digitos(inteiros)) return false;
+    c += inteiros;
+    if (sep != std::string_view::npos) {
+        const std::string_view fracao = mantissa.substr(sep + separador.size());
+        if (!Digitos(fracao)) return false;
+        c += '.';
+        c += fracao;
+    }
+    if (e != std::string_view::npos) {
+        std::string_view expoente = s.substr(e + 1);
+        c += 'e';
+        if (!expoente.empty() && expoente.front() == '-') {
+            c += '-';
+            expoente.remove_prefix(1);
+        }
+        if (!Digitos(expoente)) return false;
+        c += expoente;
+    }
+    const auto [fim, erro] = std::from_chars(c.data(), c.data() + c.size(), valor);
+    return erro == std::errc() && fim == c.data() + c.size() && std::isfinite(valor);
+}
+
+}  // namespace
+
+TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSettings& fs,
+                         const std::function<void(size_t)>& aoLer) {
+    TLeitorBackup leitor(LerArquivoAnsi(arquivo));
+    if (leitor.Fim()) throw Exception("Arquivo de backup inválido: o arquivo está vazio");
+    const auto& colunas = ColunasBackup();
+    const size_t n = colunas.size();
+
+    TBackupLido r{db::TArrayParametros(TDAOOrbelProduto::NomesAtualizacao()), {}, false};
+    std::vector<TCampoLido> campos;
+    leitor.Registro(campos);
+    if (campos.size() != n)
+        TLeitorBackup::Recusar(
+            1, fmt::format("o cabeçalho tem {} colunas; um backup de produtos do Varelo tem {}", campos.size(), n));
+    r.CabecalhoFirebird = campos[0].Texto == MaiusculasAscii(colunas[0]);
+    for (size_t k = 0; k < n; ++k) {
+        const std::string esperado = r.CabecalhoFirebird ? MaiusculasAscii(colunas[k]) : colunas[k];
+        if (!campos[k].Aspas || campos[k].Texto != esperado)
+            TLeitorBackup::Recusar(1, k + 1,
+                                   fmt::format("o cabeçalho não é o de um backup de produtos do Varelo (esperado "
+                                               "\"{}\", encontrado {})",
+                                               esperado, TextoCsv(campos[k].Texto)));
+    }
+
+    // Where each backup column goes among the update's parameters (none for
+    // codigo_barra and ativo, which a restore does not write).
+    std::vector<std::optional<size_t>> destino(n);
+    const auto& nomes = TDAOOrbelProduto::NomesAtualizacao();
+    for (size_t k = 0; k < n; ++k)
+        for (size_t j = 0; j < nomes.size(); ++j)
+            if (nomes[j] == colunas[k]) destino[k] = j;
+
+    std::vector<db::TValor> linha(nomes.size());
+    std::vector<db::TValor> valores;  // row after row, moved into the rows at the end
+    while (!leitor.Fim()) {
+        const size_t numero = leitor.Linha();
+        leitor.Registro(campos);
+        if (campos.size() != n)
+            TLeitorBackup::Recusar(numero, fmt::format("esperadas {} colunas, encontradas {}", n, campos.size()));
+        for (size_t k = 0; k < n; ++k) {
+            const TCampoLido& c = campos[k];
+            switch (TipoColunaBackup(k)) {
+                case TTipoBackup::Codigo: {
+                    int32_t codigo = 0;
+                    const auto [fim, erro] = std::from_chars(c.Texto.data(), c.Texto.data() + c.Texto.size(), codigo);
+                    if (c.Aspas || c.Texto.empty() || erro != std::errc() || fim != c.Texto.data() + c.Texto.size())
+                        TLeitorBackup::Recusar(c.Linha, k + 1, "código de produto inválido " + TextoCsv(c.Texto));
+                    linha[*destino[k]] = db::TValor(int64_t{codigo});
+                    break;
+                }
+                case TTipoBackup::Texto:
+                    if (!c.Aspas) TLeitorBackup::Recusar(c.Linha, k + 1, "texto sem aspas " + TextoCsv(c.Texto));
+                    if (destino[k]) linha[*destino[k]] = db::TValor(c.Texto);
+                    break;
+                case TTipoBackup::Numero: {
+                    double valor = 0;
+                    if (c.Aspas || !NumeroDoBackup(c.Texto, fs.DecimalSeparator, valor))
+                        TLeitorBackup::Recusar(c.Linha, k + 1,
+                                               fmt::format("número inválido {} (o separador decimal é \"{}\")",
+                                                           TextoCsv(c.Texto), fs.DecimalSeparator));
+                    linha[*destino[k]] = db::TValor(valor);
+                    break;
+                }
+            }
+        }
+        for (auto& v : linha) valores.push_back(std::move(v));
+        r.LinhasArquivo.push_back(numero);
+        if (aoLer && r.LinhasArquivo.size() % 1000 == 0) aoLer(r.LinhasArquivo.size());
+    }
+    const size_t total = r.LinhasArquivo.size();
+    r.Linhas.DefinirTamanho(total);
+    for (size_t i = 0; i < total; ++i)
+        for (size_t j = 0; j < nomes.size(); ++j) r.Linhas.Valor(i, j) = std::move(valores[i * nomes.size() + j]);
+    if (aoLer) aoLer(total);
+    return r;
 }
 
 }  // namespace varelo

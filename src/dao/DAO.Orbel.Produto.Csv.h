@@ -6,7 +6,9 @@
 #include "platform/db/Conexao.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varelo {
@@ -27,6 +29,9 @@ std::string FormatarNumeroGeral(bool negativo, std::string digitos, int ponto, i
 // the same number. A NULL is nothing in a number column and "" in a text one.
 std::string ValorCsv(const db::TValor& valor, const db::TCampoInfo& campo, const TFormatSettings& fs);
 
+// A text as the files quote it: in double quotes, every quote doubled.
+std::string TextoCsv(std::string_view texto);
+
 // The header line: every column name quoted, ";" between them.
 std::string CabecalhoCsv(const std::vector<db::TCampoInfo>& campos);
 
@@ -35,5 +40,29 @@ std::string CabecalhoCsv(const std::vector<db::TCampoInfo>& campos);
 // Raises EInOutError with the path when the file cannot be written; the
 // cursor's own failures pass unchanged.
 void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const TFormatSettings& fs);
+
+// A backup file read back: one parameter row of the product update per
+// product line (TDAOOrbelProduto::NomesAtualizacao: the 23 fiscal columns,
+// numbers as doubles and texts as texts, then "codigo"); codigo_barra and
+// ativo are checked but not kept.
+struct TBackupLido {
+    db::TArrayParametros Linhas;
+    std::vector<size_t> LinhasArquivo;  // the file line where each product line starts (the header is line 1)
+    bool CabecalhoFirebird = false;     // upper-case names
+};
+
+// Reads a backup as GravarCsv writes it from the backup query: Windows-1252,
+// the header of the 26 column names (all lower case, as MariaDB reports them,
+// or all upper case, as Firebird does), CR LF after every line, texts always
+// quoted with their quotes doubled (line breaks and ";" inside), numbers bare
+// with `fs`'s decimal separator, in fixed or in the writer's scientific form
+// ("1,5E-7", "1E20"). Anything else is refused with Exception naming the line
+// and the column, before anything is kept; EInOutError when the file cannot
+// be read. `aoLer` is told the product lines read so far, now and then.
+TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSettings& fs,
+                         const std::function<void(size_t)>& aoLer = {});
+
+// The 26 column names of a backup, in order, as MariaDB reports them.
+const std::vector<std::string>& ColunasBackup();
 
 }  // namespace varelo

@@ -2,11 +2,13 @@
 
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
+#include "platform/AnsiText.h"
 #include "platform/Arquivos.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/db/ArrayRapido.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -32,8 +34,31 @@ db::TConexao& Conexao() {
     return DAOOrbelConexao->FDConnection1();
 }
 
-// The parameter names of the update, in the statement's order.
-const std::vector<std::string>& NomesAtualizacao() {
+// The update's statement in the form the fast paths take apart.
+const db::TAtualizacaoPorChave& AtualizacaoPorCodigo() {
+    static const db::TAtualizacaoPorChave a = [] {
+        db::TAtualizacaoPorChave r{"produtos", "codigo", TDAOOrbelProduto::NomesAtualizacao()};
+        r.Colunas.pop_back();  // the key
+        return r;
+    }();
+    return a;
+}
+
+std::string DoisDigitos(int v) {
+    std::string r = std::to_string(v % 100);
+    return r.size() < 2 ? "0" + r : r;
+}
+
+bool Branco(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+bool Existe(const std::string& caminho) {
+    std::error_code erro;
+    return std::filesystem::exists(std::filesystem::symlink_status(caminho, erro));
+}
+
+}  // namespace
+
+const std::vector<std::string>& TDAOOrbelProduto::NomesAtualizacao() {
     static const std::vector<std::string> nomes = {"codigoncm",
                                                    "cest",
                                                    "ipi",
@@ -60,30 +85,6 @@ const std::vector<std::string>& NomesAtualizacao() {
                                                    "codigo"};
     return nomes;
 }
-
-// The update's statement in the form the fast paths take apart.
-const db::TAtualizacaoPorChave& AtualizacaoPorCodigo() {
-    static const db::TAtualizacaoPorChave a = [] {
-        db::TAtualizacaoPorChave r{"produtos", "codigo", NomesAtualizacao()};
-        r.Colunas.pop_back();  // the key
-        return r;
-    }();
-    return a;
-}
-
-std::string DoisDigitos(int v) {
-    std::string r = std::to_string(v % 100);
-    return r.size() < 2 ? "0" + r : r;
-}
-
-bool Branco(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-bool Existe(const std::string& caminho) {
-    std::error_code erro;
-    return std::filesystem::exists(std::filesystem::symlink_status(caminho, erro));
-}
-
-}  // namespace
 
 TDAOOrbelProduto::TDAOOrbelProduto() : FRelogio(&Agora) {}
 TDAOOrbelProduto::~TDAOOrbelProduto() = default;
@@ -162,10 +163,7 @@ std::string TDAOOrbelProduto::SqlConsultarProdutosParaGT() {
                    "    upper(coalesce(produtos.ativo,'')) ", "    <> ", "    upper('True')"});
 }
 
-void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
-    // Nothing to write: nothing is sent, and nothing can fail.
-    if (AProdutos.empty()) return;
-
+db::TArrayParametros TDAOOrbelProduto::ParametrosAtualizacao(const TListaProdutosOrbel& AProdutos) {
     db::TArrayParametros linhas(NomesAtualizacao(), AProdutos.size());
     for (size_t i = 0; i < AProdutos.size(); ++i) {
         const TModelOrbelProduto& p = *AProdutos[i];
@@ -196,20 +194,54 @@ void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
         linhas.Valor(i, k++) = db::TValor(p.PFCPST());
         linhas.Valor(i, k++) = db::TValor(int64_t{p.Codigo()});
     }
+    return linhas;
+}
 
+void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
+    // Nothing to write: nothing is sent, and nothing can fail.
+    if (AProdutos.empty()) return;
+    AtualizarValores(ParametrosAtualizacao(AProdutos));
+}
+
+void TDAOOrbelProduto::AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes) {
+    if (ALinhas.Tamanho() == 0) {
+        // Nothing is sent; the hooks still run, so that a report and a cancel
+        // behave as for any other update.
+        if (opcoes.NaTransacao) opcoes.NaTransacao();
+        if (opcoes.AntesDoCommit) opcoes.AntesDoCommit();
+        return;
+    }
+    const size_t chave = ALinhas.IndiceDe("codigo");
     std::optional<size_t> linhaComFalha;
+    // A hook's own failure (a cancel, a report that could not be measured)
+    // reaches the caller as it is, not as a failure of the update.
+    bool falhaDoGancho = false;
+    auto gancho = [&falhaDoGancho](const auto& f, auto... argumentos) {
+        if (!f) return;
+        try {
+            f(argumentos...);
+        } catch (...) {
+            falhaDoGancho = true;
+            throw;
+        }
+    };
+    std::function<void(size_t)> aoLote;
+    if (opcoes.AoLote) aoLote = [&](size_t feitos) { gancho(opcoes.AoLote, feitos); };
     try {
         db::TConexao& conexao = Conexao();
         // All or none: whatever fails before the commit is rolled back as the
         // guard leaves the scope, before the message below is made; a rollback
         // that fails on a dead connection leaves the cause to be reported.
         db::TTransacao transacao(conexao);
-        db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), linhas, linhaComFalha);
+        gancho(opcoes.NaTransacao);
+        db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), ALinhas, linhaComFalha, aoLote);
+        gancho(opcoes.AntesDoCommit);
         transacao.Commit();
     } catch (const std::exception& e) {
+        if (falhaDoGancho) throw;
         std::string causa = MensagemDe(e);
-        if (linhaComFalha && *linhaComFalha < AProdutos.size())
-            causa += " (produto de código " + std::to_string(AProdutos[*linhaComFalha]->Codigo()) + ")";
+        if (linhaComFalha && *linhaComFalha < ALinhas.Tamanho())
+            causa += " (produto de código " + ALinhas.Valor(*linhaComFalha, chave).AsString() + ")";
         throw Exception(std::string(MensagemAtualizacao) + "\r" + causa);
     }
 }
@@ -220,10 +252,10 @@ std::string TDAOOrbelProduto::PastaPadrao() {
     return pasta;
 }
 
-std::string TDAOOrbelProduto::NomeBase(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
+std::string TDAOOrbelProduto::NomeBase(const std::string& ACaminhoBase, const std::string& APrefixo,
+                                       TDateTime AMomento) {
     const TDataHora d = DecodificarDataHora(AMomento);
-    return (Branco(ACaminhoBase) ? PastaPadrao() : ACaminhoBase) +
-           (ABackup ? "Backup_Produtos_" : "Exportacao_Produtos_") + DoisDigitos(d.Dia) + DoisDigitos(d.Mes) +
+    return (Branco(ACaminhoBase) ? PastaPadrao() : ACaminhoBase) + APrefixo + DoisDigitos(d.Dia) + DoisDigitos(d.Mes) +
            DoisDigitos(d.Ano) + "_" + DoisDigitos(d.Hora) + DoisDigitos(d.Minuto) + DoisDigitos(d.Segundo);
 }
 
@@ -232,31 +264,28 @@ namespace {
 std::string NomeNumerado(const std::string& base, int n) {
     return n == 1 ? base + ".csv" : base + "_" + std::to_string(n) + ".csv";
 }
+const char* Prefixo(bool ABackup) { return ABackup ? "Backup_Produtos_" : "Exportacao_Produtos_"; }
 }  // namespace
 
 std::string TDAOOrbelProduto::NomeArquivo(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento) {
     // A second export within the same second gets a name of its own: adding
     // to the earlier file would leave a CSV with two header lines.
-    const std::string base = NomeBase(ACaminhoBase, ABackup, AMomento);
+    const std::string base = NomeBase(ACaminhoBase, Prefixo(ABackup), AMomento);
     std::string nome = NomeNumerado(base, 1);
     for (int n = 2; Existe(nome); ++n) nome = NomeNumerado(base, n);
     return nome;
 }
 
-std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
-    auto comando = Conexao().Preparar(ABackup ? SqlConsultarProdutos() : SqlConsultarProdutosParaGT());
-    auto cursor = comando->Abrir({});
-    const TDateTime momento = FRelogio();
-
+std::string TDAOOrbelProduto::GravarExclusivo(const std::string& ACaminhoBase, const std::string& APrefixo,
+                                              const std::function<void(const std::string&)>& escrever) {
     // Written under a temporary name of this run's own and given its final
     // name only when whole, without ever replacing a file: another run in the
     // same second (another database, another workstation on a shared folder)
     // keeps its file, and a file with a final name is always complete.
-    const std::string base = NomeBase(ACaminhoBase, ABackup, momento);
+    const std::string base = NomeBase(ACaminhoBase, APrefixo, FRelogio());
     const std::filesystem::path temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
     try {
-        GravarCsv(*cursor, temporario, FormatSettings());
-        cursor.reset();
+        escrever(temporario.string());
         for (int n = 1;; ++n) {
             std::string nome = NomeNumerado(base, n);
             if (RenomearSemSubstituir(temporario, nome)) return nome;
@@ -266,6 +295,101 @@ std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, 
         std::filesystem::remove(temporario, erro);
         throw;
     }
+}
+
+std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
+    auto comando = Conexao().Preparar(ABackup ? SqlConsultarProdutos() : SqlConsultarProdutosParaGT());
+    auto cursor = comando->Abrir({});
+    return GravarExclusivo(ACaminhoBase, Prefixo(ABackup), [&](const std::string& arquivo) {
+        GravarCsv(*cursor, arquivo, FormatSettings());
+        cursor.reset();
+    });
+}
+
+std::string TDAOOrbelProduto::GravarArquivoCsv(const std::string& APrefixo,
+                                               const std::function<void(TArquivoTextoAnsi&)>& escrever) {
+    return GravarExclusivo("", APrefixo, [&](const std::string& arquivo) {
+        TArquivoTextoAnsi saida(arquivo, TArquivoTextoAnsi::Modo::Criar);
+        escrever(saida);
+        saida.Fechar();
+    });
+}
+
+namespace {
+
+// Codes per query: within every server's limit on an IN list (Firebird 3
+// takes 1,500 values), and few round trips for a whole shop.
+constexpr size_t CodigosPorConsulta = 1000;
+
+std::string SqlConsultarFiscais(size_t codigos, bool paraAtualizar, db::TDriver driver) {
+    std::string sql = "select produtos.codigo, produtos.descricao";
+    for (size_t k = 0; k + 1 < TDAOOrbelProduto::NomesAtualizacao().size(); ++k)
+        sql += ", produtos." + TDAOOrbelProduto::NomesAtualizacao()[k];
+    sql += " from produtos where produtos.codigo in (";
+    for (size_t i = 0; i < codigos; ++i) sql += i ? ", :c" + std::to_string(i) : ":c0";
+    sql += ")";
+    // Firebird's snapshot makes a concurrent change fail the update itself.
+    if (paraAtualizar && driver == db::TDriver::MySQL) sql += " for update";
+    return sql;
+}
+
+}  // namespace
+
+void TDAOOrbelProduto::ConsultarFiscais(const std::vector<int32_t>& ACodigos, bool paraAtualizar,
+                                        const std::function<void(const db::TCursor&)>& aoLer) {
+    if (ACodigos.empty()) return;
+    db::TConexao& conexao = Conexao();
+    // One statement for the full chunks; the last chunk repeats its last code
+    // to fill the same placeholders (a code matches its row once however
+    // often the list names it).
+    const size_t tamanho = std::min(CodigosPorConsulta, ACodigos.size());
+    auto comando = conexao.Preparar(SqlConsultarFiscais(tamanho, paraAtualizar, conexao.Driver()));
+    std::vector<std::string> nomes;
+    for (size_t i = 0; i < tamanho; ++i) nomes.push_back("c" + std::to_string(i));
+    for (size_t inicio = 0; inicio < ACodigos.size(); inicio += tamanho) {
+        db::TParametros parametros;
+        for (size_t i = 0; i < tamanho; ++i) {
+            const size_t j = std::min(inicio + i, ACodigos.size() - 1);
+            parametros.Definir(nomes[i], db::TValor(int64_t{ACodigos[j]}));
+        }
+        auto cursor = comando->Abrir(parametros);
+        while (cursor->Proximo()) aoLer(*cursor);
+    }
+}
+
+std::vector<db::TCampoInfo> TDAOOrbelProduto::CamposFiscais() {
+    db::TConexao& conexao = Conexao();
+    auto comando = conexao.Preparar(SqlConsultarFiscais(1, false, conexao.Driver()) + " and 1 = 0");
+    auto cursor = comando->Abrir({{"c0", db::TValor(int64_t{0})}});
+    const auto& campos = cursor->Campos();
+    return std::vector<db::TCampoInfo>(campos.begin() + 2, campos.end());
+}
+
+std::vector<db::TValor> TDAOOrbelProduto::ConverterNoServidor(const std::vector<double>& AValores, int APrecisao,
+                                                              int AEscala) {
+    std::vector<db::TValor> r;
+    if (AValores.empty()) return r;
+    db::TConexao& conexao = Conexao();
+    // Precision and scale are numbers the server reported, never outside text.
+    const std::string tipo = "decimal(" + std::to_string(std::clamp(APrecisao, AEscala + 1, 18)) + "," +
+                             std::to_string(std::clamp(AEscala, 0, 17)) + ")";
+    constexpr size_t PorConsulta = 100;
+    r.reserve(AValores.size());
+    for (size_t inicio = 0; inicio < AValores.size(); inicio += PorConsulta) {
+        const size_t fim = std::min(AValores.size(), inicio + PorConsulta);
+        std::string sql = "select ";
+        db::TParametros parametros;
+        for (size_t i = inicio; i < fim; ++i) {
+            const std::string nome = "v" + std::to_string(i - inicio);
+            sql += (i > inicio ? ", cast(:" : "cast(:") + nome + " as " + tipo + ")";
+            parametros.Definir(nome, db::TValor(AValores[i]));
+        }
+        if (conexao.Driver() == db::TDriver::Firebird) sql += " from rdb$database";
+        auto cursor = conexao.Consultar(sql, parametros);
+        if (!cursor->Proximo()) throw Exception("O servidor não converteu os valores");
+        for (size_t i = 0; i < fim - inicio; ++i) r.push_back(cursor->Valor(i));
+    }
+    return r;
 }
 
 }  // namespace varelo

@@ -4,11 +4,29 @@
 // product file for GT++).
 #include "model/Model.Orbel.Produto.h"
 #include "platform/RegionalSettings.h"
+#include "platform/db/Conexao.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace varelo {
+
+class TArquivoTextoAnsi;
+
+// Hooks of one update, all optional. Each may raise to stop the update: the
+// transaction then rolls back and the failure reaches the caller unchanged.
+struct TOpcoesGravacao {
+    // Runs first inside the update's transaction, on its connection (the
+    // report measures there what the update is about to change).
+    std::function<void()> NaTransacao;
+    // After each batch the server ran: products written so far.
+    std::function<void(size_t)> AoLote;
+    // Last, just before the commit.
+    std::function<void()> AntesDoCommit;
+};
 
 class TDAOOrbelProduto {
 public:
@@ -19,6 +37,37 @@ public:
     // Raises Exception "Ocorreu um erro ao tentar executar a atualização na
     // tabela PRODUTOS: " + CR + the cause.
     void AtualizarProdutos(const TListaProdutosOrbel& AProdutos);
+
+    // The update's parameter names, in the statement's order: the 23 fiscal
+    // columns (lower case, named as the columns), then "codigo".
+    static const std::vector<std::string>& NomesAtualizacao();
+    // The update's parameter rows for a list of products, in list order.
+    static db::TArrayParametros ParametrosAtualizacao(const TListaProdutosOrbel& AProdutos);
+    // The same update from rows of NomesAtualizacao's values (numbers as
+    // doubles, texts as texts, "codigo" as a whole number), with the hooks of
+    // `opcoes`; the same failure message, naming the code of a refused row.
+    void AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes = {});
+
+    // Reads codigo, descricao and the 23 fiscal columns (as stored, NULL as
+    // NULL, in NomesAtualizacao's order from column 2) of the products of
+    // these codes, with the codes bound as parameters in chunks; `aoLer` sees
+    // every row found, once per code. `paraAtualizar` locks the rows read
+    // (inside the update's transaction) so that they cannot change before it.
+    void ConsultarFiscais(const std::vector<int32_t>& ACodigos, bool paraAtualizar,
+                          const std::function<void(const db::TCursor&)>& aoLer);
+
+    // How the server reports the 23 fiscal columns (kind, precision, scale),
+    // in NomesAtualizacao's order; reads no row.
+    std::vector<db::TCampoInfo> CamposFiscais();
+    // Numbers as the server stores them in an exact column of this precision
+    // and scale: each value cast by the server itself, in chunks.
+    std::vector<db::TValor> ConverterNoServidor(const std::vector<double>& AValores, int APrecisao, int AEscala);
+
+    // A CSV file of the module's own (a preview, a report) in the default
+    // folder, named as the exports are (prefix, ddmmyy_hhmmss, "_n" when
+    // taken, ".csv"), written under a temporary name and renamed when whole.
+    // Returns its full name.
+    std::string GravarArquivoCsv(const std::string& APrefixo, const std::function<void(TArquivoTextoAnsi&)>& escrever);
 
     // Writes the backup (ABackup true) or the GT++ file into ACaminhoBase, or
     // into the default folder when it is blank. Returns the file's full name.
@@ -41,7 +90,9 @@ public:
 
 private:
     // The name without "_n" and ".csv": folder, prefix and ddmmyy_hhmmss.
-    static std::string NomeBase(const std::string& ACaminhoBase, bool ABackup, TDateTime AMomento);
+    static std::string NomeBase(const std::string& ACaminhoBase, const std::string& APrefixo, TDateTime AMomento);
+    std::string GravarExclusivo(const std::string& ACaminhoBase, const std::string& APrefixo,
+                                const std::function<void(const std::string&)>& escrever);
     std::function<TDateTime()> FRelogio;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -197,7 +198,17 @@ TEST_F(CliProcessos, DuasImportacoesNoMesmoSegundoTemCadaUmaSeuBackup) {
     ASSERT_FALSE(backupA.empty()) << ra.Saida;
     ASSERT_FALSE(backupB.empty()) << rb.Saida;
     EXPECT_NE(backupA, backupB);
-    EXPECT_EQ(ArquivosCsv().size(), 2u) << "nada além dos dois backups, nenhum .parcial";
+    // Nothing besides the two backups and the two imports' reports, no .parcial.
+    std::vector<std::string> nomes;
+    for (const auto& a : ArquivosCsv()) {
+        const std::string nome = a.filename().string();
+        for (const char* prefixo : {"Backup_Produtos_", "Relatorio_Importacao_"})
+            if (nome.rfind(prefixo, 0) == 0 && nome.find(".parcial") == std::string::npos) nomes.push_back(prefixo);
+        if (nomes.empty() || nome.rfind(nomes.back(), 0) != 0) nomes.push_back(nome);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"Backup_Produtos_", "Backup_Produtos_", "Relatorio_Importacao_",
+                                               "Relatorio_Importacao_"}));
 
     // Each backup is whole and holds its own database's rows: MariaDB reports
     // the aliases as written, Firebird in upper case.

@@ -85,6 +85,18 @@ void ExecutarPorLinha(TComando& comando, const TArrayParametros& linhas, const s
     }
 }
 
+void ExecutarPorLinhaComAviso(TComando& comando, const TArrayParametros& linhas, const std::vector<size_t>& ordem,
+                              size_t inicio, size_t fim, std::optional<size_t>& linhaComFalha,
+                              const std::function<void(size_t)>& aoLote) {
+    if (!aoLote) return ExecutarPorLinha(comando, linhas, ordem, inicio, fim, linhaComFalha);
+    for (size_t de = inicio; de < fim;) {
+        const size_t ate = std::min(fim, de + LinhasPorAviso);
+        ExecutarPorLinha(comando, linhas, ordem, de, ate, linhaComFalha);
+        aoLote(ate);
+        de = ate;
+    }
+}
+
 void ExecutarArrayRapido(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
                          const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha) {
     linhaComFalha.reset();
@@ -98,7 +110,7 @@ void ExecutarArrayRapido(TConexao& conexao, std::string_view sql, const TArrayPa
     auto comando = conexao.Preparar(sql);
     std::vector<size_t> ordem(linhas.Tamanho());
     std::iota(ordem.begin(), ordem.end(), size_t{0});
-    ExecutarPorLinha(*comando, linhas, ordem, 0, ordem.size(), linhaComFalha);
+    ExecutarPorLinhaComAviso(*comando, linhas, ordem, 0, ordem.size(), linhaComFalha, opcoes.AoLote);
 }
 
 namespace {
@@ -135,12 +147,14 @@ std::vector<size_t> OrdemDeArmazenamento(TConexao& conexao, const TAtualizacaoPo
 
 TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
                                      std::string_view sqlPorLinha, const TArrayParametros& linhas,
-                                     std::optional<size_t>& linhaComFalha) {
+                                     std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
     linhaComFalha.reset();
     if (linhas.Tamanho() == 0) return TMetodoAtualizacao::Nenhum;
-    if (conexao.Driver() == TDriver::MySQL && AtualizarPorChaveMariaDB(conexao, atualizacao, linhas, linhaComFalha))
+    if (conexao.Driver() == TDriver::MySQL &&
+        AtualizarPorChaveMariaDB(conexao, atualizacao, linhas, linhaComFalha, aoLote))
         return TMetodoAtualizacao::TabelaTemporaria;
     TOpcoesArrayRapido opcoes;
+    opcoes.AoLote = aoLote;
     opcoes.ChaveOrdenacao = atualizacao.Chave;
     // A Firebird table larger than the page cache is read from disk again for
     // every row in any other order.

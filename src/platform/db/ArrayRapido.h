@@ -15,6 +15,7 @@
 #include "platform/db/Conexao.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct TOpcoesArrayRapido {
     // knows a faster one; rows of the same key must keep their order in it.
     // Overrides ChaveOrdenacao when not empty.
     std::vector<size_t> Ordem;
+    // Called after each batch the server has run, with the rows run so far,
+    // for a progress bar and a cancel. It may raise to stop the execution:
+    // the failure reaches the caller, whose transaction rolls back. Batches
+    // stay as large as they would be without it.
+    std::function<void(size_t)> AoLote;
 };
 
 // Runs `sql` for every row of `linhas`. On failure raises the server's own
@@ -66,8 +72,10 @@ struct TAtualizacaoPorChave {
 //            so that each data page is visited once.
 // Returns the way the rows went, for logs and benchmarks.
 enum class TMetodoAtualizacao { Nenhum, TabelaTemporaria, ArrayRapido };
+// `aoLote` as TOpcoesArrayRapido::AoLote.
 TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
                                      std::string_view sqlPorLinha, const TArrayParametros& linhas,
-                                     std::optional<size_t>& linhaComFalha);
+                                     std::optional<size_t>& linhaComFalha,
+                                     const std::function<void(size_t)>& aoLote = {});
 
 }  // namespace varelo::db

@@ -411,6 +411,7 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
     while (empacotador.Proximo(pacote)) {
         if (pacote.Sozinha) {
             porLinha(pacote.Inicio, pacote.Fim);
+            if (opcoes.AoLote) opcoes.AoLote(pacote.Fim);
             continue;
         }
         try {
@@ -422,6 +423,7 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
             porLinha(pacote.Inicio, pacote.Fim);
             throw;
         }
+        if (opcoes.AoLote) opcoes.AoLote(pacote.Fim);
     }
     return true;
 }

@@ -31,7 +31,15 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
 // AtualizarPorChave through a temporary table; false when the server or the
 // operator's rights do not allow one, and nothing was written.
 bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
-                              const TArrayParametros& linhas, std::optional<size_t>& linhaComFalha);
+                              const TArrayParametros& linhas, std::optional<size_t>& linhaComFalha,
+                              const std::function<void(size_t)>& aoLote);
+
+// One execution per row for rows ordem[inicio..fim), telling `aoLote` every
+// LinhasPorAviso rows and at the end.
+void ExecutarPorLinhaComAviso(TComando& comando, const TArrayParametros& linhas, const std::vector<size_t>& ordem,
+                              size_t inicio, size_t fim, std::optional<size_t>& linhaComFalha,
+                              const std::function<void(size_t)>& aoLote);
+inline constexpr size_t LinhasPorAviso = 500;
 bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArrayParametros& linhas,
                            const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
 

@@ -171,7 +171,7 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
     };
 
     // One execution per row for positions [de, ate).
-    auto porLinha = [&](size_t de, size_t ate) {
+    auto porLinha = [&](size_t de, size_t ate, bool avisar) {
         for (size_t p = de; p < ate; ++p) {
             ligar(p, 0);
             if (mysql_stmt_execute(stmt)) {
@@ -179,12 +179,13 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                 if (ErroDeLinha(e)) linhaComFalha = ordem[p];
                 throw e;
             }
+            if (avisar && opcoes.AoLote && ((p + 1) % LinhasPorAviso == 0 || p + 1 == ate)) opcoes.AoLote(p + 1);
         }
     };
 
     if (!ServidorComBulk(m)) {
         // MySQL and old servers: no bulk execution.
-        porLinha(0, n);
+        porLinha(0, n, true);
         return true;
     }
 
@@ -210,10 +211,11 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
             // The server does not say which row failed: the chunk's rows run
             // again one by one (those before the failure only write the same
             // values again) until the failing one fails by itself.
-            porLinha(inicio, fim);
+            porLinha(inicio, fim, false);
             throw erro;
         }
         inicio = fim;
+        if (opcoes.AoLote) opcoes.AoLote(fim);
     }
     return true;
 }
@@ -229,7 +231,7 @@ std::string Identificador(const std::string& nome) {
 }  // namespace
 
 bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TArrayParametros& linhas,
-                              std::optional<size_t>& linhaComFalha) {
+                              std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
     auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
     if (!m || !ServidorComBulk(m)) return false;
     // The temporary table's key is BIGINT, as the key parameter is bound.
@@ -276,11 +278,13 @@ bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, 
     // Later rows of a key replace the earlier ones, in row order.
     TOpcoesArrayRapido opcoes;
     opcoes.ChaveOrdenacao = a.Chave;
+    opcoes.AoLote = aoLote;
     const std::string insercao = "insert into " + carga + " (" + chave + colunas + ") values (:" + a.Chave +
                                  parametros + ") on duplicate key update " + repetidas;
     if (!ExecutarArrayMariaDB(conexao, insercao, linhas, opcoes, linhaComFalha)) {
         auto comando = conexao.Preparar(insercao);
-        ExecutarPorLinha(*comando, linhas, OrdemDeExecucao(linhas, opcoes), 0, linhas.Tamanho(), linhaComFalha);
+        ExecutarPorLinhaComAviso(*comando, linhas, OrdemDeExecucao(linhas, opcoes), 0, linhas.Tamanho(), linhaComFalha,
+                                 aoLote);
     }
     conexao.Executar("update " + tabela + " join " + carga + " on " + tabela + "." + chave + " = " + carga + "." +
                      chave + " set " + atribuicoes);

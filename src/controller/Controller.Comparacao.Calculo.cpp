@@ -1,0 +1,264 @@
+#include "controller/Controller.Comparacao.Calculo.h"
+
+#include "dao/DAO.Orbel.Produto.Csv.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "platform/AnsiText.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace varelo {
+
+namespace {
+
+constexpr size_t kChave = kColunasFiscais;  // "codigo", after the fiscal columns
+
+TDAOOrbelProduto& Dao() {
+    if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
+    return *DAOOrbelProduto;
+}
+
+// A number in the form an exact column of scale `escala` stores it, where
+// every way of rounding agrees; none where the value lies so near a half of
+// the last digit that the server's own rounding has to decide (its binary
+// value and its shortest decimal text may round apart there).
+std::optional<db::TDecimal> NaEscala(double v, int escala) {
+    if (!std::isfinite(v) || escala < 0 || escala > 17) return std::nullopt;
+    const long double t = static_cast<long double>(v) * std::pow(10.0L, escala);
+    if (std::fabs(t) > 9.0e17L) return std::nullopt;
+    const long double fracao = std::fabs(t - std::trunc(t));
+    if (std::fabs(fracao - 0.5L) < 1e-6L) return std::nullopt;
+    return db::TDecimal{static_cast<int64_t>(std::llround(t)), escala};
+}
+
+bool DecimaisIguais(const db::TDecimal& a, const db::TDecimal& b) {
+    __int128 x = a.Digitos, y = b.Digitos;
+    for (int e = a.Escala; e < b.Escala; ++e) x *= 10;
+    for (int e = b.Escala; e < a.Escala; ++e) y *= 10;
+    return x == y;
+}
+
+// The key of a server conversion: a column's precision and scale.
+using TTipoExato = std::pair<int, int>;
+
+struct TValorNovo {
+    db::TValor Guardado;  // as the column stores it
+    std::string Texto;    // as the backup would show it
+};
+
+class TComparador {
+public:
+    TComparador(const db::TArrayParametros& linhas, std::vector<db::TCampoInfo> campos)
+        : FLinhas(linhas), FCampos(std::move(campos)) {
+        if (FCampos.size() != kColunasFiscais) throw Exception("A tabela de produtos não tem as colunas fiscais");
+        // The values near a half go to the server, once each, before any
+        // row is read (one query at a time on the connection).
+        std::map<TTipoExato, std::vector<double>> duvidosos;
+        for (size_t k = 0; k < kColunasFiscais; ++k) {
+            const db::TCampoInfo& c = FCampos[k];
+            if (c.Tipo != db::TTipoCampo::Decimal && c.Tipo != db::TTipoCampo::Inteiro) continue;
+            const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
+            for (size_t l = 0; l < linhas.Tamanho(); ++l) {
+                const db::TValor& v = linhas.Valor(l, k);
+                if (!v.EhFlutuante()) continue;
+                if (!NaEscala(v.AsFloat(), escala)) duvidosos[{c.Precisao, escala}].push_back(v.AsFloat());
+            }
+        }
+        for (auto& [tipo, valores] : duvidosos) {
+            std::sort(valores.begin(), valores.end());
+            valores.erase(std::unique(valores.begin(), valores.end()), valores.end());
+            const auto convertidos = Dao().ConverterNoServidor(valores, tipo.first, tipo.second);
+            auto& destino = FConvertidos[tipo];
+            for (size_t i = 0; i < valores.size(); ++i) destino.emplace(valores[i], convertidos.at(i));
+        }
+    }
+
+    // The new value of column k of row l, as stored and as shown.
+    TValorNovo Novo(size_t l, size_t k) const {
+        const db::TValor& v = FLinhas.Valor(l, k);
+        const db::TCampoInfo& c = FCampos[k];
+        const TFormatSettings& fs = FormatSettings();
+        if (c.Tipo == db::TTipoCampo::Texto || !v.EhFlutuante()) {
+            std::string t = v.EhNulo() ? std::string() : v.AsString();
+            return {db::TValor(t), std::move(t)};
+        }
+        if (c.Tipo == db::TTipoCampo::Flutuante) return {v, ValorCsv(v, c, fs)};
+        const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
+        db::TValor guardado;
+        if (const auto d = NaEscala(v.AsFloat(), escala)) {
+            guardado = c.Tipo == db::TTipoCampo::Decimal ? db::TValor(*d) : db::TValor(d->Digitos);
+        } else {
+            guardado = FConvertidos.at({c.Precisao, escala}).at(v.AsFloat());
+        }
+        return {guardado, ValorCsv(guardado, c, fs)};
+    }
+
+    // The current value as the backup shows it: a NULL as an empty text or 0.
+    static std::string Atual(const db::TValor& v, const db::TCampoInfo& c) {
+        if (c.Tipo == db::TTipoCampo::Texto) return v.EhNulo() ? std::string() : v.AsString();
+        return ValorCsv(v.EhNulo() ? db::TValor(int64_t{0}) : v, c, FormatSettings());
+    }
+
+    static bool Iguais(const db::TValor& atual, const db::TValor& novo, const db::TCampoInfo& c) {
+        switch (c.Tipo) {
+            case db::TTipoCampo::Texto: return (atual.EhNulo() ? std::string() : atual.AsString()) == novo.AsString();
+            case db::TTipoCampo::Flutuante: return (atual.EhNulo() ? 0.0 : atual.AsFloat()) == novo.AsFloat();
+            case db::TTipoCampo::Inteiro: return (atual.EhNulo() ? 0 : atual.AsLargeInt()) == novo.AsLargeInt();
+            case db::TTipoCampo::Decimal: {
+                const db::TDecimal a = atual.EhNulo()      ? db::TDecimal{}
+                                       : atual.EhDecimal() ? std::get<db::TDecimal>(atual.Bruto())
+                                                           : db::TDecimal{atual.AsLargeInt(), 0};
+                const db::TDecimal b =
+                    novo.EhDecimal() ? std::get<db::TDecimal>(novo.Bruto()) : db::TDecimal{novo.AsLargeInt(), 0};
+                return DecimaisIguais(a, b);
+            }
+        }
+        return false;
+    }
+
+    const std::vector<db::TCampoInfo>& Campos() const { return FCampos; }
+
+private:
+    const db::TArrayParametros& FLinhas;
+    std::vector<db::TCampoInfo> FCampos;
+    std::map<TTipoExato, std::unordered_map<double, db::TValor>> FConvertidos;
+};
+
+}  // namespace
+
+TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::vector<size_t>& linhasOrigem,
+                                bool paraAtualizar) {
+    TComparacao r;
+    const size_t n = linhas.Tamanho();
+    if (n == 0) return r;
+
+    // The row that wins for each code: the later one, as in the update.
+    struct TDestino {
+        size_t Linha;
+        bool Encontrado = false;
+    };
+    std::unordered_map<int32_t, TDestino> ultima;
+    ultima.reserve(n);
+    std::map<int32_t, std::vector<size_t>> repetidos;
+    auto origem = [&](size_t l) { return l < linhasOrigem.size() ? linhasOrigem[l] : l + 2; };
+    for (size_t l = 0; l < n; ++l) {
+        const int32_t codigo = linhas.Valor(l, kChave).AsInteger();
+        auto [it, novo] = ultima.try_emplace(codigo, TDestino{l});
+        if (novo) continue;
+        auto& lista = repetidos[codigo];
+        if (lista.empty()) lista.push_back(origem(it->second.Linha));
+        lista.push_back(origem(l));
+        it->second.Linha = l;
+    }
+    for (auto& [codigo, lista] : repetidos) r.CodigosRepetidos.push_back({codigo, std::move(lista)});
+
+    std::vector<int32_t> codigos;
+    codigos.reserve(ultima.size());
+    for (const auto& [codigo, destino] : ultima) codigos.push_back(codigo);
+    std::sort(codigos.begin(), codigos.end());
+
+    const TComparador comparador(linhas, Dao().CamposFiscais());
+    const auto& campos = comparador.Campos();
+    Dao().ConsultarFiscais(codigos, paraAtualizar, [&](const db::TCursor& cursor) {
+        const int32_t codigo = cursor.Valor(size_t{0}).AsInteger();
+        auto it = ultima.find(codigo);
+        if (it == ultima.end() || it->second.Encontrado) return;
+        it->second.Encontrado = true;
+        TProdutoAlterado produto;
+        for (size_t k = 0; k < kColunasFiscais; ++k) {
+            const db::TValor& atual = cursor.Valor(k + 2);
+            TValorNovo novo = comparador.Novo(it->second.Linha, k);
+            if (TComparador::Iguais(atual, novo.Guardado, campos[k])) continue;
+            produto.Valores.push_back(
+                {static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), std::move(novo.Texto)});
+            ++r.AlteracoesPorColuna[k];
+        }
+        if (produto.Valores.empty()) {
+            ++r.ProdutosIguais;
+            return;
+        }
+        produto.Codigo = codigo;
+        const db::TValor& descricao = cursor.Valor(size_t{1});
+        produto.Descricao = descricao.EhNulo() ? std::string() : descricao.AsString();
+        r.Alteracoes.push_back(std::move(produto));
+    });
+    r.ProdutosAlterados = r.Alteracoes.size();
+    std::sort(r.Alteracoes.begin(), r.Alteracoes.end(),
+              [](const TProdutoAlterado& a, const TProdutoAlterado& b) { return a.Codigo < b.Codigo; });
+    for (int32_t codigo : codigos)
+        if (!ultima.at(codigo).Encontrado) r.CodigosNaoEncontrados.push_back(codigo);
+    return r;
+}
+
+// The file, in three blocks separated by an empty line, so that a spreadsheet
+// finds each as a table of its own (and filters the second by column):
+//
+//   "item";"valor"                      the summary: the file compared, the
+//   "Arquivo";"...planilha.xlsx"        backup (reports only), the counts,
+//   "Linhas lidas";120                  and per column the products changed
+//   ...
+//
+//   "codigo";"descricao";"coluna";"valor_atual";"valor_novo"
+//   1;"CAFÉ TORRADO 500G";"cest";"1709600";"1709700"     one line per changed column,
+//   1;"CAFÉ TORRADO 500G";"icms_saida";18;12             numbers bare as in the backup
+//
+//   "codigo";"situacao";"linhas"
+//   9009;"não encontrado";""            codes not in `produtos`
+//   42;"repetido";"3, 8"                codes named twice, with their lines (the later wins)
+std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& titulo, const std::string& arquivoOrigem,
+                                const TComparacao& c) {
+    return Dao().GravarArquivoCsv(prefixo, [&](TArquivoTextoAnsi& saida) {
+        auto item = [&](const std::string& nome, const std::string& valor) {
+            saida.EscreverLinha(TextoCsv(nome) + ";" + valor);
+        };
+        auto numero = [](size_t v) { return std::to_string(v); };
+        item("item", TextoCsv("valor"));
+        item(titulo, TextoCsv(arquivoOrigem));
+        if (!c.ArquivoBackup.empty()) item("Backup", TextoCsv(c.ArquivoBackup));
+        item("Linhas lidas", numero(c.LinhasLidas));
+        item("Linhas ignoradas (status P)", numero(c.LinhasIgnoradas));
+        item("Produtos alterados", numero(c.ProdutosAlterados));
+        item("Produtos já iguais", numero(c.ProdutosIguais));
+        item("Códigos repetidos", numero(c.CodigosRepetidos.size()));
+        item("Códigos não encontrados", numero(c.CodigosNaoEncontrados.size()));
+        for (size_t k = 0; k < kColunasFiscais; ++k)
+            item(std::string("Produtos com ") + ColunasFiscais()[k] + " alterado", numero(c.AlteracoesPorColuna[k]));
+
+        saida.EscreverLinha("");
+        saida.EscreverLinha(R"("codigo";"descricao";"coluna";"valor_atual";"valor_novo")");
+        for (const auto& p : c.Alteracoes) {
+            const std::string inicio = std::to_string(p.Codigo) + ";" + TextoCsv(p.Descricao) + ";";
+            for (const auto& v : p.Valores) {
+                // Numbers bare, as the backup writes them, unless the column
+                // held a text that would break the line.
+                auto valor = [&](const std::string& t) {
+                    const bool bare =
+                        ColunaFiscalNumerica(v.Coluna) && t.find_first_of(";\"\t\r\n") == std::string::npos;
+                    return bare ? t : TextoCsv(t);
+                };
+                saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" + valor(v.Atual) + ";" +
+                                    valor(v.Novo));
+            }
+        }
+
+        saida.EscreverLinha("");
+        saida.EscreverLinha(R"("codigo";"situacao";"linhas")");
+        for (int32_t codigo : c.CodigosNaoEncontrados) {
+            saida.EscreverLinha(std::to_string(codigo) + ";" + TextoCsv("não encontrado") + ";" + TextoCsv(""));
+        }
+        for (const auto& rep : c.CodigosRepetidos) {
+            std::string linhas;
+            for (size_t l : rep.Linhas) linhas += (linhas.empty() ? "" : ", ") + std::to_string(l);
+            saida.EscreverLinha(std::to_string(rep.Codigo) + ";" + TextoCsv("repetido") + ";" + TextoCsv(linhas));
+        }
+    });
+}
+
+}  // namespace varelo

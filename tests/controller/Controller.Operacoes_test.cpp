@@ -1,0 +1,430 @@
+// The preview, the import's report, the restore, progress and cancel, on both
+// real servers: what each reports, what each leaves in `produtos` and in the
+// backup folder.
+#include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
+#include "ProdutosTeste.h"
+#include "XlsxEscritor.h"
+#include "controller/Controller.Operacoes.h"
+#include "controller/Controller.Orbel.Produto.h"
+#include "platform/AnsiText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+using Linha = std::vector<std::string>;
+using teste::TServidor;
+
+constexpr int kDe = 930001, kAte = 930999;
+
+class OperacoesTest : public ::testing::TestWithParam<TServidor> {
+protected:
+    void SetUp() override {
+        FAmbiente = std::make_unique<teste::TAmbienteProdutos>(GetParam());
+        ::setenv("KELMOW_DIR", pasta.Caminho().c_str(), 1);
+        fs::create_directories(pasta / "Varelo");
+        FAmbiente->ApagarFaixa(kDe, kAte);
+        for (int codigo : {930001, 930002, 930003, 930004}) Inserir(codigo, "PRODUTO " + std::to_string(codigo));
+    }
+    void TearDown() override {
+        FAmbiente->ApagarFaixa(kDe, kAte);
+        FAmbiente.reset();
+        ::unsetenv("KELMOW_DIR");
+    }
+
+    // A product with the fiscal values a shop had before any import.
+    void Inserir(int codigo, const std::string& descricao) {
+        FAmbiente->Direta().Executar(
+            "insert into produtos (codigo, codigo_barra, descricao, ativo, codigoncm, cest, ipi, cfop, "
+            "situacao_tributaria, icms_saida, reducao_base, cbenef) values (:c, '789', :d, 'True', '11111111', "
+            "'2222222', 0, '5.102', '000', 7, 0, 'ANTIGO')",
+            {{"c", db::TValor(int64_t{codigo})}, {"d", db::TValor(descricao)}});
+    }
+
+    // Every fiscal column of the products of the test's range, as stored, or
+    // as a backup shows them (a NULL as an empty text or 0).
+    std::string Tabela(bool comoBackup = false) {
+        std::string sql = "select codigo";
+        for (const char* c : ColunasFiscais()) sql += std::string(", ") + c;
+        sql += " from produtos where codigo between 930001 and 930999 order by codigo";
+        auto c = FAmbiente->Direta().Consultar(sql);
+        std::string r;
+        while (c->Proximo()) {
+            for (size_t i = 0; i < c->Campos().size(); ++i) {
+                const db::TValor& v = c->Valor(i);
+                const bool numero = c->Campos()[i].Tipo != db::TTipoCampo::Texto;
+                if (v.EhNulo())
+                    r += !comoBackup ? "NULL" : numero ? "0" : "";
+                else
+                    r += v.EhDecimal() ? FloatToStr(v.AsFloat()) : v.AsString();
+                r += '|';
+            }
+            r += '\n';
+        }
+        return r;
+    }
+
+    std::set<std::string> Arquivos() {
+        std::set<std::string> r;
+        for (const auto& e : fs::directory_iterator(pasta / "Varelo")) r.insert(e.path().filename().string());
+        return r;
+    }
+
+    std::string Planilha(const std::vector<Linha>& linhas, const std::string& nome = "imendes.xlsx") {
+        std::vector<Linha> todas{teste::TitulosIMendes()};
+        todas.insert(todas.end(), linhas.begin(), linhas.end());
+        teste::GravarPlanilhaTextos(pasta / nome, todas);
+        return (pasta / nome).string();
+    }
+
+    static Linha Produto(int codigo, const std::string& status, const std::string& icmsPdv) {
+        return teste::LinhaIMendes(std::to_string(codigo), status, "0901.21.00", "5102", "00", icmsPdv, "0");
+    }
+
+    // The sheet of the counting tests: 930001 twice (line 5 wins), 930002
+    // with status P, 930003 as an earlier import left it, two missing codes.
+    std::string PlanilhaDeContagem() {
+        return Planilha({Produto(930001, "", "12"), Produto(930002, "P", "25"), Produto(930003, "", "18"),
+                         Produto(930001, "A", "17,5"), Produto(930099, "", "18"), Produto(930098, "", "18")});
+    }
+
+    static void EsperarContagem(const TComparacao& c) {
+        EXPECT_EQ(c.LinhasLidas, 6u);
+        EXPECT_EQ(c.LinhasIgnoradas, 1u);
+        EXPECT_EQ(c.ProdutosAlterados, 1u);
+        EXPECT_EQ(c.ProdutosIguais, 1u);
+        ASSERT_EQ(c.CodigosRepetidos.size(), 1u);
+        EXPECT_EQ(c.CodigosRepetidos[0].Codigo, 930001);
+        EXPECT_EQ(c.CodigosRepetidos[0].Linhas, (std::vector<size_t>{2, 5}));
+        EXPECT_EQ(c.CodigosNaoEncontrados, (std::vector<int32_t>{930098, 930099}));
+        ASSERT_EQ(c.Alteracoes.size(), 1u);
+        const TProdutoAlterado& p = c.Alteracoes[0];
+        EXPECT_EQ(p.Codigo, 930001);
+        EXPECT_EQ(p.Descricao, "PRODUTO 930001");
+        // The old values against the sheet's line 5, column by column.
+        std::vector<std::string> mudancas;
+        for (const auto& v : p.Valores)
+            mudancas.push_back(std::string(ColunasFiscais()[v.Coluna]) + ":" + v.Atual + ">" + v.Novo);
+        EXPECT_EQ(mudancas,
+                  (std::vector<std::string>{"codigoncm:11111111>09012100", "cest:2222222>1709600",
+                                            "situacao_tributariaipi:>53", "cstentradapis:>50", "cstentradacofins:>50",
+                                            "pis:>01", "cofins:>01", "perpis:0>1,65", "percofins:0>7,6",
+                                            "cfopentrada:>1.102", "icms_saida:7>17,5", "cbenef:ANTIGO>SP810001"}));
+        for (size_t k = 0; k < kColunasFiscais; ++k) {
+            const bool muda = std::any_of(p.Valores.begin(), p.Valores.end(), [&](auto& v) { return v.Coluna == k; });
+            EXPECT_EQ(c.AlteracoesPorColuna[k], muda ? 1u : 0u) << ColunasFiscais()[k];
+        }
+    }
+
+    std::unique_ptr<teste::TAmbienteProdutos> FAmbiente;
+    teste::PastaTemporaria pasta;
+};
+
+TEST_P(OperacoesTest, PreviaContaTudoENaoMudaNada) {
+    // 930003 first gets what the sheet gives it, so that it is already equal.
+    ExecutarImportacao(Planilha({Produto(930003, "", "18")}, "antes.xlsx"), TOpcoesOperacao{});
+    const std::string tabela = Tabela();
+    const std::set<std::string> antes = Arquivos();
+
+    const TResultadoPrevia r = ExecutarPreviaImportacao(PlanilhaDeContagem(), TOpcoesOperacao{});
+    ASSERT_TRUE(r.Comparacao);
+    EsperarContagem(*r.Comparacao);
+
+    EXPECT_EQ(Tabela(), tabela);
+    std::set<std::string> depois = Arquivos();
+    const std::string nome = fs::path(r.ArquivoPrevia).filename().string();
+    EXPECT_EQ(fs::path(r.ArquivoPrevia).parent_path(), pasta / "Varelo");
+    EXPECT_EQ(nome.rfind("Previa_Importacao_", 0), 0u) << nome;
+    EXPECT_EQ(depois.erase(nome), 1u);
+    EXPECT_EQ(depois, antes) << "só o CSV da prévia";
+
+    // The file: Windows-1252, CR LF, texts quoted, numbers bare with the comma.
+    const std::string bytes = teste::LerBytes(r.ArquivoPrevia);
+    EXPECT_EQ(bytes.rfind("\"item\";\"valor\"\r\n\"Planilha\";\"", 0), 0u) << bytes;
+    for (const std::string& esperado :
+         {std::string("\r\n\"Linhas lidas\";6\r\n\"Linhas ignoradas (status P)\";1\r\n\"Produtos alterados\";1\r\n"
+                      "\"Produtos j\xE1 iguais\";1\r\n\"C\xF3"
+                      "digos repetidos\";1\r\n\"C\xF3"
+                      "digos n\xE3o encontrados\";2\r\n"),
+          std::string("\r\n\r\n\"codigo\";\"descricao\";\"coluna\";\"valor_atual\";\"valor_novo\"\r\n"),
+          std::string("\r\n930001;\"PRODUTO 930001\";\"icms_saida\";7;17,5\r\n"),
+          std::string("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"\";\"1.102\"\r\n"),
+          std::string("\r\n\r\n\"codigo\";\"situacao\";\"linhas\"\r\n930098;\"n\xE3o encontrado\";\"\"\r\n"
+                      "930099;\"n\xE3o encontrado\";\"\"\r\n930001;\"repetido\";\"2, 5\"\r\n")}) {
+        EXPECT_NE(bytes.find(esperado), std::string::npos) << esperado << "\n---\n" << bytes;
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+// A bad sheet fails the preview with the import's own message.
+TEST_P(OperacoesTest, PreviaDePlanilhaRuimFalhaComoAImportacao) {
+    std::vector<Linha> linhas{teste::TitulosIMendes(), Produto(930001, "", "12")};
+    linhas[0][3] = "Outro";
+    teste::GravarPlanilhaTextos(pasta / "ruim.xlsx", linhas);
+    EXPECT_THROW_MSG(ExecutarPreviaImportacao((pasta / "ruim.xlsx").string(), {}), Exception,
+                     "Coluna Outro não esperada");
+    EXPECT_THROW_MSG(ExecutarPreviaImportacao(Planilha({Produto(930001, "", "12")}, "x.xls"), {}), Exception,
+                     "Tipo de arquivo não suportado");
+    EXPECT_THROW_MSG(ExecutarPreviaImportacao(
+                         Planilha({teste::LinhaIMendes("93A", "", "1", "5102", "00", "1", "0")}, "letras.xlsx"), {}),
+                     Exception, "'93A' is not a valid integer value");
+    EXPECT_TRUE(Arquivos().empty());
+}
+
+// The report holds what the import changed, measured inside its transaction:
+// the same as a preview taken just before.
+TEST_P(OperacoesTest, RelatorioDaImportacaoMostraOQueElaMudou) {
+    ExecutarImportacao(Planilha({Produto(930003, "", "18")}, "antes.xlsx"), TOpcoesOperacao{});
+    const std::string planilha = PlanilhaDeContagem();
+    const TResultadoPrevia previa = ExecutarPreviaImportacao(planilha, {});
+    const TResultadoImportacao r = ExecutarImportacao(planilha, TOpcoesOperacao{});
+    ASSERT_TRUE(r.Comparacao);
+    EsperarContagem(*r.Comparacao);
+    EXPECT_EQ(r.Resumo.LinhasLidas, 6u);
+    EXPECT_EQ(r.Resumo.LinhasIgnoradas, 1u);
+    EXPECT_EQ(r.Resumo.ProdutosGravados, 5u);
+    EXPECT_EQ(fs::path(r.ArquivoRelatorio).parent_path(), fs::path(r.ArquivoBackup).parent_path());
+    EXPECT_EQ(fs::path(r.ArquivoRelatorio).filename().string().rfind("Relatorio_Importacao_", 0), 0u);
+    EXPECT_EQ(r.Comparacao->ArquivoBackup, fs::path(r.ArquivoBackup).filename().string());
+    const std::string bytes = teste::LerBytes(r.ArquivoRelatorio);
+    EXPECT_NE(bytes.find("\r\n\"Backup\";\"" + fs::path(r.ArquivoBackup).filename().string() + "\"\r\n"),
+              std::string::npos);
+    // Past the summary, the report and the preview list the same changes.
+    const std::string previaBytes = teste::LerBytes(previa.ArquivoPrevia);
+    const std::string tabela = "\"codigo\";\"descricao\"";
+    EXPECT_EQ(bytes.substr(bytes.find(tabela)), previaBytes.substr(previaBytes.find(tabela)));
+
+    // Imported again, nothing changes, and the report says so.
+    const TResultadoImportacao deNovo = ExecutarImportacao(planilha, TOpcoesOperacao{});
+    EXPECT_EQ(deNovo.Comparacao->ProdutosAlterados, 0u);
+    EXPECT_EQ(deNovo.Comparacao->ProdutosIguais, 2u);
+    EXPECT_NE(deNovo.ArquivoRelatorio, r.ArquivoRelatorio);
+}
+
+// "Equal" is equal as stored: a number is compared in the form its column
+// (scale 4 here) keeps it, rounded the way the server itself rounds, also
+// right at a half of the last digit. Whatever the preview says changes is
+// exactly what the import then changes.
+TEST_P(OperacoesTest, IgualComoGuardado) {
+    const std::vector<std::string> valores = {"7",        "7,00004",  "6,99996", "7,00005",  "7,00015",   "7,00025",
+                                              "6,99995",  "7,000049", "7,0001",  "0,00005",  "1,00005",   "2,00015",
+                                              "33,33335", "7,5",      "7,00006", "12,34565", "17,9999499"};
+    std::vector<Linha> linhas;
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const int codigo = 930101 + static_cast<int>(i);
+        Inserir(codigo, "ESCALA");
+        linhas.push_back(Produto(codigo, "", valores[i]));
+    }
+    const std::string planilha = Planilha(linhas);
+    // Every other column as the sheet has it, so that only icms_saida may differ.
+    ExecutarImportacao(Planilha(
+                           [&] {
+                               auto l = linhas;
+                               for (auto& x : l) x[23] = "7";
+                               return l;
+                           }(),
+                           "base.xlsx"),
+                       TOpcoesOperacao{});
+    const TResultadoPrevia previa = ExecutarPreviaImportacao(planilha, {});
+    std::map<int, std::string> previstos;
+    for (const auto& p : previa.Comparacao->Alteracoes) {
+        ASSERT_EQ(p.Valores.size(), 1u) << p.Codigo;
+        EXPECT_EQ(ColunasFiscais()[p.Valores[0].Coluna], std::string("icms_saida"));
+        EXPECT_EQ(p.Valores[0].Atual, "7");
+        previstos[p.Codigo] = p.Valores[0].Novo;
+    }
+    ExecutarImportacao(planilha, TOpcoesOperacao{});
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const int codigo = 930101 + static_cast<int>(i);
+        auto c = FAmbiente->Direta().Consultar("select icms_saida from produtos where codigo = :c",
+                                               {{"c", db::TValor(int64_t{codigo})}});
+        ASSERT_TRUE(c->Proximo());
+        const db::TDecimal d = std::get<db::TDecimal>(c->Valor(size_t{0}).Bruto());
+        const bool mudou = !(d.Digitos == 70000 && d.Escala == 4);
+        EXPECT_EQ(previstos.count(codigo) == 1, mudou) << valores[i];
+        if (mudou) {
+            EXPECT_EQ(FloatToStr(d.ComoDouble()), previstos[codigo]) << valores[i];
+        }
+    }
+}
+
+// Backup, import, restore of that backup, backup again: the same lines.
+TEST_P(OperacoesTest, RestauracaoIdaEVolta) {
+    Inserir(930010, "ASPAS \"DUPLAS\"; E\r\nQUEBRA");
+    FAmbiente->Direta().Executar(
+        "update produtos set cest = 'X\"Y;Z', ipi = 12.3456, perpis = 0.0001, mvasubstituicao = -3.5 "
+        "where codigo = 930010");
+    const std::string backup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    const std::string tabela = Tabela(true);
+    ExecutarImportacao(Planilha({Produto(930001, "", "12"), Produto(930010, "", "4"), Produto(930004, "", "0")}),
+                       TOpcoesOperacao{});
+    ASSERT_NE(Tabela(true), tabela);
+
+    const TResultadoPrevia previa = ExecutarPreviaRestauracao(backup, {});
+    EXPECT_EQ(previa.Comparacao->ProdutosAlterados, 3u);
+    EXPECT_TRUE(previa.Comparacao->CodigosNaoEncontrados.empty());
+    EXPECT_EQ(fs::path(previa.ArquivoPrevia).filename().string().rfind("Previa_Restauracao_", 0), 0u);
+
+    const TResultadoImportacao r = ExecutarRestauracao(backup, {});
+    EXPECT_EQ(r.Comparacao->ProdutosAlterados, 3u);
+    EXPECT_EQ(r.Resumo.ProdutosGravados, r.Resumo.LinhasLidas);
+    EXPECT_EQ(fs::path(r.ArquivoRelatorio).filename().string().rfind("Relatorio_Restauracao_", 0), 0u);
+    EXPECT_TRUE(fs::exists(r.ArquivoBackup));
+    // A NULL comes back as the backup wrote it: an empty text or 0.
+    EXPECT_EQ(Tabela(true), tabela);
+
+    const std::string depois = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    auto linhas = [](const std::string& arquivo) {
+        std::vector<std::string> l = LerLinhasAnsi(arquivo);
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    EXPECT_EQ(linhas(depois), linhas(backup));
+    // Restored again, nothing is left to change.
+    EXPECT_EQ(ExecutarPreviaRestauracao(depois, {}).Comparacao->ProdutosAlterados, 0u);
+}
+
+// A file that is not a backup is refused before anything is written: no
+// backup, no report, the table as it was.
+TEST_P(OperacoesTest, RestauracaoRecusadaNaoGravaNada) {
+    const std::string tabela = Tabela();
+    const std::string cabecalho =
+        "\"codigo\";\"codigo_barra\";\"codigoncm\";\"cest\";\"ipi\";\"situacao_tributariaipi\";\"cstentradapis\";"
+        "\"cstentradacofins\";\"pis\";\"cofins\";\"perpis\";\"percofins\";\"cfopentrada\";\"cfop\";"
+        "\"situacao_tributaria\";\"icms_saida\";\"reducao_base\";\"reducao_basest\";\"aliquotadapauta\";"
+        "\"mvasubstituicao\";\"cbenef\";\"aliquotaicmdesoneracao\";\"perdiferimento\";\"pfundocombatepobreza\";"
+        "\"pfcpst\";\"ativo\"\r\n";
+    teste::GravarBytes(pasta / "b.csv", cabecalho +
+                                            "930001;\"\";\"1\";\"\";0;\"\";\"\";\"\";\"\";\"\";0;0;\"\";\"\";\"\";18;0;"
+                                            "0;0;0;\"\";0;0;0;0;\"True\"\r\n930002;\"\";\"1\";\"\";12.5;\"\";\"\";\"\";"
+                                            "\"\";\"\";0;0;\"\";\"\";\"\";18;0;0;0;0;\"\";0;0;0;0;\"True\"\r\n");
+    EXPECT_THROW_MSG(ExecutarRestauracao((pasta / "b.csv").string(), {}), Exception,
+                     "Arquivo de backup inválido, linha 3, coluna 5 (ipi): número inválido \"12.5\" (o separador "
+                     "decimal é \",\")");
+    EXPECT_EQ(Tabela(), tabela);
+    EXPECT_TRUE(Arquivos().empty());
+}
+
+// Progress: each step, the lines read of their total, the products written.
+TEST_P(OperacoesTest, ProgressoDaImportacao) {
+    std::vector<TProgresso> avisos;
+    TOpcoesOperacao opcoes;
+    opcoes.AoProgresso = [&](const TProgresso& p) { avisos.push_back(p); };
+    ExecutarImportacao(PlanilhaDeContagem(), opcoes);
+    ASSERT_FALSE(avisos.empty());
+    EXPECT_EQ(avisos.front().Passo, TextoPassoBackup);
+    EXPECT_EQ(avisos.back().Passo, TextoPassoImportacao);
+    EXPECT_EQ(avisos.back().LinhasLidas, 6u);
+    EXPECT_EQ(avisos.back().TotalLinhas, 6u);
+    EXPECT_EQ(avisos.back().ProdutosGravados, 5u);
+    EXPECT_EQ(avisos.back().TotalProdutos, 5u);
+    for (size_t i = 1; i < avisos.size(); ++i)
+        if (avisos[i].Passo == avisos[i - 1].Passo) {
+            EXPECT_GE(avisos[i].ProdutosGravados, avisos[i - 1].ProdutosGravados);
+        }
+}
+
+// A cancel asked before the commit (here while the update runs) rolls back:
+// the table is as it was, the backup stays, and the message says so.
+TEST_P(OperacoesTest, CancelarAntesDoCommitDesfazTudo) {
+    for (int codigo = 930200; codigo < 930700; ++codigo) Inserir(codigo, "MUITOS");
+    std::vector<Linha> linhas;
+    for (int codigo = 930200; codigo < 930700; ++codigo) linhas.push_back(Produto(codigo, "", "3"));
+    const std::string planilha = Planilha(linhas);
+    const std::string tabela = Tabela();
+    for (bool restauracao : {false, true}) {
+        SCOPED_TRACE(restauracao ? "restauração" : "importação");
+        const std::string backup =
+            restauracao ? TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo() : "";
+        if (restauracao) ExecutarImportacao(planilha, TOpcoesOperacao{});
+        const std::string antes = Tabela();
+        const std::set<std::string> arquivos = Arquivos();
+        TCancelamento cancelamento;
+        TOpcoesOperacao opcoes;
+        opcoes.Cancelamento = &cancelamento;
+        bool pedido = false;
+        opcoes.AoProgresso = [&](const TProgresso& p) {
+            if (p.TotalProdutos > 0 && !pedido) pedido = cancelamento.Cancelar();
+        };
+        const teste::TFalha f = teste::FalhaDe<EOperacaoCancelada>(
+            [&] { restauracao ? ExecutarRestauracao(backup, opcoes) : ExecutarImportacao(planilha, opcoes); });
+        EXPECT_EQ(f.Mensagem, "Operação cancelada; nenhum produto foi alterado");
+        EXPECT_EQ(f.Tipo, "EOperacaoCancelada");
+        EXPECT_TRUE(pedido);
+        EXPECT_EQ(Tabela(), antes);
+        // The fresh backup stays; no report.
+        std::set<std::string> novos;
+        for (const auto& a : Arquivos())
+            if (!arquivos.count(a)) novos.insert(a);
+        ASSERT_EQ(novos.size(), 1u);
+        EXPECT_EQ(novos.begin()->rfind("Backup_Produtos_", 0), 0u);
+        if (!restauracao) {
+            EXPECT_EQ(Tabela(), tabela);
+        }
+    }
+}
+
+// From the commit on, a cancel is refused and the operation ends as it would.
+TEST_P(OperacoesTest, CancelarDepoisDoCommitERecusado) {
+    TCancelamento cancelamento;
+    TOpcoesOperacao opcoes;
+    opcoes.Cancelamento = &cancelamento;
+    std::vector<bool> respostas;
+    int completos = 0;
+    opcoes.AoProgresso = [&](const TProgresso& p) {
+        // All five products go in one batch, told before the commit; the
+        // second telling of all five comes after it.
+        if (p.TotalProdutos > 0 && p.ProdutosGravados == p.TotalProdutos && ++completos == 2)
+            respostas.push_back(cancelamento.Cancelar());
+    };
+    const TResultadoImportacao r = ExecutarImportacao(PlanilhaDeContagem(), opcoes);
+    ASSERT_FALSE(respostas.empty());
+    EXPECT_FALSE(respostas.back());
+    EXPECT_FALSE(cancelamento.Pedido());
+    EXPECT_EQ(r.Comparacao->ProdutosAlterados, 2u);
+    EXPECT_NE(Tabela().find("|17,5|"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, OperacoesTest, teste::Servidores(), teste::NomeServidor);
+
+TEST(CancelamentoTest, EstadosDoPedido) {
+    TCancelamento livre;
+    EXPECT_NO_THROW(livre.Verificar());
+    EXPECT_TRUE(livre.Cancelar());
+    EXPECT_TRUE(livre.Cancelar());  // asked twice, still asked
+    EXPECT_TRUE(livre.Pedido());
+    EXPECT_THROW_MSG(livre.Verificar(), EOperacaoCancelada, TextoOperacaoCancelada);
+    EXPECT_THROW_MSG(livre.IniciarCommit(), EOperacaoCancelada, TextoOperacaoCancelada);
+
+    TCancelamento commit;
+    commit.IniciarCommit();
+    EXPECT_FALSE(commit.Cancelar());
+    EXPECT_FALSE(commit.Pedido());
+    EXPECT_NO_THROW(commit.Verificar());
+}
+
+TEST(ColunasFiscaisTest, AsDaAtualizacaoNaOrdem) {
+    EXPECT_EQ(ColunasFiscais().front(), std::string("codigoncm"));
+    EXPECT_EQ(ColunasFiscais().back(), std::string("pfcpst"));
+    std::string numericas;
+    for (size_t k = 0; k < kColunasFiscais; ++k)
+        if (ColunaFiscalNumerica(k)) numericas += std::string(ColunasFiscais()[k]) + " ";
+    EXPECT_EQ(numericas,
+              "ipi perpis percofins icms_saida reducao_base reducao_basest aliquotadapauta mvasubstituicao "
+              "aliquotaicmdesoneracao perdiferimento pfundocombatepobreza pfcpst ");
+}
+
+}  // namespace
+}  // namespace varelo
