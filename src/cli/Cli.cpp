@@ -15,9 +15,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,24 +39,36 @@ const char* const kAjuda =
     "\n"
     "Uso:\n"
     "  varelo                      abre as janelas do módulo\n"
-    "  varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]\n"
+    "  varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO] [--previa]\n"
+    "  varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO] [--previa]\n"
     "  varelo exportar --banco NOME --usuario NOME [--loja CODIGO]\n"
     "  varelo --help               mostra esta ajuda\n"
     "\n"
-    "importar  grava primeiro o backup CSV das informações fiscais de todos os produtos,\n"
-    "          depois lê a planilha IMendes (.xlsx) ARQUIVO e atualiza a tabela de produtos\n"
-    "          em uma única transação: ou todos os produtos são gravados, ou nenhum.\n"
-    "exportar  grava o arquivo CSV de produtos para o GT++.\n"
+    "importar   grava primeiro o backup CSV das informações fiscais de todos os produtos,\n"
+    "           depois lê a planilha IMendes (.xlsx) ARQUIVO e atualiza a tabela de produtos\n"
+    "           em uma única transação: ou todos os produtos são gravados, ou nenhum.\n"
+    "           Ao final grava o relatório do que mudou (Relatorio_Importacao_*.csv).\n"
+    "restaurar  grava primeiro um backup novo, depois volta as informações fiscais de cada\n"
+    "           produto do arquivo BACKUP.csv (um Backup_Produtos_*.csv do Varelo) em uma\n"
+    "           única transação, e grava o relatório (Relatorio_Restauracao_*.csv).\n"
+    "           Um arquivo que não seja um backup do Varelo é recusado sem gravar nada.\n"
+    "exportar   grava o arquivo CSV de produtos para o GT++.\n"
     "\n"
     "Opções:\n"
     "  --banco NOME     o banco de dados como aparece na lista do kelmo.ini do ERP\n"
     "  --usuario NOME   o operador do ERP (título EXECUTIVO)\n"
     "  --loja CODIGO    o código da loja; sem ela, a primeira loja do operador\n"
+    "  --previa         só mostra o que mudaria, sem gravar nada no banco nem fazer backup;\n"
+    "                   a lista completa vai para Previa_Importacao_*.csv ou\n"
+    "                   Previa_Restauracao_*.csv\n"
     "\n"
     "A senha é pedida no terminal, sem eco, ou lida da primeira linha da entrada padrão\n"
     "quando esta não é um terminal. Ela nunca é aceita como argumento.\n"
+    "Durante uma importação ou restauração, Ctrl+C cancela a operação enquanto a gravação\n"
+    "não foi confirmada: nada é alterado e o backup já gravado fica na pasta.\n"
     "Os arquivos CSV são gravados na pasta Varelo do ERP ({pasta}).\n"
-    "Código de saída: 0 em caso de sucesso, 1 em caso de falha, 2 para uso incorreto.\n";
+    "Código de saída: 0 em caso de sucesso, 1 em caso de falha ou cancelamento, 2 para uso\n"
+    "incorreto.\n";
 
 struct TArgumentos {
     std::string Comando;
@@ -59,7 +76,10 @@ struct TArgumentos {
     std::string Banco;
     std::string Usuario;
     std::optional<std::string> Loja;
+    bool Previa = false;
 };
+
+bool ComArquivo(const std::string& comando) { return comando == "importar" || comando == "restaurar"; }
 
 class EUsoIncorreto : public Exception {
 public:
@@ -68,9 +88,9 @@ public:
 
 TArgumentos Interpretar(const std::vector<std::string>& a) {
     TArgumentos r;
-    if (a.empty()) throw EUsoIncorreto("Informe o comando: importar ou exportar");
+    if (a.empty()) throw EUsoIncorreto("Informe o comando: importar, restaurar ou exportar");
     r.Comando = a[0];
-    if (r.Comando != "importar" && r.Comando != "exportar")
+    if (r.Comando != "importar" && r.Comando != "exportar" && r.Comando != "restaurar")
         throw EUsoIncorreto(fmt::format("Comando desconhecido: {}", r.Comando));
     for (size_t i = 1; i < a.size(); ++i) {
         const std::string& arg = a[i];
@@ -84,17 +104,20 @@ TArgumentos Interpretar(const std::vector<std::string>& a) {
             r.Usuario = valor("--usuario");
         } else if (arg == "--loja") {
             r.Loja = valor("--loja");
+        } else if (arg == "--previa" && ComArquivo(r.Comando)) {
+            r.Previa = true;
         } else if (arg == "--senha" || ComecaCom(arg, "--senha=")) {
             throw EUsoIncorreto("A senha não é aceita como argumento: ela é pedida ao executar");
         } else if (ComecaCom(arg, "--")) {
             throw EUsoIncorreto(fmt::format("Opção desconhecida: {}", arg));
-        } else if (r.Comando == "importar" && r.Arquivo.empty()) {
+        } else if (ComArquivo(r.Comando) && r.Arquivo.empty()) {
             r.Arquivo = arg;
         } else {
             throw EUsoIncorreto(fmt::format("Argumento inesperado: {}", arg));
         }
     }
     if (r.Comando == "importar" && r.Arquivo.empty()) throw EUsoIncorreto("Informe o arquivo da planilha a importar");
+    if (r.Comando == "restaurar" && r.Arquivo.empty()) throw EUsoIncorreto("Informe o arquivo de backup a restaurar");
     if (r.Banco.empty()) throw EUsoIncorreto("Informe o banco de dados com --banco");
     if (r.Usuario.empty()) throw EUsoIncorreto("Informe o usuário com --usuario");
     return r;
@@ -149,12 +172,139 @@ void Cabecalho(const TModelOrbelUsuario& u, const std::string& banco, std::ostre
         "CNPJ: " + loja.CNPJ() + "\n" + fmt::format("Operador(a): {} - {}\n", u.Codigo(), u.Nome()));
 }
 
+// The cancel of the operation that runs, for the Ctrl+C handler.
+std::atomic<TCancelamento*> CancelamentoDoSinal{nullptr};
+static_assert(std::atomic<TCancelamento*>::is_always_lock_free);
+
+// Only what a signal handler may do: lock-free atomics (TCancelamento is one)
+// and write(2).
+void AoCtrlC(int) {
+    TCancelamento* c = CancelamentoDoSinal.load();
+    if (!c) return;
+    static const char pedido[] = "\nCancelando...\n";
+    static const char recusado[] = "\nA gravação já está sendo confirmada; não é mais possível cancelar.\n";
+    const bool aceito = c->Cancelar();
+    const char* texto = aceito ? pedido : recusado;
+    const size_t tamanho = aceito ? sizeof pedido - 1 : sizeof recusado - 1;
+    if (::write(STDERR_FILENO, texto, tamanho) < 0) return;
+}
+
+// While it lives, Ctrl+C asks `cancelamento` to cancel instead of ending the
+// process, which would leave the terminal and the files to chance.
+class TCtrlC {
+public:
+    explicit TCtrlC(TCancelamento& cancelamento) {
+        CancelamentoDoSinal.store(&cancelamento);
+        struct sigaction acao {};
+        acao.sa_handler = &AoCtrlC;
+        sigemptyset(&acao.sa_mask);
+        acao.sa_flags = SA_RESTART;
+        FInstalado = ::sigaction(SIGINT, &acao, &FAnterior) == 0;
+    }
+    ~TCtrlC() {
+        if (FInstalado) ::sigaction(SIGINT, &FAnterior, nullptr);
+        CancelamentoDoSinal.store(nullptr);
+    }
+    TCtrlC(const TCtrlC&) = delete;
+    TCtrlC& operator=(const TCtrlC&) = delete;
+
+private:
+    struct sigaction FAnterior {};
+    bool FInstalado = false;
+};
+
+// One line on a terminal, redrawn in place at most ten times a second.
+class TBarraDeProgresso {
+public:
+    explicit TBarraDeProgresso(std::ostream& saida) : FSaida(saida) {}
+    ~TBarraDeProgresso() { Limpar(); }
+
+    void Desenhar(const TProgresso& p) {
+        const auto agora = std::chrono::steady_clock::now();
+        const bool fim = p.TotalProdutos > 0 && p.ProdutosGravados == p.TotalProdutos;
+        if (p.Passo == FPasso && !fim && agora - FUltima < std::chrono::milliseconds(100)) return;
+        FPasso = p.Passo;
+        FUltima = agora;
+        size_t feito = 0, total = 0;
+        std::string conta;
+        if (p.TotalProdutos > 0) {
+            feito = p.ProdutosGravados;
+            total = p.TotalProdutos;
+            conta = fmt::format("{} de {} produtos gravados", feito, total);
+        } else if (p.LinhasLidas > 0) {
+            feito = p.LinhasLidas;
+            total = p.TotalLinhas;
+            conta = total ? fmt::format("{} de {} linhas lidas", feito, total) : fmt::format("{} linhas lidas", feito);
+        }
+        std::string barra;
+        if (total > 0) {
+            constexpr size_t largura = 30;
+            const size_t cheio = std::min(feito, total) * largura / total;
+            barra = "[" + std::string(cheio, '#') + std::string(largura - cheio, '-') + "] " +
+                    std::to_string(std::min(feito, total) * 100 / total) + "% ";
+        }
+        FSaida << "\r\x1b[2K" << TextoParaTerminal(p.Passo + " " + barra + conta) << std::flush;
+        FDesenhada = true;
+    }
+    // Before any other line goes to the terminal.
+    void Limpar() {
+        if (!FDesenhada) return;
+        FSaida << "\r\x1b[2K" << std::flush;
+        FDesenhada = false;
+    }
+
+private:
+    std::ostream& FSaida;
+    std::string FPasso;
+    std::chrono::steady_clock::time_point FUltima;
+    bool FDesenhada = false;
+};
+
+constexpr size_t kAlteracoesNaTela = 20;
+
+void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
+    std::string texto = fmt::format(
+        "Linhas lidas: {}\nLinhas ignoradas (status \"P\"): {}\n{}: {}\nProdutos já iguais: {}\n"
+        "Códigos repetidos: {}\nCódigos não encontrados: {}\n",
+        c.LinhasLidas, c.LinhasIgnoradas, previa ? "Produtos que mudariam" : "Produtos alterados", c.ProdutosAlterados,
+        c.ProdutosIguais, c.CodigosRepetidos.size(), c.CodigosNaoEncontrados.size());
+    for (const auto& r : c.CodigosRepetidos) {
+        std::string linhas;
+        for (size_t l : r.Linhas) linhas += (linhas.empty() ? "" : ", ") + std::to_string(l);
+        texto += fmt::format("  código {} nas linhas {} (vale a última)\n", r.Codigo, linhas);
+        if (&r - c.CodigosRepetidos.data() + 1 == static_cast<std::ptrdiff_t>(kAlteracoesNaTela)) break;
+    }
+    std::string colunas;
+    for (size_t k = 0; k < kColunasFiscais; ++k)
+        if (c.AlteracoesPorColuna[k] > 0)
+            colunas +=
+                fmt::format("{}{} {}", colunas.empty() ? "" : ", ", ColunasFiscais()[k], c.AlteracoesPorColuna[k]);
+    if (!colunas.empty()) texto += "Produtos alterados por coluna: " + colunas + "\n";
+    size_t mostradas = 0, total = 0;
+    for (const auto& p : c.Alteracoes) total += p.Valores.size();
+    if (total > 0) texto += total > kAlteracoesNaTela ? "Primeiras alterações:\n" : "Alterações:\n";
+    for (const auto& p : c.Alteracoes) {
+        for (const auto& v : p.Valores) {
+            if (mostradas == kAlteracoesNaTela) break;
+            texto += fmt::format("  {} {}: {} \"{}\" -> \"{}\"\n", p.Codigo, p.Descricao, ColunasFiscais()[v.Coluna],
+                                 v.Atual, v.Novo);
+            ++mostradas;
+        }
+    }
+    if (total > mostradas) texto += fmt::format("  ... e mais {} alterações no arquivo\n", total - mostradas);
+    saida << TextoParaTerminal(texto);
+}
+
 }  // namespace
 
 bool EhLinhaDeComando(int argc, char** argv) { return argc > 1 && argv[1] && argv[1][0] != '\0'; }
 
-int Executar(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida,
-             std::ostream& erros) {
+namespace {
+
+// `terminal`: the run of a real process, whose standard error may be a
+// terminal (the progress bar) and whose Ctrl+C is ours to take.
+int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida,
+                    std::ostream& erros, bool terminal) {
     if (!argumentos.empty() && (argumentos[0] == "--help" || argumentos[0] == "-h" || argumentos[0] == "ajuda")) {
         saida << fmt::format(fmt::runtime(kAjuda), fmt::arg("versao", VersaoExecutavel()),
                              fmt::arg("pasta", (PastaErp() / "Varelo").string()));
@@ -168,6 +318,7 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
               << "Use \"varelo --help\" para ver como usar.\n";
         return kUsoIncorreto;
     }
+    std::optional<TBarraDeProgresso> barra;
     try {
         TModulosDeDados modulos;
         ApontamentoSelecionado = ApontamentoDoBanco(args.Banco);
@@ -180,16 +331,38 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
         Entrar(*login, args, textoSenha);
         Cabecalho(login->Usuario(), args.Banco, saida);
 
-        auto passo = [&](const std::string& texto) { saida << texto << std::endl; };
+        if (terminal && ::isatty(STDERR_FILENO)) barra.emplace(erros);
+        auto passo = [&](const std::string& texto) {
+            if (barra) barra->Limpar();
+            saida << texto << std::endl;
+        };
+        TCancelamento cancelamento;
+        TOpcoesOperacao opcoes;
+        opcoes.AoPasso = passo;
+        opcoes.Cancelamento = &cancelamento;
+        if (barra) opcoes.AoProgresso = [&](const TProgresso& p) { barra->Desenhar(p); };
+        std::optional<TCtrlC> ctrlC;
+        if (terminal) ctrlC.emplace(cancelamento);
+
         const TDateTime inicio = Agora();
         std::string concluido;
-        if (args.Comando == "importar") {
-            const TResultadoImportacao r = ExecutarImportacao(args.Arquivo, passo);
-            saida << "Backup gravado em " << r.ArquivoBackup << "\n"
-                  << "Linhas lidas: " << r.Resumo.LinhasLidas << "\n"
-                  << "Linhas ignoradas (status \"P\"): " << r.Resumo.LinhasIgnoradas << "\n"
-                  << "Produtos gravados: " << r.Resumo.ProdutosGravados << "\n";
-            concluido = TextoImportacaoConcluida;
+        if (ComArquivo(args.Comando) && args.Previa) {
+            const TResultadoPrevia r = args.Comando == "importar" ? ExecutarPreviaImportacao(args.Arquivo, opcoes)
+                                                                  : ExecutarPreviaRestauracao(args.Arquivo, opcoes);
+            if (barra) barra->Limpar();
+            MostrarComparacao(*r.Comparacao, true, saida);
+            saida << "Prévia gravada em " << r.ArquivoPrevia << "\n";
+            concluido = TextoPreviaConcluida;
+        } else if (ComArquivo(args.Comando)) {
+            const bool importar = args.Comando == "importar";
+            const TResultadoImportacao r =
+                importar ? ExecutarImportacao(args.Arquivo, opcoes) : ExecutarRestauracao(args.Arquivo, opcoes);
+            if (barra) barra->Limpar();
+            saida << "Backup gravado em " << r.ArquivoBackup << "\n";
+            if (r.Comparacao) MostrarComparacao(*r.Comparacao, false, saida);
+            saida << "Produtos gravados: " << r.Resumo.ProdutosGravados << "\n"
+                  << "Relatório gravado em " << r.ArquivoRelatorio << "\n";
+            concluido = importar ? TextoImportacaoConcluida : TextoRestauracaoConcluida;
         } else {
             const std::string arquivo = ExecutarExportacao(passo);
             saida << "Arquivo gravado em " << arquivo << "\n";
@@ -201,12 +374,23 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
         return kSucesso;
     } catch (const std::exception& e) {
         UsuarioLogado = nullptr;
+        if (barra) barra->Limpar();
         saida.flush();
         // What a server, a file or kelmo.ini put into the message reaches
         // the terminal as text only, its line breaks as line breaks.
         erros << TextoParaTerminal(MensagemDe(e)) << std::endl;
+        if (const auto* cancelada = dynamic_cast<const EOperacaoCancelada*>(&e);
+            cancelada && !cancelada->ArquivoBackup().empty())
+            erros << TextoParaTerminal(TextoBackupGravado + cancelada->ArquivoBackup()) << std::endl;
         return kFalha;
     }
+}
+
+}  // namespace
+
+int Executar(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida,
+             std::ostream& erros) {
+    return ExecutarComando(argumentos, senha, saida, erros, false);
 }
 
 namespace {
@@ -260,7 +444,7 @@ int Executar(int argc, char** argv) {
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     TSenhaDoTerminal buffer;
     std::istream senha(&buffer);
-    return Executar(argumentos, senha, std::cout, std::cerr);
+    return ExecutarComando(argumentos, senha, std::cout, std::cerr, true);
 }
 
 }  // namespace varelo::cli

@@ -168,8 +168,10 @@ TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
     try {
         trabalho(r);
-    } catch (const EOperacaoCancelada&) {
-        throw;
+    } catch (const EOperacaoCancelada& e) {
+        EOperacaoCancelada cancelada(e);
+        cancelada.SetArquivoBackup(r.ArquivoBackup);
+        throw cancelada;
     } catch (const std::exception& e) {
         throw EImportacaoAposBackup(e, r.ArquivoBackup);
     }

@@ -27,6 +27,8 @@ using TAoPasso = std::function<void(const std::string&)>;
 inline constexpr const char* TextoPassoPrevia = "Comparando a planilha com os produtos...";
 inline constexpr const char* TextoPassoRestauracao = "Restaurando o backup...";
 inline constexpr const char* TextoOperacaoCancelada = "Operação cancelada; nenhum produto foi alterado";
+inline constexpr const char* TextoRestauracaoConcluida = "Restauração realizada com sucesso";
+inline constexpr const char* TextoPreviaConcluida = "Prévia concluída; nenhum produto foi alterado";
 
 // Where a long operation stands, for the overlay and the command line's bar.
 // A total of 0 means not known yet.
@@ -64,6 +66,12 @@ class EOperacaoCancelada : public Exception {
 public:
     EOperacaoCancelada() : Exception(TextoOperacaoCancelada) {}
     std::string KindName() const override { return "EOperacaoCancelada"; }
+    // The backup written before the cancel, which stays; empty when none was.
+    const std::string& ArquivoBackup() const { return FArquivoBackup; }
+    void SetArquivoBackup(std::string arquivo) { FArquivoBackup = std::move(arquivo); }
+
+private:
+    std::string FArquivoBackup;
 };
 
 // What an operation may be given besides its file; all optional.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
@@ -94,6 +95,18 @@ public:
         r.Saida = teste::LerBytes(FSaida);
         r.Erros = teste::LerBytes(FErros);
         return r;
+    }
+
+    void Sinal(int sinal) const { ::kill(FPid, sinal); }
+
+    // Waits, at most `limite`, until the standard output holds `texto`.
+    bool EsperarSaida(const std::string& texto, std::chrono::seconds limite = std::chrono::seconds(60)) const {
+        const auto fim = std::chrono::steady_clock::now() + limite;
+        while (std::chrono::steady_clock::now() < fim) {
+            if (teste::LerBytes(FSaida).find(texto) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
 private:
@@ -226,6 +239,44 @@ TEST_F(CliProcessos, DuasImportacoesNoMesmoSegundoTemCadaUmaSeuBackup) {
         auto cursor = c->Consultar("select perpis from produtos where codigo = 9201");
         ASSERT_TRUE(cursor->Proximo());
         EXPECT_EQ(cursor->Valor(0).AsFloat(), 1.65);
+    }
+}
+
+// Ctrl+C while the import waits inside its transaction (another session
+// holds a product's row) cancels it once it may go on: the table as it was,
+// the backup kept, no report, exit code 1. Standard error is no terminal, so
+// it holds no progress bar: a run that succeeds leaves it empty.
+TEST_F(CliProcessos, CtrlCAntesDoCommitCancela) {
+    for (const auto& [banco, conexao] : {std::pair{"MARIADB", mariadb.get()}, std::pair{"FIREBIRD", firebird.get()}}) {
+        SCOPED_TRACE(banco);
+        std::set<fs::path> antes;
+        for (const auto& a : ArquivosCsv()) antes.insert(a);
+        conexao->IniciarTransacao();
+        conexao->Executar("update produtos set cbenef = cbenef where codigo = 9201");
+        TProcesso p(programa, Importar(banco), pasta.Caminho(), std::string("cancelar_") + banco, "senha1");
+        const bool chegou = p.EsperarSaida("Importando dados...");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        p.Sinal(SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        conexao->Rollback();
+        const TResultadoProcesso r = p.Esperar();
+        ASSERT_TRUE(chegou) << r.Saida << r.Erros;
+        EXPECT_EQ(r.Codigo, 1) << r.Saida << r.Erros;
+        EXPECT_NE(r.Erros.find("Operação cancelada; nenhum produto foi alterado\n"), std::string::npos) << r.Erros;
+        EXPECT_EQ(Cbenef(*conexao, 9201), "ANTIGO");
+        // The backup stays, and the operator is told where.
+        const fs::path backup = BackupDaSaida(r.Erros);
+        EXPECT_TRUE(!backup.empty() && fs::exists(backup)) << r.Erros;
+        std::vector<fs::path> novos;
+        for (const auto& a : ArquivosCsv())
+            if (!antes.count(a)) novos.push_back(a);
+        EXPECT_EQ(novos, std::vector<fs::path>{backup});
+
+        TProcesso depois(programa, Importar(banco), pasta.Caminho(), std::string("depois_") + banco, "senha1");
+        const TResultadoProcesso rd = depois.Esperar();
+        EXPECT_EQ(rd.Codigo, 0) << rd.Erros;
+        EXPECT_EQ(rd.Erros, "");
+        EXPECT_EQ(Cbenef(*conexao, 9201), "SP810001");
     }
 }
 

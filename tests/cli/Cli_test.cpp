@@ -200,6 +200,90 @@ TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
     }
 }
 
+// The preview prints the counts, the first 20 changes and its file, and
+// changes nothing: no backup, the products as they were.
+TEST_P(Cli, PreviaMostraSemGravar) {
+    const fs::path planilha = Planilha({
+        teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
+        teste::LinhaIMendes("9002", "", "2203.00.00", "5405", "", "0", "20"),
+        teste::LinhaIMendes("9003", "P", "9999.99.99", "5949", "00", "12", "0"),
+        teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
+        teste::LinhaIMendes("9999", "", "0901.21.00", "5102", "60", "18", "20"),
+    });
+    const int rc =
+        Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin", "--previa"}, "senha1");
+    ASSERT_EQ(rc, 0) << erros.str();
+    const std::string texto = saida.str();
+    for (const char* esperado :
+         {"Comparando a planilha com os produtos...\n", "Linhas lidas: 5\n", "Linhas ignoradas (status \"P\"): 1\n",
+          "Produtos que mudariam: 2\n", "Produtos já iguais: 0\n", "Códigos repetidos: 1\n",
+          "  código 9001 nas linhas 2, 5 (vale a última)\n", "Códigos não encontrados: 1\n",
+          "Produtos alterados por coluna: codigoncm 2, cest 2,", "Primeiras alterações:\n",
+          "  9001 TESTE CLI: codigoncm \"11111111\" -> \"09012100\"\n",
+          "  9001 TESTE CLI: icms_saida \"7\" -> \"18\"\n", "Prévia concluída; nenhum produto foi alterado\n"}) {
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n---\n" << texto;
+    }
+    size_t mostradas = 0;
+    for (size_t p = texto.find("\n  900"); p != std::string::npos; p = texto.find("\n  900", p + 1)) ++mostradas;
+    EXPECT_EQ(mostradas, 20u) << texto;
+    EXPECT_NE(texto.find("  ... e mais "), std::string::npos) << texto;
+    const std::string marca = "Prévia gravada em ";
+    const size_t p = texto.find(marca);
+    ASSERT_NE(p, std::string::npos) << texto;
+    const fs::path previa = texto.substr(p + marca.size(), texto.find('\n', p) - p - marca.size());
+    EXPECT_EQ(previa.parent_path(), erp / "Varelo");
+    EXPECT_EQ(previa.filename().string().rfind("Previa_Importacao_", 0), 0u);
+    EXPECT_TRUE(fs::exists(previa));
+    EXPECT_TRUE(Backups().empty());
+    for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado);
+}
+
+// Import, then restore the backup it wrote: the products are as before, and
+// the restore reports, backs up and names its files. A file that is not a
+// backup is refused with nothing written.
+TEST_P(Cli, RestauraOBackupDaImportacao) {
+    const fs::path planilha = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20")});
+    ASSERT_EQ(Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin"}, "senha1"), 0)
+        << erros.str();
+    EXPECT_NE(saida.str().find("Produtos alterados: 1\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("Relatório gravado em " + (erp / "Varelo").string() + "/Relatorio_Importacao_"),
+              std::string::npos)
+        << saida.str();
+    ASSERT_NE(Produto(9001), kIntocado);
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+
+    ASSERT_EQ(Rodar({"restaurar", backups[0].string(), "--banco", Banco(), "--usuario", "admin", "--previa"}, "senha1"),
+              0)
+        << erros.str();
+    EXPECT_NE(saida.str().find("Produtos que mudariam: 1\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("Prévia gravada em " + (erp / "Varelo").string() + "/Previa_Restauracao_"),
+              std::string::npos)
+        << saida.str();
+    EXPECT_EQ(Backups().size(), 1u);
+    EXPECT_NE(Produto(9001), kIntocado);
+
+    ASSERT_EQ(Rodar({"restaurar", backups[0].string(), "--banco", Banco(), "--usuario", "admin"}, "senha1"), 0)
+        << erros.str();
+    const std::string texto = saida.str();
+    EXPECT_NE(texto.find("Restaurando o backup...\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Produtos alterados: 1\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Relatório gravado em " + (erp / "Varelo").string() + "/Relatorio_Restauracao_"),
+              std::string::npos)
+        << texto;
+    EXPECT_NE(texto.find("Restauração realizada com sucesso\n"), std::string::npos) << texto;
+    EXPECT_EQ(Backups().size(), 2u);
+    for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado);
+
+    teste::GravarBytes(pasta / "outro.csv", "\"codigo\";\"ean\";\"descricao\"\r\n9001;\"1\";\"X\"\r\n");
+    EXPECT_EQ(Rodar({"restaurar", (pasta / "outro.csv").string(), "--banco", Banco(), "--usuario", "admin"}, "senha1"),
+              1);
+    EXPECT_EQ(erros.str(),
+              "Arquivo de backup inválido, linha 1: o cabeçalho tem 3 colunas; um backup de produtos do Varelo tem "
+              "26\n");
+    EXPECT_EQ(Backups().size(), 2u);
+}
+
 TEST_P(Cli, LoginRecusadoNuncaChegaAImportacao) {
     const fs::path planilha = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18", "0")});
     struct Caso {
@@ -244,8 +328,12 @@ TEST(CliUso, ArgumentosEAjuda) {
     EXPECT_EQ(cli::Executar({"--help"}, entrada, saida, erros), 0);
     EXPECT_NE(saida.str().find("varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]"),
               std::string::npos);
+    EXPECT_NE(saida.str().find("varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO] [--previa]"),
+              std::string::npos);
     for (const std::vector<std::string>& ruim : {std::vector<std::string>{"apagar"},
                                                  {"importar", "--banco", "X", "--usuario", "Y"},
+                                                 {"restaurar", "--banco", "X", "--usuario", "Y", "--previa"},
+                                                 {"exportar", "--banco", "X", "--usuario", "Y", "--previa"},
                                                  {"exportar", "--usuario", "Y"},
                                                  {"exportar", "--banco", "X", "--usuario", "Y", "--senha", "z"},
                                                  {"exportar", "--banco"}}) {
