@@ -1,6 +1,7 @@
 #include "view/View.FormTelaInicial.h"
 
 #include "controller/Controller.Operacoes.h"
+#include "dao/DAO.Orbel.Produto.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -9,11 +10,13 @@
 #include "view/View.Componentes.h"
 #include "view/View.ExceptionsController.h"
 #include "view/View.FormLoading.h"
+#include "view/View.FormPrevia.h"
 #include "view/View.Mensagens.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,12 +27,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
 
 #include <exception>
+#include <regex>
 
 namespace varelo {
 
@@ -46,6 +51,14 @@ const QColor CorCaminho(123, 252, 101);
 // The failure's own message under a title that says which operation failed.
 constexpr const char* TextoImportacaoFalhou = "Falha na importação";
 constexpr const char* TextoExportacaoFalhou = "Falha na exportação";
+constexpr const char* TextoPreviaFalhou = "Falha na pré-visualização";
+constexpr const char* TextoRestauracaoFalhou = "Falha na restauração";
+constexpr const char* TextoPreviaConcluida = "Pré-visualização concluída";
+constexpr const char* TextoRestauracaoConcluida = "Backup restaurado com sucesso";
+constexpr const char* TextoRestauracaoNaoRealizada = "Restauração não realizada";
+constexpr const char* TextoNenhumProdutoAlterado = "Nenhum produto foi alterado.";
+constexpr const char* TextoCancelada = "Operação cancelada";
+const QColor CorBotaoPrevia(0, 110, 120);
 
 // The menu bar on the window's dark grey, its menus on the panels' colour:
 // white text on both (about 11.7:1 and 6.7:1; black text on the dark grey was
@@ -94,7 +107,51 @@ QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nome
     return c;
 }
 
+// The line that an import's or a restore's completion adds: its counts and
+// where its report went.
+std::string LinhaRelatorio(const TResultadoImportacao& r) {
+    std::string linha;
+    if (r.Comparacao) {
+        linha = "Produtos alterados: " + NumeroAgrupado(r.Comparacao->ProdutosAlterados) +
+                "; códigos não encontrados: " + NumeroAgrupado(r.Comparacao->CodigosNaoEncontrados.size());
+    }
+    if (!r.ArquivoRelatorio.empty())
+        linha += (linha.empty() ? "Relatório em " : "; relatório em ") + r.ArquivoRelatorio;
+    return linha;
+}
+
 }  // namespace
+
+std::string DataDoBackup(const std::string& ACaminhoBackup) {
+    static const std::regex nome(R"(^Backup_Produtos_(\d\d)(\d\d)(\d\d)_(\d\d)(\d\d)(\d\d)(_\d+)?\.csv$)",
+                                 std::regex::icase);
+    const std::string arquivo = std::filesystem::path(ACaminhoBackup).filename().string();
+    std::smatch m;
+    if (std::regex_match(arquivo, m, nome)) {
+        auto n = [&](size_t i) { return std::stoi(m[i].str()); };
+        TDataHora d;
+        d.Dia = n(1);
+        d.Mes = n(2);
+        d.Ano = 2000 + n(3);
+        d.Hora = n(4);
+        d.Minuto = n(5);
+        d.Segundo = n(6);
+        const QDate data(d.Ano, d.Mes, d.Dia);
+        if (data.isValid() && d.Hora < 24 && d.Minuto < 60 && d.Segundo < 60)
+            return DateTimeToStr(CodificarDataHora(d));
+    }
+    // A renamed copy: the time the file was last written.
+    const QDateTime quando = QFileInfo(Q(ACaminhoBackup)).lastModified();
+    if (!quando.isValid()) return "desconhecida";
+    TDataHora d;
+    d.Ano = quando.date().year();
+    d.Mes = quando.date().month();
+    d.Dia = quando.date().day();
+    d.Hora = quando.time().hour();
+    d.Minuto = quando.time().minute();
+    d.Segundo = quando.time().second();
+    return DateTimeToStr(CodificarDataHora(d));
+}
 
 TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ViewFormTelaInicial"));
@@ -109,8 +166,15 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     MainMenu->setStyleSheet(EstiloMenu);
     MMIntegracoes = MainMenu->addMenu(QStringLiteral("Integrações"));
     MMIntegracoes->setObjectName(QStringLiteral("MMIntegracoes"));
-    SMIMendes = MMIntegracoes->addAction(QStringLiteral("IMendes"));
+    MMIMendes = MMIntegracoes->addMenu(QStringLiteral("IMendes"));
+    MMIMendes->setObjectName(QStringLiteral("MMIMendes"));
+    SMIMendes = MMIMendes->menuAction();
     SMIMendes->setObjectName(QStringLiteral("SMIMendes"));
+    SMIMendesExportacaoImportacao = MMIMendes->addAction(QStringLiteral("&Exportação e Importação"));
+    SMIMendesExportacaoImportacao->setObjectName(QStringLiteral("SMIMendesExportacaoImportacao"));
+    MMIMendes->addSeparator();
+    SMRestaurarBackup = MMIMendes->addAction(QStringLiteral("&Restaurar backup..."));
+    SMRestaurarBackup->setObjectName(QStringLiteral("SMRestaurarBackup"));
 
     auto* centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("pnlFundo"));
@@ -202,8 +266,17 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     pnlBtnSelecionar = PainelBotao(pnlImportar, "pnlBtnSelecionar", "spdBtnSelecionar",
                                    QStringLiteral("Selecionar um arquivo..."), CorBotaoVerde, spdBtnSelecionar);
     imp->addWidget(pnlBtnSelecionar);
-    pnlBtnImportar = PainelBotao(pnlImportar, "pnlBtnImportar", "spdBtnImportar", QStringLiteral("Importar"),
-                                 CorBotaoAzul, spdBtnImportar);
+    // "Pré-visualizar" beside "Importar": shown, hidden and enabled with it.
+    pnlBtnImportar = NovoPainel(pnlImportar, "pnlBtnImportar", CorPainel);
+    auto* acoes = new QHBoxLayout(pnlBtnImportar);
+    acoes->setContentsMargins(0, 0, 0, 0);
+    acoes->setSpacing(8);
+    pnlBtnPrevisualizar = PainelBotao(pnlBtnImportar, "pnlBtnPrevisualizar", "spdBtnPrevisualizar",
+                                      QStringLiteral("Pré-visualizar"), CorBotaoPrevia, spdBtnPrevisualizar);
+    acoes->addWidget(pnlBtnPrevisualizar, 1);
+    acoes->addWidget(PainelBotao(pnlBtnImportar, "pnlBtnImportarPlanilha", "spdBtnImportar", QStringLiteral("Importar"),
+                                 CorBotaoAzul, spdBtnImportar),
+                     1);
     imp->addWidget(pnlBtnImportar);
 
     // Progress panel.
@@ -233,7 +306,31 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     OpenDialogEscolherArquivo->setNameFilter(QStringLiteral("Planilha IMendes (*.xlsx)"));
     OpenDialogEscolherArquivo->setSizeGripEnabled(true);
 
+    OpenDialogRestaurarBackup = new QFileDialog(this);
+    OpenDialogRestaurarBackup->setObjectName(QStringLiteral("OpenDialogRestaurarBackup"));
+    OpenDialogRestaurarBackup->setWindowTitle(QStringLiteral("Restaurar backup"));
+    OpenDialogRestaurarBackup->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialogRestaurarBackup->setFileMode(QFileDialog::ExistingFile);
+    OpenDialogRestaurarBackup->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialogRestaurarBackup->setNameFilter(QStringLiteral("Backup de produtos (Backup_Produtos_*.csv)"));
+    OpenDialogRestaurarBackup->setSizeGripEnabled(true);
+
     connect(SMIMendes, &QAction::triggered, this, [this] { Protegido(this, [this] { SMIMendesClick(); }); });
+    connect(SMIMendesExportacaoImportacao, &QAction::triggered, this,
+            [this] { Protegido(this, [this] { SMIMendesClick(); }); });
+    connect(SMRestaurarBackup, &QAction::triggered, this,
+            [this] { Protegido(this, [this] { SMRestaurarBackupClick(); }); });
+    connect(spdBtnPrevisualizar, &QPushButton::clicked, this,
+            [this] { Protegido(this, [this] { spdBtnPrevisualizarClick(); }); });
+    connect(OpenDialogRestaurarBackup, &QFileDialog::currentChanged, this, [this](const QString& arquivo) {
+        FBackupDestacado = QFileInfo(arquivo).isFile() ? S(arquivo) : std::string();
+    });
+    // Esc on the window asks the running operation to stop, as the overlay's
+    // "Cancelar" does.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (FEmAndamento && FLoading && FLoading->isVisible()) FLoading->btnCancelarClick();
+    });
     connect(spdBtnSelecionar, &QPushButton::clicked, this,
             [this] { Protegido(this, [this] { spdBtnSelecionarClick(); }); });
     connect(spdBtnImportar, &QPushButton::clicked, this,
@@ -254,6 +351,8 @@ TViewFormTelaInicial::~TViewFormTelaInicial() {
         QThread::msleep(10);
     }
 }
+
+TViewFormPrevia* TViewFormTelaInicial::FViewFormPrevia() const { return FPrevia.data(); }
 
 void TViewFormTelaInicial::FormCreate() {
     setWindowTitle(QString::fromUtf8(TituloModulo) + QStringLiteral(" v") + Q(VersaoExecutavel()));
@@ -358,16 +457,51 @@ void TViewFormTelaInicial::OpenDialogEscolherArquivoClose() {
 }
 
 void TViewFormTelaInicial::spdBtnImportarClick() {
+    std::string caminho = std::move(FCaminho);
+    ImportarArquivo(std::move(caminho));
+}
+
+void TViewFormTelaInicial::ImportarArquivo(std::string caminho) {
     // The import works on the path of this moment, whatever is chosen later;
     // the choice is used up.
-    std::string caminho = std::move(FCaminho);
     FCaminho.clear();
     FInicio = Agora();
     lblNomeArquivo->clear();
     pnlBtnImportar->hide();
     pnlProgresso->show();
-    ExibirLoading();
-    IniciarOperacao(true, std::move(caminho));
+    IniciarOperacao(TOperacao::Importacao, std::move(caminho));
+}
+
+void TViewFormTelaInicial::spdBtnPrevisualizarClick() {
+    if (FEmAndamento || Trim(FCaminho).empty()) return;
+    // The choice stays: "Importar" takes it afterwards, as does the dialog.
+    FInicio = Agora();
+    pnlProgresso->show();
+    IniciarOperacao(TOperacao::PreviaImportacao, FCaminho);
+}
+
+void TViewFormTelaInicial::SMRestaurarBackupClick() {
+    if (FEmAndamento) return;
+    // Only a file confirmed in the dialog is restored; cancelling restores nothing.
+    FBackupDestacado.clear();
+    QFileDialog& d = *OpenDialogRestaurarBackup;
+    d.setDirectory(Q(TDAOOrbelProduto::PastaPadrao()));
+    d.setResult(QDialog::Rejected);
+    bool aceito;
+    if (GanchoDialogoArquivo) {
+        GanchoDialogoArquivo(d);
+        aceito = d.result() == QDialog::Accepted;
+    } else {
+        aceito = d.exec() == QDialog::Accepted;
+        if (aceito && !d.selectedFiles().isEmpty())
+            FBackupDestacado =
+                QFileInfo(d.selectedFiles().constFirst()).isFile() ? S(d.selectedFiles().constFirst()) : std::string();
+    }
+    if (!aceito || Trim(FBackupDestacado).empty()) return;
+    SMIMendesClick();
+    FInicio = Agora();
+    pnlProgresso->show();
+    IniciarOperacao(TOperacao::PreviaRestauracao, FBackupDestacado);
 }
 
 void TViewFormTelaInicial::spdBtnIniciarExportacaoClick() { ExportarDados(); }
@@ -376,8 +510,7 @@ void TViewFormTelaInicial::ExportarDados() {
     FInicio = Agora();
     pnlBtnImportar->hide();
     pnlProgresso->show();
-    ExibirLoading();
-    IniciarOperacao(false, FCaminhoArquivoOutput);
+    IniciarOperacao(TOperacao::Exportacao, FCaminhoArquivoOutput);
 }
 
 void TViewFormTelaInicial::ExibirLoading() {
@@ -385,11 +518,19 @@ void TViewFormTelaInicial::ExibirLoading() {
     // failure while it prepares itself reaches the error box; the overlay is
     // still shown and the work goes on.
     if (!FLoading) FLoading = new TViewFormLoading(this);
+    if (FAcompanhar) {
+        FLoading->IniciarAcompanhamento(FCancelamento);
+    } else {
+        FLoading->EncerrarAcompanhamento();
+    }
     FLoading->show();
 }
 
 void TViewFormTelaInicial::FecharLoading() {
-    if (FLoading) FLoading->hide();
+    if (!FLoading) return;
+    const bool tinhaFoco = FLoading->isActiveWindow();
+    FLoading->hide();
+    if (tinhaFoco) activateWindow();
 }
 
 void TViewFormTelaInicial::SepararOperacoes(bool emAndamento) {
@@ -398,6 +539,8 @@ void TViewFormTelaInicial::SepararOperacoes(bool emAndamento) {
     spdBtnIniciarExportacao->setEnabled(!emAndamento);
     spdBtnSelecionar->setEnabled(!emAndamento);
     spdBtnImportar->setEnabled(!emAndamento);
+    spdBtnPrevisualizar->setEnabled(!emAndamento);
+    SMRestaurarBackup->setEnabled(!emAndamento);
 }
 
 void TViewFormTelaInicial::NaJanela(const std::function<void()>& acao) {
@@ -415,61 +558,167 @@ void TViewFormTelaInicial::NaJanela(const std::function<void()>& acao) {
     if (falha) std::rethrow_exception(falha);
 }
 
-void TViewFormTelaInicial::Concluir(const char* legenda, const char* titulo) {
+void TViewFormTelaInicial::Concluir(const char* legenda, const char* titulo, const std::string& relatorio) {
     FFim = Agora();
     const std::string tempo = std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim);
     lblProgressoTitulo->setText(QString::fromUtf8(titulo));
     lblProgressoSubtitulo->setText(Q(tempo));
-    MostrarConclusao(this, legenda, titulo, tempo);
+    MostrarConclusao(this, legenda, titulo, relatorio.empty() ? tempo : tempo + "\r\n" + relatorio);
 }
 
-void TViewFormTelaInicial::IniciarOperacao(bool importacao, std::string caminho) {
+struct TViewFormTelaInicial::TFimOperacao {
+    std::string Caminho;
+    bool Falhou = false;
+    bool Cancelada = false;
+    std::string Mensagem;
+    TResultadoPrevia Previa;
+};
+
+void TViewFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string caminho) {
     SepararOperacoes(true);
-    struct TResultado {
-        bool falhou = false;
-        std::string mensagem;
+    // Everything but the export reports its progress and can be cancelled
+    // until its commit starts.
+    FAcompanhar = operacao != TOperacao::Exportacao;
+    FCancelamento = FAcompanhar ? std::make_shared<TCancelamento>() : nullptr;
+    ExibirLoading();
+    TOpcoesOperacao opcoes;
+    opcoes.AoPasso = [this](const std::string& texto) {
+        NaJanela([&] {
+            lblProgressoSubtitulo->setText(Q(texto));
+            if (FLoading) FLoading->DefinirPasso(texto);
+        });
     };
-    auto resultado = std::make_shared<TResultado>();
-    QThread* trabalho = QThread::create([this, importacao, caminho = std::move(caminho), resultado] {
-        const TAoPasso aoPasso = [this](const std::string& texto) {
-            NaJanela([&] { lblProgressoSubtitulo->setText(Q(texto)); });
-        };
-        try {
-            if (importacao) {
-                ExecutarImportacao(caminho, aoPasso);
-                NaJanela([this] { Concluir("Importação", TextoImportacaoConcluida); });
-            } else {
-                ExecutarExportacao(aoPasso);
-                NaJanela([this] { Concluir("Exportação", TextoExportacaoConcluida); });
+    if (FAcompanhar && FLoading) opcoes.AoProgresso = FLoading->AoProgresso();
+    opcoes.Cancelamento = FCancelamento.get();
+    auto fim = std::make_shared<TFimOperacao>();
+    fim->Caminho = caminho;
+    QThread* trabalho =
+        QThread::create([this, operacao, caminho = std::move(caminho), opcoes, cancelamento = FCancelamento, fim] {
+            try {
+                switch (operacao) {
+                    case TOperacao::Importacao: {
+                        const TResultadoImportacao r = ExecutarImportacao(caminho, opcoes);
+                        NaJanela([&] { Concluir("Importação", TextoImportacaoConcluida, LinhaRelatorio(r)); });
+                        break;
+                    }
+                    case TOperacao::Exportacao:
+                        ExecutarExportacao(opcoes.AoPasso);
+                        NaJanela([this] { Concluir("Exportação", TextoExportacaoConcluida); });
+                        break;
+                    case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
+                    case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
+                    case TOperacao::Restauracao: {
+                        const TResultadoImportacao r = ExecutarRestauracao(caminho, opcoes);
+                        NaJanela([&] { Concluir("Restauração", TextoRestauracaoConcluida, LinhaRelatorio(r)); });
+                        break;
+                    }
+                }
+            } catch (const Exception& e) {
+                // A cancel ends the work as a failure does, but it is no fault:
+                // the operator asked for it. After a backup it comes wrapped,
+                // keeping its kind.
+                fim->Falhou = true;
+                fim->Cancelada = e.KindName() == "EOperacaoCancelada";
+                fim->Mensagem = MensagemDe(e);
+            } catch (const std::exception& e) {
+                fim->Falhou = true;
+                fim->Mensagem = MensagemDe(e);
+            } catch (...) {
+                fim->Falhou = true;
+                fim->Mensagem = "Falha desconhecida";
             }
-        } catch (const std::exception& e) {
-            resultado->falhou = true;
-            resultado->mensagem = MensagemDe(e);
-        } catch (...) {
-            resultado->falhou = true;
-            resultado->mensagem = "Falha desconhecida";
-        }
-        try {
-            NaJanela([this] { FecharLoading(); });
-        } catch (...) {
-        }
-    });
-    trabalho->setObjectName(importacao ? QStringLiteral("Importacao") : QStringLiteral("Exportacao"));
-    connect(trabalho, &QThread::finished, this, [this, importacao, resultado] {
-        Protegido(this, [&] { FimOperacao(importacao, resultado->falhou, resultado->mensagem); });
-    });
+            try {
+                NaJanela([this] { FecharLoading(); });
+            } catch (...) {
+            }
+        });
+    static const char* const nomes[] = {"Importacao", "Exportacao", "PreviaImportacao", "PreviaRestauracao",
+                                        "Restauracao"};
+    trabalho->setObjectName(QString::fromLatin1(nomes[static_cast<int>(operacao)]));
+    connect(trabalho, &QThread::finished, this,
+            [this, operacao, fim] { Protegido(this, [&] { FimOperacao(operacao, *fim); }); });
     connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
     trabalho->start();
 }
 
-void TViewFormTelaInicial::FimOperacao(bool importacao, bool falhou, const std::string& mensagem) {
+void TViewFormTelaInicial::FimOperacao(TOperacao operacao, const TFimOperacao& fim) {
     SepararOperacoes(false);
-    if (!falhou) return;
-    // The panel no longer reads as if the last step still ran: it says what
-    // failed, in the words of the message box.
-    lblProgressoTitulo->setText(QString::fromUtf8(importacao ? TextoImportacaoFalhou : TextoExportacaoFalhou));
-    lblProgressoSubtitulo->setText(TextoDaTela(mensagem));
-    MostrarMensagem(this, mensagem);
+    FCancelamento.reset();
+    if (fim.Falhou) {
+        // The panel no longer reads as if the last step still ran: it says
+        // what failed, or that it was cancelled, in the words of the box.
+        const char* titulo = TextoCancelada;
+        if (!fim.Cancelada) {
+            switch (operacao) {
+                case TOperacao::Importacao: titulo = TextoImportacaoFalhou; break;
+                case TOperacao::Exportacao: titulo = TextoExportacaoFalhou; break;
+                case TOperacao::PreviaImportacao:
+                case TOperacao::PreviaRestauracao: titulo = TextoPreviaFalhou; break;
+                case TOperacao::Restauracao: titulo = TextoRestauracaoFalhou; break;
+            }
+        }
+        lblProgressoTitulo->setText(QString::fromUtf8(titulo));
+        lblProgressoSubtitulo->setText(TextoDaTela(fim.Mensagem));
+        MostrarMensagem(this, fim.Mensagem);
+        return;
+    }
+    if (operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
+    if (operacao == TOperacao::PreviaRestauracao) ConfirmarRestauracao(fim);
+}
+
+void TViewFormTelaInicial::AbrirPrevia(const TFimOperacao& fim) {
+    FFim = Agora();
+    lblProgressoTitulo->setText(QString::fromUtf8(TextoPreviaConcluida));
+    lblProgressoSubtitulo->setText(Q(std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim)));
+    auto* dialogo = new TViewFormPrevia(this, fim.Caminho, fim.Previa.ArquivoPrevia, fim.Previa.Comparacao);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    FPrevia = dialogo;
+    // Its "Importar" is the panel's: the same file, the backup first.
+    connect(dialogo, &QDialog::accepted, this, [this, caminho = fim.Caminho] {
+        Protegido(this, [&] {
+            if (!FEmAndamento) ImportarArquivo(caminho);
+        });
+    });
+    dialogo->open();
+}
+
+void TViewFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
+    FFim = Agora();
+    lblProgressoTitulo->setText(QString::fromUtf8(TextoPreviaConcluida));
+    lblProgressoSubtitulo->setText(Q(std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim)));
+    const TComparacao vazia;
+    const TComparacao& c = fim.Previa.Comparacao ? *fim.Previa.Comparacao : vazia;
+    const size_t ausentes = c.CodigosNaoEncontrados.size();
+    std::string texto = "Arquivo: " + fim.Caminho + "\r\nData do backup: " + DataDoBackup(fim.Caminho) +
+                        "\r\nProdutos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados) +
+                        "\r\nProdutos já iguais: " + NumeroAgrupado(c.ProdutosIguais) +
+                        "\r\nCódigos do backup que não existem neste banco: " + NumeroAgrupado(ausentes);
+    if (ausentes > 0) {
+        texto +=
+            "\r\n\r\nAtenção: " + NumeroAgrupado(ausentes) +
+            (ausentes == 1 ? " código deste backup não existe" : " códigos deste backup não existem") +
+            " neste banco de dados. Um backup de outro banco de dados é suspeito: confira se este é o arquivo certo "
+            "antes de restaurar.";
+    }
+    if (!fim.Previa.ArquivoPrevia.empty()) texto += "\r\n\r\nPrévia gravada em " + fim.Previa.ArquivoPrevia;
+    const auto naoRealizada = [this] {
+        lblProgressoTitulo->setText(QString::fromUtf8(TextoRestauracaoNaoRealizada));
+        lblProgressoSubtitulo->setText(QString::fromUtf8(TextoNenhumProdutoAlterado));
+    };
+    if (c.ProdutosAlterados == 0) {
+        naoRealizada();
+        MostrarMensagem(
+            this, "Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.\r\n\r\n" + texto);
+        return;
+    }
+    texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
+    // Enter confirms only when nothing looks wrong.
+    if (!Confirmar(this, "Restauração", "Restaurar o backup?", texto, "&Restaurar", ausentes == 0)) {
+        naoRealizada();
+        return;
+    }
+    FInicio = Agora();
+    IniciarOperacao(TOperacao::Restauracao, fim.Caminho);
 }
 
 }  // namespace varelo

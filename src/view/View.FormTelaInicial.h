@@ -5,6 +5,7 @@
 #include "platform/RegionalSettings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,13 @@ class QPushButton;
 
 namespace varelo {
 
+class TCancelamento;
 class TViewFormLoading;
+class TViewFormPrevia;
+
+// When a backup was taken: from its name (Backup_Produtos_ddmmyy_hhmmss),
+// else the file's own time, as the regional settings write date and time.
+std::string DataDoBackup(const std::string& ACaminhoBackup);
 
 class TViewFormTelaInicial : public QMainWindow {
     Q_OBJECT
@@ -31,6 +38,12 @@ public:
     void spdBtnSelecionarClick();
     void spdBtnImportarClick();
     void spdBtnIniciarExportacaoClick();
+    // "Pré-visualizar": the preview of the chosen sheet, which stays chosen;
+    // it ends in the preview dialog, whose "Importar" imports that sheet.
+    void spdBtnPrevisualizarClick();
+    // Integrações > IMendes > "Restaurar backup...": a backup file, its
+    // preview, the operator's confirmation, then the restore.
+    void SMRestaurarBackupClick();
     void OpenDialogEscolherArquivoSelectionChange(const QString& arquivo);
     void OpenDialogEscolherArquivoClose();
 
@@ -44,13 +57,18 @@ public:
     // a new choice.
     const std::string& FCaminhoArquivo() const { return FCaminho; }
     TViewFormLoading* FViewFormLoading() const { return FLoading; }
+    // The preview dialog while it is open.
+    TViewFormPrevia* FViewFormPrevia() const;
 
     // Tests answer the file dialog through this instead of the operator: it
     // is called in place of running the dialog, which then counts as closed.
     static std::function<void(QFileDialog&)> GanchoDialogoArquivo;
 
     QMenu* MMIntegracoes = nullptr;
-    QAction* SMIMendes = nullptr;
+    QMenu* MMIMendes = nullptr;
+    QAction* SMIMendes = nullptr;  // the IMendes submenu's own item
+    QAction* SMIMendesExportacaoImportacao = nullptr;
+    QAction* SMRestaurarBackup = nullptr;
     QFrame* pnlTituloLogo = nullptr;
     QLabel* imgLogo = nullptr;
     QLabel* lblTituloLoja = nullptr;
@@ -73,7 +91,10 @@ public:
     QPushButton* spdBtnSelecionar = nullptr;
     QPushButton* spdBtnImportar = nullptr;
     QPushButton* spdBtnIniciarExportacao = nullptr;
+    QFrame* pnlBtnPrevisualizar = nullptr;
+    QPushButton* spdBtnPrevisualizar = nullptr;
     QFileDialog* OpenDialogEscolherArquivo = nullptr;
+    QFileDialog* OpenDialogRestaurarBackup = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,9 +107,16 @@ private:
     // Runs `acao` on the window thread and waits for it; a failure there is
     // raised again on the calling worker.
     void NaJanela(const std::function<void()>& acao);
-    void IniciarOperacao(bool importacao, std::string caminho);
-    void Concluir(const char* legenda, const char* titulo);
-    void FimOperacao(bool importacao, bool falhou, const std::string& mensagem);
+    enum class TOperacao { Importacao, Exportacao, PreviaImportacao, PreviaRestauracao, Restauracao };
+    struct TFimOperacao;
+    // The import of `caminho` as "Importar" starts it: the choice is used up.
+    void ImportarArquivo(std::string caminho);
+    void IniciarOperacao(TOperacao operacao, std::string caminho);
+    // The completion texts; `relatorio`, when given, is one more line of the dialog.
+    void Concluir(const char* legenda, const char* titulo, const std::string& relatorio = std::string());
+    void FimOperacao(TOperacao operacao, const TFimOperacao& fim);
+    void AbrirPrevia(const TFimOperacao& fim);
+    void ConfirmarRestauracao(const TFimOperacao& fim);
     void SepararOperacoes(bool emAndamento);
     // The window fills the work area of its screen, its frame included, and
     // cannot be resized.
@@ -99,6 +127,13 @@ private:
     std::string FCaminhoDestacado;
     std::string FCaminhoArquivoOutput;
     TViewFormLoading* FLoading = nullptr;
+    QPointer<TViewFormPrevia> FPrevia;
+    // The backup file highlighted in the restore's dialog.
+    std::string FBackupDestacado;
+    // What the next overlay follows: nothing (an export), or an operation
+    // with its cancel request.
+    bool FAcompanhar = false;
+    std::shared_ptr<TCancelamento> FCancelamento;
     TDateTime FInicio = 0;
     TDateTime FFim = 0;
     bool FEmAndamento = false;

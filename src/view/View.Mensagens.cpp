@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include <memory>
@@ -13,6 +14,10 @@ namespace varelo {
 namespace {
 TGanchoMensagens& Gancho() {
     static TGanchoMensagens gancho;
+    return gancho;
+}
+TGanchoResposta& Resposta() {
+    static TGanchoResposta gancho;
     return gancho;
 }
 }  // namespace
@@ -26,6 +31,25 @@ QString TextoDaTela(const std::string& texto) {
 }
 
 void DefinirGanchoMensagens(TGanchoMensagens gancho) { Gancho() = std::move(gancho); }
+void DefinirGanchoResposta(TGanchoResposta gancho) { Resposta() = std::move(gancho); }
+
+bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
+               const std::string& botaoConfirmar, bool confirmarPadrao) {
+    if (Gancho()) {
+        const TMensagemExibida m{TTipoMensagem::Confirmacao, legenda, titulo, texto};
+        Gancho()(m);
+        return Resposta() && Resposta()(m);
+    }
+    std::unique_ptr<QMessageBox> caixa(NovoDialogoConclusao(dono, legenda, titulo, texto));
+    caixa->setIcon(QMessageBox::Question);
+    caixa->setStandardButtons(QMessageBox::NoButton);
+    QPushButton* sim = caixa->addButton(QString::fromStdString(botaoConfirmar), QMessageBox::AcceptRole);
+    QPushButton* nao = caixa->addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    caixa->setDefaultButton(confirmarPadrao ? sim : nao);
+    caixa->setEscapeButton(nao);
+    caixa->exec();
+    return caixa->clickedButton() == sim;
+}
 
 void MostrarMensagem(QWidget* dono, const std::string& texto) {
     if (Gancho()) {

@@ -12,9 +12,10 @@ class QWidget;
 namespace varelo {
 
 enum class TTipoMensagem {
-    Informacao,  // plain message box with one OK button
-    Erro,        // the application-wide error box (error icon, OK)
-    Conclusao,   // the completion dialog of an import or export (one Close button)
+    Informacao,   // plain message box with one OK button
+    Erro,         // the application-wide error box (error icon, OK)
+    Conclusao,    // the completion dialog of an import or export (one Close button)
+    Confirmacao,  // a question with a confirming and a cancelling button
 };
 
 struct TMensagemExibida {
@@ -25,12 +26,16 @@ struct TMensagemExibida {
 };
 
 using TGanchoMensagens = std::function<void(const TMensagemExibida&)>;
+// The answer to a question while the hook is installed: true confirms.
+using TGanchoResposta = std::function<bool(const TMensagemExibida&)>;
 
 // A message as the boxes show it: each CR, or CR LF, a line break.
 QString TextoDaTela(const std::string& texto);
 
 // Installs (or, with an empty function, removes) the hook.
 void DefinirGanchoMensagens(TGanchoMensagens gancho);
+// Installs the answer to questions; without one, a hooked question is declined.
+void DefinirGanchoResposta(TGanchoResposta gancho);
 
 // Plain message box with the module's title as caption and one OK button.
 void MostrarMensagem(QWidget* dono, const std::string& texto);
@@ -39,6 +44,12 @@ void MostrarMensagem(QWidget* dono, const std::string& texto);
 void MostrarErro(const std::string& texto);
 // Completion dialog: caption, a title line, the text and one Close button.
 void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto);
+
+// A question: caption, a title line, the text, a confirming button
+// (`botaoConfirmar`, with its mnemonic) and "Cancelar". Esc cancels; Enter
+// confirms only when `confirmarPadrao`. True when confirmed.
+bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
+               const std::string& botaoConfirmar, bool confirmarPadrao);
 
 // The completion dialog itself, not yet shown (the caller owns it).
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,

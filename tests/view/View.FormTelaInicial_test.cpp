@@ -9,10 +9,13 @@
 #include "view/View.FormApontamento.h"
 #include "view/View.FormLoading.h"
 #include "view/View.FormLogin.h"
+#include "view/View.FormPrevia.h"
 #include "view/View.FormTelaInicial.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -114,6 +118,8 @@ protected:
 };
 
 const std::regex kTempo("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d");
+// The completion of an import or a restore: the time, CR LF, the report's line.
+const std::regex kTempoELinha("(Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d)\r\n(.*)");
 
 TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     auto& t = a.TelaInicial();
@@ -233,9 +239,15 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     EXPECT_EQ(dialogo.Tipo, TTipoMensagem::Conclusao);
     EXPECT_EQ(dialogo.Legenda, "Importação");
     EXPECT_EQ(dialogo.Titulo, "Importação realizada com sucesso");
-    EXPECT_TRUE(std::regex_match(dialogo.Texto, kTempo)) << dialogo.Texto;
+    // The elapsed time, then the counts and the report beside the backup.
+    const auto relatorios = Arquivos("Relatorio_Importacao_");
+    ASSERT_EQ(relatorios.size(), 1u);
+    std::smatch partes;
+    ASSERT_TRUE(std::regex_match(dialogo.Texto, partes, kTempoELinha)) << dialogo.Texto;
+    EXPECT_EQ(partes[2].str(),
+              "Produtos alterados: 2; códigos não encontrados: 0; relatório em " + relatorios[0].string());
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Importação realizada com sucesso");
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), dialogo.Texto);
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str());
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
     EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
@@ -414,6 +426,257 @@ TEST_F(TelaInicial, MaximizadaSemRedimensionar) {
     const QSize antes = t.size();
     t.resize(antes / 2);
     EXPECT_EQ(t.size(), antes);
+}
+
+// A row of the preview dialog's table, as shown.
+std::vector<std::string> LinhaDaTabela(const QTableView& t, int linha) {
+    std::vector<std::string> r;
+    for (int c = 0; c < t.model()->columnCount(); ++c)
+        r.push_back(t.model()->index(linha, c).data().toString().toStdString());
+    return r;
+}
+
+bool TemLinha(const QTableView& t, const std::vector<std::string>& esperada) {
+    for (int l = 0; l < t.model()->rowCount(); ++l)
+        if (LinhaDaTabela(t, l) == esperada) return true;
+    return false;
+}
+
+// "Pré-visualizar" writes nothing but its own file and ends in the dialog;
+// "Fechar" leaves the choice as it was, and the dialog's "Importar" imports
+// the same sheet as the panel's button would, the backup first.
+TEST_F(TelaInicial, PreviaEDepoisImportacaoPeloDialogo) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    const fs::path planilha = a.Pasta() / "previa.xlsx";
+    teste::GravarPlanilhaTextos(
+        planilha, {teste::TitulosIMendes(), teste::LinhaIMendes("9101", "", "0901.21.00", "5102", "60", "18", "20"),
+                   teste::LinhaIMendes("9102", "P", "2203.00.00", "5102", "60", "18", "20"),
+                   teste::LinhaIMendes("9199", "", "2203.00.00", "5102", "60", "18", "20")});
+    Escolher(planilha.string());
+    ASSERT_TRUE(t.spdBtnPrevisualizar->isVisible());
+
+    for (const bool importar : {false, true}) {
+        SCOPED_TRACE(importar ? "Importar" : "Fechar");
+        a.Mensagens.clear();
+        QTest::mouseClick(t.spdBtnPrevisualizar, Qt::LeftButton);
+        // Under the overlay, with its progress and "Cancelar"; one operation at a time.
+        EXPECT_TRUE(t.OperacaoEmAndamento());
+        EXPECT_FALSE(t.spdBtnImportar->isEnabled());
+        EXPECT_FALSE(t.spdBtnPrevisualizar->isEnabled());
+        ASSERT_NE(t.FViewFormLoading(), nullptr);
+        EXPECT_TRUE(t.FViewFormLoading()->isVisible());
+        EXPECT_TRUE(t.FViewFormLoading()->btnCancelar->isVisible());
+        ASSERT_TRUE(Esperar());
+        EXPECT_TRUE(a.Mensagens.empty()) << a.Mensagens.front().Texto;
+        EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+        EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Pré-visualização concluída");
+
+        // Nothing written: the table and no backup; only the preview's file.
+        EXPECT_EQ(Produto(9101), kIntocado);
+        EXPECT_TRUE(Arquivos("Backup_Produtos_").empty());
+        const auto previas = Arquivos("Previa_Importacao_");
+        ASSERT_EQ(previas.size(), importar ? 2u : 1u);
+
+        TViewFormPrevia* d = t.FViewFormPrevia();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        const std::string resumo = d->lblResumo->text().toStdString();
+        for (const char* linha :
+             {"Linhas lidas: 3\n", "Linhas ignoradas (status P): 1\n", "Produtos que serão alterados: 1\n",
+              "Códigos não encontrados nos produtos: 1 — 9199"})
+            EXPECT_NE(resumo.find(linha), std::string::npos) << linha << " em " << resumo;
+        const std::string mostrado = d->lblArquivoPrevia->text().toStdString();
+        EXPECT_TRUE(std::any_of(previas.begin(), previas.end(), [&](const fs::path& p) {
+            return mostrado == "Prévia gravada em " + p.string();
+        })) << mostrado;
+        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "codigoncm", "11111111", "09012100"}));
+        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "cbenef", "ANTIGO", "SP810001"}));
+        // The choice stays while the dialog is open.
+        EXPECT_EQ(t.FCaminhoArquivo(), planilha.string());
+
+        QTest::mouseClick(importar ? d->btnImportar : d->btnFechar, Qt::LeftButton);
+        ASSERT_TRUE(Esperar());
+        ASSERT_TRUE(teste::EsperarAte([&] { return t.FViewFormPrevia() == nullptr; }));
+        if (!importar) {
+            EXPECT_TRUE(a.Mensagens.empty());
+            EXPECT_EQ(Produto(9101), kIntocado);
+            EXPECT_EQ(t.FCaminhoArquivo(), planilha.string());
+            EXPECT_TRUE(t.pnlBtnImportar->isVisible());
+            EXPECT_TRUE(t.spdBtnPrevisualizar->isEnabled());
+        }
+    }
+    // The import of the same sheet: backup, update, completion with its report.
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+    EXPECT_EQ(Produto(9102), kIntocado);
+    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 1u);
+    ASSERT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u)
+        << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
+    const auto relatorios = Arquivos("Relatorio_Importacao_");
+    ASSERT_EQ(relatorios.size(), 1u);
+    std::smatch partes;
+    const std::string texto = a.Textos(TTipoMensagem::Conclusao)[0];
+    ASSERT_TRUE(std::regex_match(texto, partes, kTempoELinha)) << texto;
+    EXPECT_EQ(partes[2].str(),
+              "Produtos alterados: 1; códigos não encontrados: 1; relatório em " + relatorios[0].string());
+    // Used up, as after the panel's "Importar".
+    EXPECT_EQ(t.FCaminhoArquivo(), "");
+    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+}
+
+// Integrações > IMendes > "Restaurar backup...": a file of the backup folder,
+// its preview, the confirmation (declined, then accepted), the restore.
+TEST_F(TelaInicial, RestauracaoComConfirmacao) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    EXPECT_EQ(t.SMRestaurarBackup->text().toStdString(), "&Restaurar backup...");
+    EXPECT_EQ(t.MMIMendes->actions().contains(t.SMRestaurarBackup), true);
+    // A backup of the values as they are, taken by an import.
+    Escolher(Planilha().string());
+    QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    const auto backups = Arquivos("Backup_Produtos_");
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string backup = backups[0].string();
+    const std::string importado = "09012100|5.102|060|SP810001";
+    ASSERT_EQ(Produto(9101), importado);
+    a.Mensagens.clear();
+
+    // The dialog: the backup folder, the backups' filter; answered here.
+    bool confirmar = false;
+    DefinirGanchoResposta([&](const TMensagemExibida&) { return confirmar; });
+    std::string escolha;
+    bool aceitar = true;
+    TViewFormTelaInicial::GanchoDialogoArquivo = [&](QFileDialog& d) {
+        EXPECT_EQ(d.directory().absolutePath().toStdString() + "/", (a.Erp() / "Varelo").string() + "/");
+        EXPECT_EQ(d.nameFilters(), QStringList{"Backup de produtos (Backup_Produtos_*.csv)"});
+        emit d.currentChanged(QString::fromStdString(escolha));
+        d.setResult(aceitar ? QDialog::Accepted : QDialog::Rejected);
+    };
+    auto restaurar = [&] {
+        a.Mensagens.clear();
+        t.SMRestaurarBackup->trigger();
+        return Esperar();
+    };
+
+    // Cancelled in the file dialog: nothing happens.
+    escolha = backup;
+    aceitar = false;
+    ASSERT_TRUE(restaurar());
+    EXPECT_TRUE(a.Mensagens.empty());
+    aceitar = true;
+
+    // A file that is no backup: the engine's own message, nothing written.
+    const fs::path falso = a.Erp() / "Varelo" / "Backup_Produtos_010126_000000.csv";
+    teste::GravarBytes(falso, "codigo;descricao\r\n1;x\r\n");
+    escolha = falso.string();
+    ASSERT_TRUE(restaurar());
+    ASSERT_EQ(a.Textos(TTipoMensagem::Informacao).size(), 1u);
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Confirmacao).empty());
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na restauração");
+    EXPECT_EQ(Produto(9101), importado);
+    fs::remove(falso);
+
+    // Declined: the confirmation names the file, its date and the counts;
+    // a product gone from this database is pointed out.
+    direta->Executar("delete from produtos where codigo = 9102");
+    escolha = backup;
+    ASSERT_TRUE(restaurar());
+    ASSERT_EQ(a.Mensagens.size(), 1u) << a.Mensagens.front().Texto;
+    const TMensagemExibida pergunta = a.Mensagens[0];
+    EXPECT_EQ(pergunta.Tipo, TTipoMensagem::Confirmacao);
+    EXPECT_EQ(pergunta.Legenda, "Restauração");
+    EXPECT_EQ(pergunta.Titulo, "Restaurar o backup?");
+    for (const std::string& parte :
+         {"Arquivo: " + backup + "\r\n", "Data do backup: " + DataDoBackup(backup) + "\r\n",
+          std::string("Produtos que serão alterados: 1\r\n"),
+          std::string("Códigos do backup que não existem neste banco: 1"),
+          std::string("Atenção: 1 código deste backup não existe neste banco de dados. Um backup de outro banco de "
+                      "dados é suspeito")})
+        EXPECT_NE(pergunta.Texto.find(parte), std::string::npos) << parte << " em " << pergunta.Texto;
+    EXPECT_EQ(Produto(9101), importado);
+    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 1u);
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Restauração não realizada");
+
+    // Accepted: a fresh backup, the old values back, the completion with its report.
+    confirmar = true;
+    ASSERT_TRUE(restaurar());
+    EXPECT_EQ(Produto(9101), kIntocado);
+    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 2u);
+    const auto conclusoes = a.Textos(TTipoMensagem::Conclusao);
+    ASSERT_EQ(conclusoes.size(), 1u) << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
+    EXPECT_EQ(a.Mensagens.back().Legenda, "Restauração");
+    EXPECT_EQ(a.Mensagens.back().Titulo, "Backup restaurado com sucesso");
+    std::smatch partes;
+    ASSERT_TRUE(std::regex_match(conclusoes[0], partes, kTempoELinha)) << conclusoes[0];
+    EXPECT_EQ(partes[2].str().rfind("Produtos alterados: 1; códigos não encontrados: 1; relatório em ", 0), 0u)
+        << partes[2].str();
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Backup restaurado com sucesso");
+    DefinirGanchoResposta({});
+}
+
+// The date a backup names, or the file's own time when the name has none.
+TEST(DataDoBackup, DoNomeOuDoArquivo) {
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    teste::PastaTemporaria pasta;
+    const fs::path renomeado = pasta / "copia.csv";
+    teste::GravarBytes(renomeado, "x");
+    const QDateTime quando(QDate(2025, 3, 4), QTime(5, 6, 7));
+    {
+        QFile f(QString::fromStdString(renomeado.string()));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    const struct {
+        std::string Arquivo;
+        std::string Esperado;
+    } casos[] = {
+        {"/erp/Varelo/Backup_Produtos_161226_104012.csv", "16/12/2026 10:40:12"},
+        {"/erp/Varelo/Backup_Produtos_010125_000001_2.csv", "01/01/2025 00:00:01"},
+        {renomeado.string(), "04/03/2025 05:06:07"},
+        // Not a date: the file's time (this one has none).
+        {"/erp/Varelo/Backup_Produtos_311326_250000.csv", "desconhecida"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(DataDoBackup(c.Arquivo), c.Esperado) << c.Arquivo;
+}
+
+// "Cancelar" on the overlay: before the commit nothing changes and the
+// operator reads the cancel's message in a plain box; once the commit has
+// started the overlay says that it can no longer be cancelled.
+TEST_F(TelaInicial, CancelarAntesDaGravacaoEDepoisDela) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    Escolher(Planilha().string());
+    QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+    // The worker waits for the window to show its first step: the request
+    // comes before anything could be written.
+    ASSERT_NE(t.FViewFormLoading(), nullptr);
+    t.FViewFormLoading()->btnCancelar->click();
+    EXPECT_EQ(t.FViewFormLoading()->lblCancelamento->text().toStdString(), TextoCancelamentoPedido);
+    ASSERT_TRUE(Esperar());
+    const auto informacoes = a.Textos(TTipoMensagem::Informacao);
+    ASSERT_EQ(informacoes.size(), 1u);
+    EXPECT_EQ(informacoes[0].rfind(TextoOperacaoCancelada, 0), 0u) << informacoes[0];
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
+    EXPECT_EQ(Produto(9101), kIntocado);
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Operação cancelada");
+    EXPECT_FALSE(t.FViewFormLoading()->isVisible());
+
+    // Pressed while the completion shows: the commit is behind.
+    std::string aviso;
+    DefinirGanchoMensagens([&](const TMensagemExibida& m) {
+        a.Mensagens.push_back(m);
+        if (m.Tipo != TTipoMensagem::Conclusao) return;
+        t.FViewFormLoading()->btnCancelar->click();
+        aviso = t.FViewFormLoading()->lblCancelamento->text().toStdString();
+    });
+    Escolher(Planilha().string());
+    QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(aviso, TextoCancelamentoRecusado);
+    EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u);
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
 }
 
 class TelaInicialSemAnimacao : public TelaInicial {
