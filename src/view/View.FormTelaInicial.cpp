@@ -652,8 +652,9 @@ void TViewFormTelaInicial::FimOperacao(TOperacao operacao, const TFimOperacao& f
             switch (operacao) {
                 case TOperacao::Importacao: titulo = TextoImportacaoFalhou; break;
                 case TOperacao::Exportacao: titulo = TextoExportacaoFalhou; break;
-                case TOperacao::PreviaImportacao:
-                case TOperacao::PreviaRestauracao: titulo = TextoPreviaFalhou; break;
+                case TOperacao::PreviaImportacao: titulo = TextoPreviaFalhou; break;
+                // To the operator the restore's preview is the restore's first step.
+                case TOperacao::PreviaRestauracao:
                 case TOperacao::Restauracao: titulo = TextoRestauracaoFalhou; break;
             }
         }
