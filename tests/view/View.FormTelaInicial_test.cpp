@@ -470,7 +470,7 @@ TEST_F(TelaInicial, PreviaEDepoisImportacaoPeloDialogo) {
         ASSERT_TRUE(Esperar());
         EXPECT_TRUE(a.Mensagens.empty()) << a.Mensagens.front().Texto;
         EXPECT_FALSE(t.FViewFormLoading()->isVisible());
-        EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Pré-visualização concluída");
+        EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), TextoPreviaConcluida);
 
         // Nothing written: the table and no backup; only the preview's file.
         EXPECT_EQ(Produto(9101), kIntocado);
@@ -606,12 +606,12 @@ TEST_F(TelaInicial, RestauracaoComConfirmacao) {
     const auto conclusoes = a.Textos(TTipoMensagem::Conclusao);
     ASSERT_EQ(conclusoes.size(), 1u) << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
     EXPECT_EQ(a.Mensagens.back().Legenda, "Restauração");
-    EXPECT_EQ(a.Mensagens.back().Titulo, "Backup restaurado com sucesso");
+    EXPECT_EQ(a.Mensagens.back().Titulo, TextoRestauracaoConcluida);
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(conclusoes[0], partes, kTempoELinha)) << conclusoes[0];
     EXPECT_EQ(partes[2].str().rfind("Produtos alterados: 1; códigos não encontrados: 1; relatório em ", 0), 0u)
         << partes[2].str();
-    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Backup restaurado com sucesso");
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), TextoRestauracaoConcluida);
     DefinirGanchoResposta({});
 }
 
