@@ -20,6 +20,12 @@
 //       the import's own calls one by one, timed: connect and log in, backup,
 //       read, map, convert, update (KELMOW_DIR names the ERP folder), each
 //       followed by the memory held (rss_) and the peak so far (hwm_), in MB.
+//   bench_importacao operacao previa|importar|restaurar BANCO USUARIO SENHA ARQUIVO CHAVE
+//       one whole operation as the command line runs it (ExecutarPreviaImportacao,
+//       ExecutarImportacao, ExecutarRestauracao of the backup ARQUIVO), timed
+//       after the login ("operacao_<tipo>"); importar then writes a backup of
+//       what it left and prints its name ("backup_depois" on standard error),
+//       the file a later restore puts back.
 //
 // Every timed mode prints "nome segundos" lines on standard output.
 #include "PisoXml.h"
@@ -28,6 +34,7 @@
 #include "controller/Controller.IMendes.Produto.h"
 #include "controller/Controller.Importacao.Excel.h"
 #include "controller/Controller.Login.h"
+#include "controller/Controller.Operacoes.h"
 #include "controller/Controller.Orbel.Produto.h"
 #include "dao/DAO.Orbel.Produto.h"
 #include "model/Model.Orbel.Usuario.h"
@@ -247,29 +254,66 @@ int FirebirdBloco(const std::string& porta, const std::string& banco, const std:
     return 0;
 }
 
-int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha, const std::string& planilha,
-           const std::string& chave) {
-    using namespace varelo;
-    TConfiguracaoInstalacao configuracao;
+varelo::TConfiguracaoInstalacao Configuracao(const std::string& chave) {
+    varelo::TConfiguracaoInstalacao configuracao;
     configuracao.ChaveCriptografia = chave;
     configuracao.UsuarioFirebird = "SYSDBA";
     configuracao.SenhaFirebird = kSenhaFirebird;
-    TModulosDeDados modulos(configuracao);
+    return configuracao;
+}
 
-    // The pointer line of the chosen database, as the command line finds it.
-    {
-        std::ifstream kelmo(std::string(std::getenv("KELMOW_DIR")) + "/kelmo.ini");
-        std::string l;
-        bool achou = false;
-        while (std::getline(kelmo, l)) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            if (achou) {
-                ApontamentoSelecionado = l;
-                break;
-            }
-            achou = l == "[" + banco + "]";
+// The pointer line of the chosen database, as the command line finds it.
+void EscolherBanco(const std::string& banco) {
+    std::ifstream kelmo(std::string(std::getenv("KELMOW_DIR")) + "/kelmo.ini");
+    std::string l;
+    bool achou = false;
+    while (std::getline(kelmo, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (achou) {
+            varelo::ApontamentoSelecionado = l;
+            return;
         }
+        achou = l == "[" + banco + "]";
     }
+}
+
+int Operacao(const std::string& tipo, const std::string& banco, const std::string& usuario, const std::string& senha,
+             const std::string& arquivo, const std::string& chave) {
+    using namespace varelo;
+    TModulosDeDados modulos(Configuracao(chave));
+    EscolherBanco(banco);
+    const auto login = TControllerLogin::New();
+    if (!login->Validar(usuario, senha)) throw std::runtime_error("login recusado");
+    login->Usuario().SetLojaSelecionada(0);
+    UsuarioLogado = &login->Usuario();
+    const auto inicio = Relogio::now();
+    std::shared_ptr<const TComparacao> c;
+    if (tipo == "previa") {
+        c = ExecutarPreviaImportacao(arquivo, {}).Comparacao;
+    } else if (tipo == "importar") {
+        c = ExecutarImportacao(arquivo, TOpcoesOperacao{}).Comparacao;
+    } else if (tipo == "restaurar") {
+        c = ExecutarRestauracao(arquivo, {}).Comparacao;
+    } else {
+        throw std::runtime_error("operação desconhecida: " + tipo);
+    }
+    Mostrar(("operacao_" + tipo).c_str(), Segundos(inicio));
+    std::printf("operacao_%s_hwm %.0f\n", tipo.c_str(), MemoriaMB("VmHWM:"));
+    std::fprintf(stderr, "%s: %zu linhas, %zu produtos alterados, %zu iguais, %zu não encontrados\n", tipo.c_str(),
+                 c->LinhasLidas, c->ProdutosAlterados, c->ProdutosIguais, c->CodigosNaoEncontrados.size());
+    if (tipo == "importar")
+        std::fprintf(stderr, "backup_depois %s\n",
+                     TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo().c_str());
+    UsuarioLogado = nullptr;
+    return 0;
+}
+
+int Etapas(const std::string& banco, const std::string& usuario, const std::string& senha, const std::string& planilha,
+           const std::string& chave) {
+    using namespace varelo;
+    TModulosDeDados modulos(Configuracao(chave));
+
+    EscolherBanco(banco);
     auto inicio = Relogio::now();
     const auto login = TControllerLogin::New();
     if (!login->Validar(usuario, senha)) throw std::runtime_error("login recusado");
@@ -319,6 +363,7 @@ int main(int argc, char** argv) {
         if (modo == "firebird-carga" && argc == 5) return FirebirdCarga(argv[2], argv[3], argv[4]);
         if (modo == "firebird-bloco" && argc == 5) return FirebirdBloco(argv[2], argv[3], argv[4]);
         if (modo == "etapas" && argc == 7) return Etapas(argv[2], argv[3], argv[4], argv[5], argv[6]);
+        if (modo == "operacao" && argc == 8) return Operacao(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_importacao: %s\n", e.what());
         return 1;

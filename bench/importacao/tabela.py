@@ -75,3 +75,27 @@ for srv in ("mariadb", "firebird"):
 t = g("mariadb_total")
 if t and g("script_total"):
     print(f"  mariadb: script / varelo = {g('script_total') / t:.2f} (meta: >= 4)")
+
+print("Prévia, importação e restauração (operações inteiras, depois do login)")
+pisos_previa = {}
+for srv in ("mariadb", "firebird"):
+    partes = [g(f"{srv}_etapa_leitura"), g(f"{srv}_etapa_mapeamento"), g(f"{srv}_etapa_conversao"),
+              g(f"{srv}_piso_consulta")]
+    pisos_previa[srv] = sum(partes) if None not in partes else None
+linha("  prévia da planilha", g("mariadb_operacao_previa"), g("firebird_operacao_previa"))
+linha("  leitura + mapeamento + conversão + consulta", pisos_previa["mariadb"], pisos_previa["firebird"])
+linha("  importação (backup, relatório)", g("mariadb_operacao_importar"), g("firebird_operacao_importar"))
+linha("  restauração do backup de todos os produtos", g("mariadb_operacao_restaurar"),
+      g("firebird_operacao_restaurar"))
+linha("  produtos com o NCM da planilha após restaurar", g("mariadb_restaurados"), g("firebird_restaurados"))
+linha("  pico de memória da prévia (MB)", g("mariadb_operacao_previa_hwm"), g("firebird_operacao_previa_hwm"))
+linha("  pico de memória da importação (MB)", g("mariadb_operacao_importar_hwm"), g("firebird_operacao_importar_hwm"))
+linha("  pico de memória da restauração (MB)", g("mariadb_operacao_restaurar_hwm"),
+      g("firebird_operacao_restaurar_hwm"))
+for srv in ("mariadb", "firebird"):
+    p, piso = g(f"{srv}_operacao_previa"), pisos_previa[srv]
+    if p and piso:
+        print(f"  {srv}: prévia / piso = {p / piso:.2f} (meta: <= 1.3)")
+    r, i = g(f"{srv}_operacao_restaurar"), g(f"{srv}_operacao_importar")
+    if r and i:
+        print(f"  {srv}: restauração / importação = {r / i:.2f} (meta: <= 1)")

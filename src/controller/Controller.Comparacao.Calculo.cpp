@@ -48,11 +48,6 @@ bool DecimaisIguais(const db::TDecimal& a, const db::TDecimal& b) {
 // The key of a server conversion: a column's precision and scale.
 using TTipoExato = std::pair<int, int>;
 
-struct TValorNovo {
-    db::TValor Guardado;  // as the column stores it
-    std::string Texto;    // as the backup would show it
-};
-
 class TComparador {
 public:
     TComparador(const db::TArrayParametros& linhas, std::vector<db::TCampoInfo> campos)
@@ -80,47 +75,56 @@ public:
         }
     }
 
-    // The new value of column k of row l, as stored and as shown.
-    TValorNovo Novo(size_t l, size_t k) const {
+    // Whether column k of row l would change `atual`; when it would, its
+    // new value as the backup would show it. Numbers are formatted only for
+    // the columns that change: a whole shop's sheet holds millions of values.
+    bool Muda(const db::TValor& atual, size_t l, size_t k, std::string& texto) const {
         const db::TValor& v = FLinhas.Valor(l, k);
         const db::TCampoInfo& c = FCampos[k];
-        const TFormatSettings& fs = FormatSettings();
         if (c.Tipo == db::TTipoCampo::Texto || !v.EhFlutuante()) {
-            std::string t = v.EhNulo() ? std::string() : v.AsString();
-            return {db::TValor(t), std::move(t)};
+            static const std::string vazio;
+            const std::string* novo = std::get_if<std::string>(&v.Bruto());
+            std::string convertido;
+            if (!novo) {
+                convertido = v.EhNulo() ? std::string() : v.AsString();
+                novo = &convertido;
+            }
+            const std::string* antes = std::get_if<std::string>(&atual.Bruto());
+            std::string lido;
+            if (!antes) {
+                lido = atual.EhNulo() ? std::string() : atual.AsString();
+                antes = &lido;
+            }
+            if (*antes == *novo) return false;
+            texto = *novo;
+            return true;
         }
-        if (c.Tipo == db::TTipoCampo::Flutuante) return {v, ValorCsv(v, c, fs)};
+        if (c.Tipo == db::TTipoCampo::Flutuante) {
+            if ((atual.EhNulo() ? 0.0 : atual.AsFloat()) == v.AsFloat()) return false;
+            texto = ValorCsv(v, c, FormatSettings());
+            return true;
+        }
         const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
-        db::TValor guardado;
+        db::TDecimal guardado;
         if (const auto d = NaEscala(v.AsFloat(), escala)) {
-            guardado = c.Tipo == db::TTipoCampo::Decimal ? db::TValor(*d) : db::TValor(d->Digitos);
+            guardado = *d;
         } else {
-            guardado = FConvertidos.at({c.Precisao, escala}).at(v.AsFloat());
+            const db::TValor& s = FConvertidos.at({c.Precisao, escala}).at(v.AsFloat());
+            guardado = s.EhDecimal() ? std::get<db::TDecimal>(s.Bruto()) : db::TDecimal{s.AsLargeInt(), 0};
         }
-        return {guardado, ValorCsv(guardado, c, fs)};
+        const db::TDecimal antes = atual.EhNulo()      ? db::TDecimal{}
+                                   : atual.EhDecimal() ? std::get<db::TDecimal>(atual.Bruto())
+                                                       : db::TDecimal{atual.AsLargeInt(), 0};
+        if (DecimaisIguais(antes, guardado)) return false;
+        texto = ValorCsv(c.Tipo == db::TTipoCampo::Decimal ? db::TValor(guardado) : db::TValor(guardado.Digitos), c,
+                         FormatSettings());
+        return true;
     }
 
     // The current value as the backup shows it: a NULL as an empty text or 0.
     static std::string Atual(const db::TValor& v, const db::TCampoInfo& c) {
         if (c.Tipo == db::TTipoCampo::Texto) return v.EhNulo() ? std::string() : v.AsString();
         return ValorCsv(v.EhNulo() ? db::TValor(int64_t{0}) : v, c, FormatSettings());
-    }
-
-    static bool Iguais(const db::TValor& atual, const db::TValor& novo, const db::TCampoInfo& c) {
-        switch (c.Tipo) {
-            case db::TTipoCampo::Texto: return (atual.EhNulo() ? std::string() : atual.AsString()) == novo.AsString();
-            case db::TTipoCampo::Flutuante: return (atual.EhNulo() ? 0.0 : atual.AsFloat()) == novo.AsFloat();
-            case db::TTipoCampo::Inteiro: return (atual.EhNulo() ? 0 : atual.AsLargeInt()) == novo.AsLargeInt();
-            case db::TTipoCampo::Decimal: {
-                const db::TDecimal a = atual.EhNulo()      ? db::TDecimal{}
-                                       : atual.EhDecimal() ? std::get<db::TDecimal>(atual.Bruto())
-                                                           : db::TDecimal{atual.AsLargeInt(), 0};
-                const db::TDecimal b =
-                    novo.EhDecimal() ? std::get<db::TDecimal>(novo.Bruto()) : db::TDecimal{novo.AsLargeInt(), 0};
-                return DecimaisIguais(a, b);
-            }
-        }
-        return false;
     }
 
     const std::vector<db::TCampoInfo>& Campos() const { return FCampos; }
@@ -166,6 +170,7 @@ TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::v
 
     const TComparador comparador(linhas, Dao().CamposFiscais());
     const auto& campos = comparador.Campos();
+    std::string novo;
     Dao().ConsultarFiscais(codigos, paraAtualizar, [&](const db::TCursor& cursor) {
         const int32_t codigo = cursor.Valor(size_t{0}).AsInteger();
         auto it = ultima.find(codigo);
@@ -174,10 +179,8 @@ TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::v
         TProdutoAlterado produto;
         for (size_t k = 0; k < kColunasFiscais; ++k) {
             const db::TValor& atual = cursor.Valor(k + 2);
-            TValorNovo novo = comparador.Novo(it->second.Linha, k);
-            if (TComparador::Iguais(atual, novo.Guardado, campos[k])) continue;
-            produto.Valores.push_back(
-                {static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), std::move(novo.Texto)});
+            if (!comparador.Muda(atual, it->second.Linha, k, novo)) continue;
+            produto.Valores.push_back({static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), novo});
             ++r.AlteracoesPorColuna[k];
         }
         if (produto.Valores.empty()) {

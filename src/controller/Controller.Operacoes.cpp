@@ -96,8 +96,9 @@ struct TGravacao {
 };
 
 // The sheet's mapped records converted by the tax rules, exactly as the
-// import converts them (same rules, same failures), into the update's rows.
-TGravacao Converter(const IControllerImportacao& importacao) {
+// import converts them (same rules, same failures), into the update's rows;
+// the records are freed then, as the import frees them before its update.
+TGravacao Converter(IControllerImportacao& importacao) {
     const IControllerIMendesProduto* mapeado = importacao.Mapeado();
     if (!mapeado) throw Exception("A planilha não foi lida");
     TGravacao g;
@@ -105,6 +106,7 @@ TGravacao Converter(const IControllerImportacao& importacao) {
     g.Origem = mapeado->LinhasDosProdutos();
     g.LinhasLidas = importacao.Resumo().LinhasLidas;
     g.LinhasIgnoradas = importacao.Resumo().LinhasIgnoradas;
+    importacao.Descartar();
     return g;
 }
 
@@ -257,7 +259,7 @@ TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, cons
 
 TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
     TAndamento andamento(opcoes);
-    andamento.Passo(TextoPassoPrevia);
+    andamento.Passo(TextoPassoPreviaRestauracao);
     const TGravacao g = LerBackup(ACaminhoBackup, andamento);
     andamento.Verificar();
     auto comparacao = Comparar(g, false);

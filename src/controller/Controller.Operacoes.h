@@ -26,6 +26,7 @@ using TAoPasso = std::function<void(const std::string&)>;
 
 inline constexpr const char* TextoPassoPrevia = "Comparando a planilha com os produtos...";
 inline constexpr const char* TextoPassoRestauracao = "Restaurando o backup...";
+inline constexpr const char* TextoPassoPreviaRestauracao = "Comparando o backup com os produtos...";
 inline constexpr const char* TextoOperacaoCancelada = "Operação cancelada; nenhum produto foi alterado";
 inline constexpr const char* TextoRestauracaoConcluida = "Restauração realizada com sucesso";
 inline constexpr const char* TextoPreviaConcluida = "Prévia concluída; nenhum produto foi alterado";

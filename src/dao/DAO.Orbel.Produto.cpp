@@ -339,6 +339,25 @@ void TDAOOrbelProduto::ConsultarFiscais(const std::vector<int32_t>& ACodigos, bo
                                         const std::function<void(const db::TCursor&)>& aoLer) {
     if (ACodigos.empty()) return;
     db::TConexao& conexao = Conexao();
+    if (ACodigos.size() >= TDAOOrbelProduto::CodigosParaLerTudo) {
+        // A sheet of most of a shop's products: one pass over the table, as
+        // the backup query makes, costs less than the lists, and the rows of
+        // other codes are skipped here. No row is locked: the update locks
+        // its own rows a moment later, and locking every product of the shop
+        // would hold the ERP's other work on them until the commit.
+        std::string sql = SqlConsultarFiscais(1, false, conexao.Driver());
+        sql.erase(sql.find(" where "));
+        std::vector<int32_t> ordenados(ACodigos);
+        std::sort(ordenados.begin(), ordenados.end());
+        auto cursor = conexao.Consultar(sql);
+        while (cursor->Proximo()) {
+            const db::TValor& codigo = cursor->Valor(size_t{0});
+            if (codigo.EhNulo() || !std::binary_search(ordenados.begin(), ordenados.end(), codigo.AsInteger()))
+                continue;
+            aoLer(*cursor);
+        }
+        return;
+    }
     // One statement for the full chunks; the last chunk repeats its last code
     // to fill the same placeholders (a code matches its row once however
     // often the list names it).

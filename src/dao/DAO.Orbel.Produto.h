@@ -52,9 +52,13 @@ public:
     // NULL, in NomesAtualizacao's order from column 2) of the products of
     // these codes, with the codes bound as parameters in chunks; `aoLer` sees
     // every row found, once per code. `paraAtualizar` locks the rows read
-    // (inside the update's transaction) so that they cannot change before it.
+    // (MariaDB, inside the update's transaction) so that they cannot change
+    // before it; Firebird's snapshot fails the update on such a change instead.
     void ConsultarFiscais(const std::vector<int32_t>& ACodigos, bool paraAtualizar,
                           const std::function<void(const db::TCursor&)>& aoLer);
+    // From this many codes on, ConsultarFiscais reads the whole table once
+    // (as the backup does) and skips the other codes, locking nothing.
+    static constexpr size_t CodigosParaLerTudo = 5000;
 
     // How the server reports the 23 fiscal columns (kind, precision, scale),
     // in NomesAtualizacao's order; reads no row.
