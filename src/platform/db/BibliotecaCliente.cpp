@@ -1,0 +1,240 @@
+#include "platform/db/BibliotecaCliente.h"
+
+#include "platform/Paths.h"
+#include "platform/db/Erros.h"
+
+#include <firebird/Interface.h>
+#include <mysql.h>
+
+#include <atomic>
+#include <mutex>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace varelo::db {
+
+namespace {
+
+std::string Lista(const std::vector<std::filesystem::path>& candidatos) {
+    std::string r;
+    for (const auto& c : candidatos) {
+        if (!r.empty()) r += ", ";
+        r += c.string();
+    }
+    return r;
+}
+
+#ifdef _WIN32
+std::string ErroDoSistema() { return "erro " + std::to_string(GetLastError()); }
+#else
+std::string ErroDoSistema() {
+    const char* e = dlerror();
+    return e ? e : "";
+}
+#endif
+
+}  // namespace
+
+TBibliotecaCliente::TBibliotecaCliente(const std::vector<std::filesystem::path>& ACandidatos,
+                                       const std::string& ADescricao) {
+    std::string ultimoErro;
+    for (const auto& c : ACandidatos) {
+#ifdef _WIN32
+        // The DLL's own dependencies are looked for beside it, in the ERP folder.
+        FHandle = reinterpret_cast<void*>(LoadLibraryExW(c.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+#else
+        FHandle = dlopen(c.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+        if (FHandle) {
+            FArquivo = c.string();
+            return;
+        }
+        ultimoErro = ErroDoSistema();
+    }
+    std::string mensagem = "A biblioteca cliente do " + ADescricao + " não foi encontrada: " + Lista(ACandidatos);
+    if (!ultimoErro.empty()) mensagem += " (" + ultimoErro + ")";
+    throw EFDException(mensagem);
+}
+
+void* TBibliotecaCliente::Funcao(const char* ANome) const {
+#ifdef _WIN32
+    void* f = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(FHandle), ANome));
+#else
+    void* f = dlsym(FHandle, ANome);
+#endif
+    if (!f)
+        throw EFDException(std::string("A função ") + ANome + " não foi encontrada na biblioteca cliente " + FArquivo);
+    return f;
+}
+
+std::vector<std::filesystem::path> CandidatosMariaDB() {
+#ifdef _WIN32
+    // The ERP ships one of the two names, depending on its version.
+    return {PastaErp() / "libmySQL.dll", PastaErp() / "libmariadb.dll"};
+#else
+    return {"libmariadb.so.3"};
+#endif
+}
+
+std::vector<std::filesystem::path> CandidatosFirebird() {
+#ifdef _WIN32
+    return {PastaErp() / "fbclient.dll"};
+#else
+    return {"libfbclient.so.2"};
+#endif
+}
+
+namespace {
+
+// Every function of the MariaDB Connector/C that the layer calls, resolved at
+// once so that a library without one of them is refused when the connection
+// opens, not in the middle of an update.
+#define VARELO_FUNCOES_MARIADB(X)                                                                                   \
+    X(mysql_init)                                                                                                   \
+    X(mysql_options)                                                                                                \
+    X(mysql_real_connect)                                                                                           \
+    X(mysql_close) X(mysql_error) X(mysql_errno) X(mysql_sqlstate) X(mysql_query) X(mysql_store_result)             \
+        X(mysql_free_result) X(mysql_num_fields) X(mysql_fetch_row) X(mysql_fetch_fields) X(mysql_commit)           \
+            X(mysql_rollback) X(mysql_stmt_init) X(mysql_stmt_prepare) X(mysql_stmt_param_count)                    \
+                X(mysql_stmt_bind_param) X(mysql_stmt_execute) X(mysql_stmt_attr_set) X(mysql_stmt_result_metadata) \
+                    X(mysql_stmt_bind_result) X(mysql_stmt_store_result) X(mysql_stmt_fetch)                        \
+                        X(mysql_stmt_fetch_column) X(mysql_stmt_free_result) X(mysql_stmt_affected_rows)            \
+                            X(mysql_stmt_close) X(mysql_stmt_error) X(mysql_stmt_errno) X(mysql_stmt_sqlstate)      \
+                                X(mariadb_get_infov)
+
+struct TFuncoesMariaDB {
+#define VARELO_CAMPO(nome) decltype(&::nome) nome = nullptr;
+    VARELO_FUNCOES_MARIADB(VARELO_CAMPO)
+#undef VARELO_CAMPO
+};
+
+struct TFuncoesFirebird {
+    decltype(&Firebird::fb_get_master_interface) fb_get_master_interface = nullptr;
+};
+
+template <typename F>
+F Resolver(const TBibliotecaCliente& b, const char* nome) {
+    return reinterpret_cast<F>(b.Funcao(nome));
+}
+
+// Loaded once, then read without a lock on every call; a failed load is
+// tried again at the next connection, so that an operator who copies the
+// missing file need not restart.
+template <typename T, typename Carregar>
+const T& Carregado(std::atomic<const T*>& carregado, Carregar carregar) {
+    if (const T* p = carregado.load(std::memory_order_acquire)) return *p;
+    static std::mutex trava;
+    std::lock_guard<std::mutex> g(trava);
+    if (!carregado.load(std::memory_order_relaxed)) carregado.store(new T(carregar()), std::memory_order_release);
+    return *carregado.load(std::memory_order_relaxed);
+}
+
+std::atomic<const TFuncoesMariaDB*> FuncoesMariaDB{nullptr};
+std::atomic<const TFuncoesFirebird*> FuncoesFirebird{nullptr};
+
+const TFuncoesMariaDB& ClienteMariaDB() {
+    return Carregado(FuncoesMariaDB, [] {
+        static const TBibliotecaCliente* biblioteca = nullptr;
+        if (!biblioteca) biblioteca = new TBibliotecaCliente(CandidatosMariaDB(), "MariaDB/MySQL");
+        TFuncoesMariaDB f;
+#define VARELO_RESOLVER(nome) f.nome = Resolver<decltype(f.nome)>(*biblioteca, #nome);
+        VARELO_FUNCOES_MARIADB(VARELO_RESOLVER)
+#undef VARELO_RESOLVER
+        return f;
+    });
+}
+
+const TFuncoesFirebird& ClienteFirebird() {
+    return Carregado(FuncoesFirebird, [] {
+        static const TBibliotecaCliente* biblioteca = nullptr;
+        if (!biblioteca) biblioteca = new TBibliotecaCliente(CandidatosFirebird(), "Firebird");
+        TFuncoesFirebird f;
+        f.fb_get_master_interface =
+            Resolver<decltype(f.fb_get_master_interface)>(*biblioteca, "fb_get_master_interface");
+        return f;
+    });
+}
+
+}  // namespace
+
+void CarregarClienteMariaDB() { ClienteMariaDB(); }
+void CarregarClienteFirebird() { ClienteFirebird(); }
+
+}  // namespace varelo::db
+
+// The client functions the layer calls, defined here in place of the client
+// library's own: each one forwards to the function of the library loaded at
+// run time. The first call (mysql_init, fb_get_master_interface) is made
+// where a connection opens, and raises there when the library is missing.
+using varelo::db::ClienteFirebird;
+using varelo::db::ClienteMariaDB;
+
+extern "C" {
+
+MYSQL* STDCALL mysql_init(MYSQL* mysql) { return ClienteMariaDB().mysql_init(mysql); }
+int STDCALL mysql_options(MYSQL* mysql, enum mysql_option option, const void* arg) {
+    return ClienteMariaDB().mysql_options(mysql, option, arg);
+}
+MYSQL* STDCALL mysql_real_connect(MYSQL* mysql, const char* host, const char* user, const char* passwd, const char* db,
+                                  unsigned int port, const char* unix_socket, unsigned long clientflag) {
+    return ClienteMariaDB().mysql_real_connect(mysql, host, user, passwd, db, port, unix_socket, clientflag);
+}
+void STDCALL mysql_close(MYSQL* sock) { ClienteMariaDB().mysql_close(sock); }
+const char* STDCALL mysql_error(MYSQL* mysql) { return ClienteMariaDB().mysql_error(mysql); }
+unsigned int STDCALL mysql_errno(MYSQL* mysql) { return ClienteMariaDB().mysql_errno(mysql); }
+const char* STDCALL mysql_sqlstate(MYSQL* mysql) { return ClienteMariaDB().mysql_sqlstate(mysql); }
+int STDCALL mysql_query(MYSQL* mysql, const char* q) { return ClienteMariaDB().mysql_query(mysql, q); }
+MYSQL_RES* STDCALL mysql_store_result(MYSQL* mysql) { return ClienteMariaDB().mysql_store_result(mysql); }
+void STDCALL mysql_free_result(MYSQL_RES* result) { ClienteMariaDB().mysql_free_result(result); }
+unsigned int STDCALL mysql_num_fields(MYSQL_RES* res) { return ClienteMariaDB().mysql_num_fields(res); }
+MYSQL_ROW STDCALL mysql_fetch_row(MYSQL_RES* result) { return ClienteMariaDB().mysql_fetch_row(result); }
+MYSQL_FIELD* STDCALL mysql_fetch_fields(MYSQL_RES* res) { return ClienteMariaDB().mysql_fetch_fields(res); }
+my_bool STDCALL mysql_commit(MYSQL* mysql) { return ClienteMariaDB().mysql_commit(mysql); }
+my_bool STDCALL mysql_rollback(MYSQL* mysql) { return ClienteMariaDB().mysql_rollback(mysql); }
+MYSQL_STMT* STDCALL mysql_stmt_init(MYSQL* mysql) { return ClienteMariaDB().mysql_stmt_init(mysql); }
+int STDCALL mysql_stmt_prepare(MYSQL_STMT* stmt, const char* query, unsigned long length) {
+    return ClienteMariaDB().mysql_stmt_prepare(stmt, query, length);
+}
+unsigned long STDCALL mysql_stmt_param_count(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_param_count(stmt); }
+my_bool STDCALL mysql_stmt_bind_param(MYSQL_STMT* stmt, MYSQL_BIND* bnd) {
+    return ClienteMariaDB().mysql_stmt_bind_param(stmt, bnd);
+}
+int STDCALL mysql_stmt_execute(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_execute(stmt); }
+my_bool STDCALL mysql_stmt_attr_set(MYSQL_STMT* stmt, enum enum_stmt_attr_type attr_type, const void* attr) {
+    return ClienteMariaDB().mysql_stmt_attr_set(stmt, attr_type, attr);
+}
+MYSQL_RES* STDCALL mysql_stmt_result_metadata(MYSQL_STMT* stmt) {
+    return ClienteMariaDB().mysql_stmt_result_metadata(stmt);
+}
+my_bool STDCALL mysql_stmt_bind_result(MYSQL_STMT* stmt, MYSQL_BIND* bnd) {
+    return ClienteMariaDB().mysql_stmt_bind_result(stmt, bnd);
+}
+int STDCALL mysql_stmt_store_result(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_store_result(stmt); }
+int STDCALL mysql_stmt_fetch(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_fetch(stmt); }
+int STDCALL mysql_stmt_fetch_column(MYSQL_STMT* stmt, MYSQL_BIND* bind_arg, unsigned int column, unsigned long offset) {
+    return ClienteMariaDB().mysql_stmt_fetch_column(stmt, bind_arg, column, offset);
+}
+my_bool STDCALL mysql_stmt_free_result(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_free_result(stmt); }
+unsigned long long STDCALL mysql_stmt_affected_rows(MYSQL_STMT* stmt) {
+    return ClienteMariaDB().mysql_stmt_affected_rows(stmt);
+}
+my_bool STDCALL mysql_stmt_close(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_close(stmt); }
+const char* STDCALL mysql_stmt_error(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_error(stmt); }
+unsigned int STDCALL mysql_stmt_errno(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_errno(stmt); }
+const char* STDCALL mysql_stmt_sqlstate(MYSQL_STMT* stmt) { return ClienteMariaDB().mysql_stmt_sqlstate(stmt); }
+// Variadic in the client; the layer asks only for values that take the one
+// argument, which is all that is passed on.
+my_bool mariadb_get_infov(MYSQL* mysql, enum mariadb_value value, void* arg, ...) {
+    return ClienteMariaDB().mariadb_get_infov(mysql, value, arg);
+}
+
+}  // extern "C"
+
+// Declared by the client's header inside its namespace, with C linkage.
+namespace Firebird {
+extern "C" IMaster* ISC_EXPORT fb_get_master_interface() { return ClienteFirebird().fb_get_master_interface(); }
+}  // namespace Firebird
