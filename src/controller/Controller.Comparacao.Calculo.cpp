@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -30,8 +31,19 @@ TDAOOrbelProduto& Dao() {
 // the last digit that the server's own rounding has to decide (its binary
 // value and its shortest decimal text may round apart there).
 std::optional<db::TDecimal> NaEscala(double v, int escala) {
+    // Powers of ten from a table: pow() on every value of a whole shop's
+    // sheet would cost more than reading the sheet.
+    static const std::array<long double, 18> potencias = [] {
+        std::array<long double, 18> p{};
+        long double x = 1;
+        for (auto& e : p) {
+            e = x;
+            x *= 10;
+        }
+        return p;
+    }();
     if (!std::isfinite(v) || escala < 0 || escala > 17) return std::nullopt;
-    const long double t = static_cast<long double>(v) * std::pow(10.0L, escala);
+    const long double t = static_cast<long double>(v) * potencias[static_cast<size_t>(escala)];
     if (std::fabs(t) > 9.0e17L) return std::nullopt;
     const long double fracao = std::fabs(t - std::trunc(t));
     if (std::fabs(fracao - 0.5L) < 1e-6L) return std::nullopt;
