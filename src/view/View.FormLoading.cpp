@@ -73,10 +73,12 @@ std::string TextoContagem(const TProgresso& p) {
 
 TViewFormLoading::TViewFormLoading(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ViewFormLoading"));
-    // Over its owner, without border; only the picture (and the progress
-    // panel) shows. It takes the focus only when it offers "Cancelar".
+    // Over its owner, without border, on the panels' colour: the step and
+    // counts need a background of their own to be read over any window, and a
+    // transparent window shows black where no compositor draws it. It takes
+    // the focus only when it offers "Cancelar".
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    DefinirCorFundo(this, CorPainel);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 

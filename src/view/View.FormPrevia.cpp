@@ -3,6 +3,7 @@
 #include "view/View.Componentes.h"
 #include "view/View.FormLoading.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,12 +118,16 @@ void TModeloAlteracoes::sort(int column, Qt::SortOrder order) {
 
 void TModeloAlteracoes::Ordenar() {
     if (FColunaOrdem < 0 || FColunaOrdem >= Quantidade) return;
+    if (FColunaOrdem == Descricao && FChavesDescricao.empty()) {
+        const QCollator collator;
+        FChavesDescricao.reserve(FComparacao->Alteracoes.size());
+        for (const auto& p : FComparacao->Alteracoes) FChavesDescricao.push_back(collator.sortKey(Q(p.Descricao)));
+    }
     // Ties keep the order of the comparison (by code, then by column).
     auto menor = [this](const TLinha& a, const TLinha& b) {
         switch (FColunaOrdem) {
             case Codigo: return ProdutoDe(a).Codigo < ProdutoDe(b).Codigo;
-            case Descricao:
-                return QString::localeAwareCompare(Q(ProdutoDe(a).Descricao), Q(ProdutoDe(b).Descricao)) < 0;
+            case Descricao: return FChavesDescricao[a.Produto].compare(FChavesDescricao[b.Produto]) < 0;
             case Coluna: return ValorDe(a).Coluna < ValorDe(b).Coluna;
             case Atual: return ValorDe(a).Atual < ValorDe(b).Atual;
             default: return ValorDe(a).Novo < ValorDe(b).Novo;

@@ -7,6 +7,7 @@
 #include "controller/Controller.Comparacao.h"
 
 #include <QAbstractTableModel>
+#include <QCollatorSortKey>
 #include <QDialog>
 
 #include <memory>
@@ -51,6 +52,10 @@ private:
     std::shared_ptr<const TComparacao> FComparacao;
     std::vector<TLinha> FTodas;
     std::vector<TLinha> FVisiveis;
+    // The descriptions' collation keys, made at the first sort by description:
+    // comparing a hundred thousand texts through the locale one pair at a
+    // time would keep the window busy for seconds.
+    std::vector<QCollatorSortKey> FChavesDescricao;
     int FColunaOrdem = -1;
     Qt::SortOrder FOrdem = Qt::AscendingOrder;
 };

@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 #include "util/Util.VariaveisGlobais.h"
 #include "view/View.ExceptionsController.h"
+#include "view/View.FormLoading.h"
+#include "view/View.FormPrevia.h"
 #include "view/View.Janelas.h"
 #include "view/View.Mensagens.h"
 
@@ -95,13 +97,19 @@ int main(int argc, char** argv) {
     // window of its own.
     tela.menuBar()->setActiveAction(tela.MMIntegracoes->menuAction());
     Esperar(300);
+    // With its IMendes submenu open beside it.
+    tela.MMIntegracoes->setActiveAction(tela.SMIMendes);
+    tela.MMIMendes->popup(
+        tela.MMIntegracoes->mapToGlobal(tela.MMIntegracoes->actionGeometry(tela.SMIMendes).topRight()));
+    Esperar(300);
     if (QScreen* t = tela.screen()) {
         const QPoint canto = tela.mapToGlobal(QPoint(0, 0));
-        const bool gravado = t->grabWindow(0, canto.x(), canto.y(), 420, 140)
+        const bool gravado = t->grabWindow(0, canto.x(), canto.y(), 520, 170)
                                  .save(QString::fromStdString((saida / "menu-integracoes.png").string()), "PNG");
         std::printf("%s %s\n", gravado ? "gravado" : "FALHOU", (saida / "menu-integracoes.png").c_str());
         ok &= gravado;
     }
+    tela.MMIMendes->hide();
     tela.MMIntegracoes->hide();
     tela.SMIMendesClick();
     // The first sheet found in the ERP folder.
@@ -113,6 +121,36 @@ int main(int argc, char** argv) {
     };
     tela.spdBtnSelecionar->click();
     ok &= Salvar(tela, saida / "janela-principal.png");
+
+    // The preview of that sheet, and its dialog.
+    tela.spdBtnPrevisualizar->click();
+    while (tela.OperacaoEmAndamento()) Esperar(50);
+    if (TViewFormPrevia* previa = tela.FViewFormPrevia()) {
+        ok &= Salvar(*previa, saida / "dialogo-previa.png");
+        previa->reject();
+    } else {
+        std::printf("FALHOU a prévia não abriu\n");
+        ok = false;
+    }
+
+    // The overlay as an import shows it while it writes: its step, its counts
+    // and "Cancelar", over the window.
+    {
+        TViewFormLoading sobreposicao(&tela);
+        sobreposicao.IniciarAcompanhamento(std::make_shared<TCancelamento>());
+        sobreposicao.DefinirPasso(TextoPassoImportacao);
+        sobreposicao.AoProgresso()({TextoPassoImportacao, 48210, 48210, 31500, 48207});
+        sobreposicao.show();
+        Esperar(400);
+        if (QScreen* t = tela.screen()) {
+            const QRect r = sobreposicao.frameGeometry();
+            const bool gravado =
+                t->grabWindow(0, r.x() - 40, r.y() - 30, r.width() + 80, r.height() + 60)
+                    .save(QString::fromStdString((saida / "sobreposicao-progresso.png").string()), "PNG");
+            std::printf("%s %s\n", gravado ? "gravado" : "FALHOU", (saida / "sobreposicao-progresso.png").c_str());
+            ok &= gravado;
+        }
+    }
 
     tela.spdBtnIniciarExportacao->click();
     while (tela.OperacaoEmAndamento()) Esperar(50);
