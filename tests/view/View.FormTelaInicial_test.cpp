@@ -50,8 +50,11 @@ class TelaInicial : public ::testing::Test {
 protected:
     explicit TelaInicial(bool comAnimacao = true) : a(&kelmo, comAnimacao) {}
 
+    // The database that the window logs in to.
+    virtual teste::TServidor Servidor() const { return teste::TServidor::MariaDB; }
+
     void SetUp() override {
-        direta = teste::Conectar(teste::TServidor::MariaDB);
+        direta = teste::Conectar(Servidor());
         ASSERT_TRUE(direta);
         Limpar();
         for (int codigo : {9101, 9102}) {
@@ -60,7 +63,8 @@ protected:
                 "values (:c, 'TESTE JANELA', 'False', '11111111', '5.102', '000', 'ANTIGO')",
                 {{"c", codigo}});
         }
-        // Log in as JOÃO on MariaDB, store AÇAÍ.
+        // Log in as JOÃO (kelmo.ini lists MARIADB, then FIREBIRD), store AÇAÍ.
+        a.Apontamento().lbApontamentos->setCurrentRow(Servidor() == teste::TServidor::Firebird ? 1 : 0);
         QTest::mouseClick(a.Apontamento().btn_entrar, Qt::LeftButton);
         auto& l = a.Login();
         l.edt_nome_usuario->setText("JOÃO");
@@ -428,6 +432,14 @@ TEST_F(TelaInicial, MaximizadaSemRedimensionar) {
     EXPECT_EQ(t.size(), antes);
 }
 
+// The flows of the preview, the restore and the cancel, on both servers.
+class TelaInicialNosServidores : public TelaInicial, public ::testing::WithParamInterface<teste::TServidor> {
+protected:
+    teste::TServidor Servidor() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Servidores, TelaInicialNosServidores, teste::Servidores(), teste::NomeServidor);
+
 // A row of the preview dialog's table, as shown.
 std::vector<std::string> LinhaDaTabela(const QTableView& t, int linha) {
     std::vector<std::string> r;
@@ -445,7 +457,7 @@ bool TemLinha(const QTableView& t, const std::vector<std::string>& esperada) {
 // "Pré-visualizar" writes nothing but its own file and ends in the dialog;
 // "Fechar" leaves the choice as it was, and the dialog's "Importar" imports
 // the same sheet as the panel's button would, the backup first.
-TEST_F(TelaInicial, PreviaEDepoisImportacaoPeloDialogo) {
+TEST_P(TelaInicialNosServidores, PreviaEDepoisImportacaoPeloDialogo) {
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     const fs::path planilha = a.Pasta() / "previa.xlsx";
@@ -526,7 +538,7 @@ TEST_F(TelaInicial, PreviaEDepoisImportacaoPeloDialogo) {
 
 // Integrações > IMendes > "Restaurar backup...": a file of the backup folder,
 // its preview, the confirmation (declined, then accepted), the restore.
-TEST_F(TelaInicial, RestauracaoComConfirmacao) {
+TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     EXPECT_EQ(t.SMRestaurarBackup->text().toStdString(), "&Restaurar backup...");
@@ -643,7 +655,7 @@ TEST(DataDoBackup, DoNomeOuDoArquivo) {
 // "Cancelar" on the overlay: before the commit nothing changes and the
 // operator reads the cancel's message in a plain box; once the commit has
 // started the overlay says that it can no longer be cancelled.
-TEST_F(TelaInicial, CancelarAntesDaGravacaoEDepoisDela) {
+TEST_P(TelaInicialNosServidores, CancelarAntesDaGravacaoEDepoisDela) {
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     Escolher(Planilha().string());
