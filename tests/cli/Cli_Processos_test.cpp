@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <pty.h>
 #include <set>
 #include <signal.h>
 #include <stdlib.h>
@@ -113,6 +115,68 @@ private:
     pid_t FPid = -1;
     fs::path FSaida, FErros;
 };
+
+// One run with standard error on a pseudo-terminal, as an operator's shell
+// gives it: what the terminal showed comes back in Erros.
+TResultadoProcesso RodarNoTerminal(const fs::path& programa, const std::vector<std::string>& argumentos,
+                                   const fs::path& pasta, const std::string& senha) {
+    TResultadoProcesso r;
+    int mestre = -1, escravo = -1;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty";
+        return r;
+    }
+    int canal[2];
+    if (::pipe(canal) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> textos{programa.string()};
+    textos.insert(textos.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> argv;
+    for (auto& t : textos) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const fs::path saida = pasta / "terminal.saida";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(canal[0], STDIN_FILENO);
+        ::close(canal[0]);
+        ::close(canal[1]);
+        std::FILE* f = std::fopen(saida.c_str(), "w");
+        if (!f || ::chdir(pasta.c_str()) != 0) ::_exit(126);
+        ::dup2(::fileno(f), STDOUT_FILENO);
+        ::dup2(escravo, STDERR_FILENO);
+        ::close(mestre);
+        ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(escravo);
+    ::close(canal[0]);
+    const std::string linha = senha + "\n";
+    if (::write(canal[1], linha.data(), linha.size()) < 0) ADD_FAILURE() << "senha não enviada";
+    ::close(canal[1]);
+    // Read until the child's end closes the terminal (EIO), at most two minutes.
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < fim) {
+        pollfd p{mestre, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) {
+            if (::waitpid(pid, nullptr, WNOHANG) != 0) break;
+            continue;
+        }
+        const ssize_t n = ::read(mestre, buffer, sizeof buffer);
+        if (n <= 0) break;
+        r.Erros.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(mestre);
+    int estado = 0;
+    if (::waitpid(pid, &estado, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &estado, 0);
+        ADD_FAILURE() << "o processo não terminou";
+    }
+    if (WIFEXITED(estado)) r.Codigo = WEXITSTATUS(estado);
+    r.Saida = teste::LerBytes(saida);
+    return r;
+}
 
 std::string Linhas(const std::string& texto) {
     std::string::size_type n = 0;
@@ -278,6 +342,22 @@ TEST_F(CliProcessos, CtrlCAntesDoCommitCancela) {
         EXPECT_EQ(rd.Erros, "");
         EXPECT_EQ(Cbenef(*conexao, 9201), "SP810001");
     }
+}
+
+// On a terminal the progress bar is drawn on standard error, line over line,
+// and cleared before the program's own lines; standard output stays as it is.
+TEST_F(CliProcessos, BarraDeProgressoSoNoTerminal) {
+    const TResultadoProcesso r = RodarNoTerminal(programa, Importar("MARIADB"), pasta.Caminho(), "senha1");
+    ASSERT_EQ(r.Codigo, 0) << r.Saida << r.Erros;
+    EXPECT_NE(
+        r.Erros.find("\r\x1b[2KImportando dados... [##############################] 100% 1 de 1 produtos gravados"),
+        std::string::npos)
+        << r.Erros;
+    EXPECT_NE(r.Erros.find("\r\x1b[2KExecutando o backup das informações fiscais dos produtos... "), std::string::npos)
+        << r.Erros;
+    EXPECT_EQ(r.Saida.find('\x1b'), std::string::npos) << r.Saida;
+    EXPECT_NE(r.Saida.find("Importação realizada com sucesso"), std::string::npos) << r.Saida;
+    EXPECT_EQ(Cbenef(*mariadb, 9201), "SP810001");
 }
 
 // A write beyond the file-size limit fails with the system's message, the
