@@ -118,16 +118,24 @@ void TModeloAlteracoes::sort(int column, Qt::SortOrder order) {
 
 void TModeloAlteracoes::Ordenar() {
     if (FColunaOrdem < 0 || FColunaOrdem >= Quantidade) return;
-    if (FColunaOrdem == Descricao && FChavesDescricao.empty()) {
+    const auto& produtos = FComparacao->Alteracoes;
+    if (FColunaOrdem == Descricao && FOrdemDescricao.size() != produtos.size()) {
         const QCollator collator;
-        FChavesDescricao.reserve(FComparacao->Alteracoes.size());
-        for (const auto& p : FComparacao->Alteracoes) FChavesDescricao.push_back(collator.sortKey(Q(p.Descricao)));
+        std::vector<QCollatorSortKey> chaves;
+        chaves.reserve(produtos.size());
+        for (const auto& p : produtos) chaves.push_back(collator.sortKey(Q(p.Descricao)));
+        std::vector<uint32_t> indices(produtos.size());
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](uint32_t x, uint32_t y) { return chaves[x].compare(chaves[y]) < 0; });
+        FOrdemDescricao.assign(produtos.size(), 0);
+        for (size_t i = 0; i < indices.size(); ++i) FOrdemDescricao[indices[i]] = static_cast<uint32_t>(i);
     }
     // Ties keep the order of the comparison (by code, then by column).
     auto menor = [this](const TLinha& a, const TLinha& b) {
         switch (FColunaOrdem) {
             case Codigo: return ProdutoDe(a).Codigo < ProdutoDe(b).Codigo;
-            case Descricao: return FChavesDescricao[a.Produto].compare(FChavesDescricao[b.Produto]) < 0;
+            case Descricao: return FOrdemDescricao[a.Produto] < FOrdemDescricao[b.Produto];
             case Coluna: return ValorDe(a).Coluna < ValorDe(b).Coluna;
             case Atual: return ValorDe(a).Atual < ValorDe(b).Atual;
             default: return ValorDe(a).Novo < ValorDe(b).Novo;

@@ -7,7 +7,6 @@
 #include "controller/Controller.Comparacao.h"
 
 #include <QAbstractTableModel>
-#include <QCollatorSortKey>
 #include <QDialog>
 
 #include <memory>
@@ -52,10 +51,11 @@ private:
     std::shared_ptr<const TComparacao> FComparacao;
     std::vector<TLinha> FTodas;
     std::vector<TLinha> FVisiveis;
-    // The descriptions' collation keys, made at the first sort by description:
-    // comparing a hundred thousand texts through the locale one pair at a
-    // time would keep the window busy for seconds.
-    std::vector<QCollatorSortKey> FChavesDescricao;
+    // Each product's place in the collation order of the descriptions, made
+    // at the first sort by description: comparing the texts through the
+    // locale at every step of a sort of a whole shop's changes would keep the
+    // window busy for seconds.
+    std::vector<uint32_t> FOrdemDescricao;
     int FColunaOrdem = -1;
     Qt::SortOrder FOrdem = Qt::AscendingOrder;
 };
