@@ -93,18 +93,18 @@ namespace {
 // Every function of the MariaDB Connector/C that the layer calls, resolved at
 // once so that a library without one of them is refused when the connection
 // opens, not in the middle of an update.
-#define VARELO_FUNCOES_MARIADB(X)                                                                                   \
-    X(mysql_init)                                                                                                   \
-    X(mysql_options)                                                                                                \
-    X(mysql_real_connect)                                                                                           \
-    X(mysql_close) X(mysql_error) X(mysql_errno) X(mysql_sqlstate) X(mysql_query) X(mysql_store_result)             \
-        X(mysql_free_result) X(mysql_num_fields) X(mysql_fetch_row) X(mysql_fetch_fields) X(mysql_commit)           \
-            X(mysql_rollback) X(mysql_stmt_init) X(mysql_stmt_prepare) X(mysql_stmt_param_count)                    \
-                X(mysql_stmt_bind_param) X(mysql_stmt_execute) X(mysql_stmt_attr_set) X(mysql_stmt_result_metadata) \
-                    X(mysql_stmt_bind_result) X(mysql_stmt_store_result) X(mysql_stmt_fetch)                        \
-                        X(mysql_stmt_fetch_column) X(mysql_stmt_free_result) X(mysql_stmt_affected_rows)            \
-                            X(mysql_stmt_close) X(mysql_stmt_error) X(mysql_stmt_errno) X(mysql_stmt_sqlstate)      \
-                                X(mariadb_get_infov)
+// clang-format lays this list out differently on every run: kept by hand.
+// clang-format off
+#define VARELO_FUNCOES_MARIADB(X)                                                                       \
+    X(mysql_init) X(mysql_options) X(mysql_real_connect) X(mysql_close) X(mysql_error) X(mysql_errno)    \
+    X(mysql_sqlstate) X(mysql_query) X(mysql_store_result) X(mysql_free_result) X(mysql_num_fields)      \
+    X(mysql_fetch_row) X(mysql_fetch_fields) X(mysql_commit) X(mysql_rollback) X(mysql_stmt_init)        \
+    X(mysql_stmt_prepare) X(mysql_stmt_param_count) X(mysql_stmt_bind_param) X(mysql_stmt_execute)       \
+    X(mysql_stmt_attr_set) X(mysql_stmt_result_metadata) X(mysql_stmt_bind_result)                       \
+    X(mysql_stmt_store_result) X(mysql_stmt_fetch) X(mysql_stmt_fetch_column) X(mysql_stmt_free_result)  \
+    X(mysql_stmt_affected_rows) X(mysql_stmt_close) X(mysql_stmt_error) X(mysql_stmt_errno)              \
+    X(mysql_stmt_sqlstate) X(mariadb_get_infov)
+// clang-format on
 
 struct TFuncoesMariaDB {
 #define VARELO_CAMPO(nome) decltype(&::nome) nome = nullptr;
