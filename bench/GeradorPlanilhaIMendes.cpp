@@ -75,17 +75,18 @@ void GerarPlanilhaIMendes(const std::string& arquivo, int64_t linhas) {
     for (lxw_col_t c = 0; c < kTitulos.size(); ++c) worksheet_write_string(f, 0, c, kTitulos[c], nullptr);
     for (int64_t i = 1; i <= linhas; ++i) {
         const auto r = static_cast<lxw_row_t>(i);
+        const auto n = static_cast<size_t>(i);  // i counts from 1
         const std::string descricao =
-            std::string(kProdutos[i % kProdutos.size()]) + " " + std::to_string(i % 5000) + (i % 2 ? " kg" : " un");
+            std::string(kProdutos[n % kProdutos.size()]) + " " + std::to_string(i % 5000) + (i % 2 ? " kg" : " un");
         worksheet_write_number(f, r, 0, static_cast<double>(i), nullptr);
         worksheet_write_number(f, r, 1, 7891000000000.0 + static_cast<double>(i), nullptr);
         worksheet_write_string(f, r, 2, std::to_string(100000 + i).c_str(), nullptr);
         worksheet_write_number(f, r, 3, static_cast<double>(900000 + i), nullptr);
         worksheet_write_string(f, r, 4, i % 50 == 0 ? "P" : "A", nullptr);
         worksheet_write_string(f, r, 5, descricao.c_str(), nullptr);
-        worksheet_write_string(f, r, 6, kNcm[i % kNcm.size()], nullptr);
+        worksheet_write_string(f, r, 6, kNcm[n % kNcm.size()], nullptr);
         worksheet_write_string(f, r, 7, i % 3 ? "1700100" : "", nullptr);
-        worksheet_write_number(f, r, 8, (i % 4) * 2.5, percentual);
+        worksheet_write_number(f, r, 8, static_cast<double>(i % 4) * 2.5, percentual);
         worksheet_write_string(f, r, 9, "99", nullptr);
         worksheet_write_string(f, r, 10, "50", nullptr);
         worksheet_write_string(f, r, 11, "01", nullptr);
@@ -96,17 +97,17 @@ void GerarPlanilhaIMendes(const std::string& arquivo, int64_t linhas) {
         worksheet_write_number(f, r, 16, 7.6, percentual);
         worksheet_write_number(f, r, 17, 1102, nullptr);
         worksheet_write_number(f, r, 18, 5102, nullptr);
-        worksheet_write_string(f, r, 19, kCst[i % kCst.size()], nullptr);
+        worksheet_write_string(f, r, 19, kCst[n % kCst.size()], nullptr);
         worksheet_write_string(f, r, 20, "102", nullptr);
         worksheet_write_string(f, r, 21, "3", nullptr);
         worksheet_write_number(f, r, 22, 18, percentual);
         worksheet_write_number(f, r, 23, 18, percentual);
         worksheet_write_string(f, r, 24, "T18,00", nullptr);
-        worksheet_write_number(f, r, 25, (i % 5) * 10.0 / 3.0, nullptr);
+        worksheet_write_number(f, r, 25, static_cast<double>(i % 5) * 10.0 / 3.0, nullptr);
         worksheet_write_number(f, r, 26, 0, nullptr);
         worksheet_write_string(f, r, 27, "4", nullptr);
         worksheet_write_number(f, r, 28, 18, percentual);
-        worksheet_write_number(f, r, 29, 35.42 + (i % 10), nullptr);
+        worksheet_write_number(f, r, 29, 35.42 + static_cast<double>(i % 10), nullptr);
         worksheet_write_number(f, r, 30, 0, nullptr);
         worksheet_write_number(f, r, 31, i % 9 ? 0 : 2, nullptr);
         worksheet_write_string(f, r, 32, "Não", nullptr);

@@ -10,7 +10,7 @@ std::u32string Utf8ParaCodepoints(std::string_view texto) {
     size_t i = 0;
     while (i < n) {
         const unsigned c = s[i];
-        int extra = 0;
+        size_t extra = 0;
         char32_t cp = 0;
         char32_t minimo = 0;
         if (c < 0x80) {
@@ -28,8 +28,8 @@ std::u32string Utf8ParaCodepoints(std::string_view texto) {
             ++i;
             continue;
         }
-        bool valido = i + static_cast<size_t>(extra) < n;
-        for (int k = 1; valido && k <= extra; ++k) {
+        bool valido = i + extra < n;
+        for (size_t k = 1; valido && k <= extra; ++k) {
             const unsigned cc = s[i + k];
             if ((cc & 0xC0) != 0x80) {
                 valido = false;

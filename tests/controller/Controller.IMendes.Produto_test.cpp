@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ protected:
         for (size_t k = 0; k < 42; ++k) l[k] = "t" + std::to_string(k);
         l[A] = id;
         l[E] = status;
-        for (size_t k : {8, 15, 16, 22, 23, 25, 26, 28, 29, 30, 31, 33, 34, 35}) l[k] = FloatToStr(1.5 + k, fs);
-        for (size_t k : {AM, AN, AO}) l[k] = FormatarData(45306 + k, fs);
+        for (const size_t k : std::initializer_list<size_t>{8, 15, 16, 22, 23, 25, 26, 28, 29, 30, 31, 33, 34, 35}) {
+            l[k] = FloatToStr(1.5 + static_cast<double>(k), fs);
+        }
+        for (const size_t k : {AM, AN, AO}) l[k] = FormatarData(static_cast<TDateTime>(45306 + k), fs);
         return l;
     }
     std::vector<Linha> ComCabecalho(std::vector<Linha> linhas) const {
@@ -248,7 +251,7 @@ TEST_P(MapeamentoIMendes, PlanilhaRealIdaEVolta) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Regionais, MapeamentoIMendes, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Brasileiro" : "Americano"; });
+                         [](const auto& caso) { return caso.param ? "Brasileiro" : "Americano"; });
 
 }  // namespace
 }  // namespace varelo

@@ -36,8 +36,8 @@ protected:
 
 TEST_F(ImportacaoExcel, IntervaloA1AP3DaTresRegistros) {
     std::vector<std::vector<std::string>> linhas(3, std::vector<std::string>(42));
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 42; ++c) linhas[r][c] = "r" + std::to_string(r) + "c" + std::to_string(c);
+    for (size_t r = 0; r < 3; ++r) {
+        for (size_t c = 0; c < 42; ++c) linhas[r][c] = "r" + std::to_string(r) + "c" + std::to_string(c);
     }
     teste::GravarPlanilhaTextos(pasta / "a.xlsx", linhas);
     TControllerImportacaoExcel leitor;
@@ -45,7 +45,8 @@ TEST_F(ImportacaoExcel, IntervaloA1AP3DaTresRegistros) {
     ASSERT_EQ(leitor.Linhas().size(), 3u);
     for (int r = 0; r < 3; ++r) {
         const TLinha* l = leitor.Linha(r);
-        for (int c = 0; c < 42; ++c) EXPECT_EQ(l->Coluna(c), linhas[r][c]);
+        const std::vector<std::string>& esperada = linhas[static_cast<size_t>(r)];
+        for (int c = 0; c < 42; ++c) EXPECT_EQ(l->Coluna(c), esperada[static_cast<size_t>(c)]);
         for (int c = 42; c < 78; ++c) EXPECT_EQ(l->Coluna(c), "");
     }
     EXPECT_EQ(leitor.Linha(2)->Coluna__AP(), "r2c41");

@@ -161,8 +161,8 @@ bool Numero(std::string& destino, double x) {
 }
 
 bool Ascii(const std::string& s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 

@@ -32,14 +32,14 @@ constexpr uint8_t kTextoSimples = 16;
 
 constexpr std::array<uint8_t, 256> kClasses = [] {
     std::array<uint8_t, 256> t{};
-    for (int c = 0x20; c < 0x7F; ++c) {
+    for (size_t c = 0x20; c < 0x7F; ++c) {
         if (c != '<' && c != '&' && c != '"' && c != '\'') t[c] |= kValorSimples;
         if (c != '<' && c != '&' && c != '>' && c != ']') t[c] |= kTextoSimples;
     }
-    for (int c = 'a'; c <= 'z'; ++c) t[c] |= kInicioNome | kCaracterNome;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] |= kInicioNome | kCaracterNome;
+    for (size_t c = 'a'; c <= 'z'; ++c) t[c] |= kInicioNome | kCaracterNome;
+    for (size_t c = 'A'; c <= 'Z'; ++c) t[c] |= kInicioNome | kCaracterNome;
     t['_'] |= kInicioNome | kCaracterNome;
-    for (int c = '0'; c <= '9'; ++c) t[c] |= kCaracterNome;
+    for (size_t c = '0'; c <= '9'; ++c) t[c] |= kCaracterNome;
     t['.'] |= kCaracterNome;
     t['-'] |= kCaracterNome;
     t[' '] |= kBranco;

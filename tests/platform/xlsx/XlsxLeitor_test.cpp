@@ -52,8 +52,8 @@ TEST_F(LeitorXlsx, PlanilhaDe42ColunasDaTresLinhasCompletas) {
     {
         TEscritorXlsx e(Caminho("a.xlsx"));
         lxw_worksheet* f = e.NovaPlanilha("IMendes");
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 42; ++c) {
+        for (lxw_row_t r = 0; r < 3; ++r) {
+            for (lxw_col_t c = 0; c < 42; ++c) {
                 worksheet_write_string(f, r, c, ("L" + std::to_string(r) + "C" + std::to_string(c)).c_str(), nullptr);
             }
         }
@@ -110,7 +110,7 @@ TEST_F(LeitorXlsx, ColunasAlemDe78SaoIgnoradas) {
     {
         TEscritorXlsx e(Caminho("largo.xlsx"));
         lxw_worksheet* f = e.NovaPlanilha();
-        for (int c = 1; c <= 100; ++c) worksheet_write_number(f, 0, c, c, nullptr);  // B1 onwards
+        for (lxw_col_t c = 1; c <= 100; ++c) worksheet_write_number(f, 0, c, c, nullptr);  // B1 onwards
         worksheet_write_number(f, 1, 1, -1, nullptr);
         e.Fechar();
     }
@@ -340,7 +340,7 @@ TEST_F(LeitorXlsx, NumerosNoFormatoRegional) {
         TEscritorXlsx e(Caminho("num.xlsx"));
         lxw_worksheet* f = e.NovaPlanilha();
         const double valores[] = {0.5, 7891234567890, 17.5, -3, 1e20, 0.1 + 0.2, 12, 0.00001, 1234567.125};
-        int c = 0;
+        lxw_col_t c = 0;
         for (double v : valores) worksheet_write_number(f, 0, c++, v, nullptr);
         // A number format that is no date keeps the number.
         worksheet_write_number(f, 1, 0, 2.25, e.Formato("0.00\" dias\""));
@@ -540,7 +540,7 @@ TEST_F(LeitorXlsx, ArquivoDanificadoNuncaDerrubaOPrograma) {
     {
         TEscritorXlsx e(Caminho("base.xlsx"));
         lxw_worksheet* f = e.NovaPlanilha();
-        for (int r = 0; r < 4; ++r) {
+        for (lxw_row_t r = 0; r < 4; ++r) {
             worksheet_write_string(f, r, 0, "texto", nullptr);
             worksheet_write_number(f, r, 1, r + 0.5, e.FormatoEmbutido(14));
         }

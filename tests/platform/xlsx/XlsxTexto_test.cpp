@@ -186,7 +186,7 @@ TEST_P(XlsxTextoParaData, FormasAceitas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Regionais, XlsxTextoParaData, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Brasileiro" : "Americano"; });
+                         [](const auto& caso) { return caso.param ? "Brasileiro" : "Americano"; });
 
 TEST(XlsxColunas, LetrasENumeros) {
     EXPECT_EQ(ColunaDeLetras("A"), 1u);
@@ -285,7 +285,7 @@ TEST(XlsxLinhaTextos, IgualAUmaListaDeTextos) {
         TLinhaTextos linha;
         std::vector<std::string> esperado;
         for (int passo = 0; passo < 20; ++passo) {
-            const unsigned escolha = gerador() % 10;
+            const auto escolha = static_cast<unsigned>(gerador() % 10);
             if (escolha < 7) {
                 const size_t k = gerador() % 12;
                 const std::string& t = amostras[gerador() % amostras.size()];
