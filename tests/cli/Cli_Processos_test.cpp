@@ -277,8 +277,8 @@ TEST_F(CliProcessos, DuasImportacoesNoMesmoSegundoTemCadaUmaSeuBackup) {
     EXPECT_NE(backupA, backupB);
     // Nothing besides the two backups and the two imports' reports, no .parcial.
     std::vector<std::string> nomes;
-    for (const auto& a : ArquivosCsv()) {
-        const std::string nome = a.filename().string();
+    for (const auto& arquivo : ArquivosCsv()) {
+        const std::string nome = arquivo.filename().string();
         for (const char* prefixo : {"Backup_Produtos_", "Relatorio_Importacao_"})
             if (nome.rfind(prefixo, 0) == 0 && nome.find(".parcial") == std::string::npos) nomes.push_back(prefixo);
         if (nomes.empty() || nome.rfind(nomes.back(), 0) != 0) nomes.push_back(nome);
