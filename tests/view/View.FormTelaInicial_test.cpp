@@ -624,6 +624,17 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(partes[2].str().rfind("Produtos alterados: 1; códigos não encontrados: 1; relatório em ", 0), 0u)
         << partes[2].str();
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), TextoRestauracaoConcluida);
+
+    // Once more: nothing left to change, so no question and no restore.
+    ASSERT_TRUE(restaurar());
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Confirmacao).empty());
+    const auto avisos = a.Textos(TTipoMensagem::Informacao);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].rfind("Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.", 0),
+              0u)
+        << avisos[0];
+    EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 2u);
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Restauração não realizada");
     DefinirGanchoResposta({});
 }
 
