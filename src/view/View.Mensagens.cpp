@@ -40,15 +40,22 @@ bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& tit
         Gancho()(m);
         return Resposta() && Resposta()(m);
     }
-    std::unique_ptr<QMessageBox> caixa(NovoDialogoConclusao(dono, legenda, titulo, texto));
+    std::unique_ptr<QMessageBox> caixa(
+        NovoDialogoConfirmacao(dono, legenda, titulo, texto, botaoConfirmar, confirmarPadrao));
+    caixa->exec();
+    return caixa->clickedButton() && caixa->clickedButton() != caixa->escapeButton();
+}
+
+QMessageBox* NovoDialogoConfirmacao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                                    const std::string& texto, const std::string& botaoConfirmar, bool confirmarPadrao) {
+    QMessageBox* caixa = NovoDialogoConclusao(dono, legenda, titulo, texto);
     caixa->setIcon(QMessageBox::Question);
     caixa->setStandardButtons(QMessageBox::NoButton);
     QPushButton* sim = caixa->addButton(QString::fromStdString(botaoConfirmar), QMessageBox::AcceptRole);
     QPushButton* nao = caixa->addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
     caixa->setDefaultButton(confirmarPadrao ? sim : nao);
     caixa->setEscapeButton(nao);
-    caixa->exec();
-    return caixa->clickedButton() == sim;
+    return caixa;
 }
 
 void MostrarMensagem(QWidget* dono, const std::string& texto) {

@@ -51,6 +51,11 @@ void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::stri
 bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
                const std::string& botaoConfirmar, bool confirmarPadrao);
 
+// The question itself, not yet shown (the caller owns it); its escape button
+// is the cancelling one.
+QMessageBox* NovoDialogoConfirmacao(QWidget* dono, const std::string& legenda, const std::string& titulo,
+                                    const std::string& texto, const std::string& botaoConfirmar, bool confirmarPadrao);
+
 // The completion dialog itself, not yet shown (the caller owns it).
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
                                   const std::string& texto);
