@@ -156,10 +156,15 @@ TResultadoProcesso RodarNoTerminal(const fs::path& programa, const std::vector<s
     // Read until the child's end closes the terminal (EIO), at most two minutes.
     const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     char buffer[4096];
+    int estado = 0;
+    bool terminou = false;
     while (std::chrono::steady_clock::now() < fim) {
         pollfd p{mestre, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) {
-            if (::waitpid(pid, nullptr, WNOHANG) != 0) break;
+            if (::waitpid(pid, &estado, WNOHANG) == pid) {
+                terminou = true;
+                break;
+            }
             continue;
         }
         const ssize_t n = ::read(mestre, buffer, sizeof buffer);
@@ -167,8 +172,16 @@ TResultadoProcesso RodarNoTerminal(const fs::path& programa, const std::vector<s
         r.Erros.append(buffer, static_cast<size_t>(n));
     }
     ::close(mestre);
-    int estado = 0;
-    if (::waitpid(pid, &estado, WNOHANG) == 0) {
+    // The terminal closes while the child exits, a moment before it can be
+    // reaped: wait for that moment, a bounded while.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!terminou && std::chrono::steady_clock::now() < limite) {
+        if (::waitpid(pid, &estado, WNOHANG) == pid)
+            terminou = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!terminou) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &estado, 0);
         ADD_FAILURE() << "o processo não terminou";
