@@ -150,32 +150,15 @@ void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const 
 }
 
 const std::vector<std::string>& ColunasBackup() {
-    static const std::vector<std::string> colunas = {"codigo",
-                                                     "codigo_barra",
-                                                     "codigoncm",
-                                                     "cest",
-                                                     "ipi",
-                                                     "situacao_tributariaipi",
-                                                     "cstentradapis",
-                                                     "cstentradacofins",
-                                                     "pis",
-                                                     "cofins",
-                                                     "perpis",
-                                                     "percofins",
-                                                     "cfopentrada",
-                                                     "cfop",
-                                                     "situacao_tributaria",
-                                                     "icms_saida",
-                                                     "reducao_base",
-                                                     "reducao_basest",
-                                                     "aliquotadapauta",
-                                                     "mvasubstituicao",
-                                                     "cbenef",
-                                                     "aliquotaicmdesoneracao",
-                                                     "perdiferimento",
-                                                     "pfundocombatepobreza",
-                                                     "pfcpst",
-                                                     "ativo"};
+    // The code and the bar code, the update's 23 fiscal columns in its order,
+    // then `ativo`: built from the update's names so that the two cannot drift.
+    static const std::vector<std::string> colunas = [] {
+        const auto& fiscais = TDAOOrbelProduto::NomesAtualizacao();  // the 23, then the key
+        std::vector<std::string> r = {"codigo", "codigo_barra"};
+        r.insert(r.end(), fiscais.begin(), fiscais.end() - 1);
+        r.emplace_back("ativo");
+        return r;
+    }();
     return colunas;
 }
 
