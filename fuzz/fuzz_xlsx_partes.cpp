@@ -2,8 +2,8 @@
 // strings and the styles, split at zero bytes, after one byte of options; they
 // are stored, uncompressed, in a package whose other parts are fixed, so that
 // every mutation reaches the XML rather than a deflate stream. Both forms of
-// the result (a table, and rows in one piece) must agree, and both must keep
-// to Excel's limits and to the memory limit.
+// the result (a table, rows in one piece, and rows streamed one by one) must
+// agree, and all must keep to Excel's limits and to the memory limit.
 #include "ApoioFuzz.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
@@ -20,6 +20,16 @@
 using namespace varelo;
 
 namespace {
+
+// The streamed rows as the import's receiver keeps them.
+struct TColetor : xlsx::TReceptorLinhas {
+    std::vector<xlsx::TLinhaTextos> Linhas;
+    void Linha(size_t indice, const xlsx::TLinhaTextos& celulas) override {
+        fuzz::Exigir(indice == Linhas.size(), "as linhas em sequência chegam em ordem");
+        Linhas.push_back(celulas);
+    }
+    void Recomecar() override { Linhas.clear(); }
+};
 
 const char* kTipos =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
@@ -112,6 +122,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         linhas = xlsx::LerPrimeiraPlanilhaEmLinhas(caminho, TFormatSettings::Brasileiro(), opcoes);
     } catch (const Exception& e) {
         falhaLinhas = e.what();
+    }
+    TColetor coletor;
+    xlsx::TFormaPlanilha forma;
+    std::string falhaSequencia;
+    try {
+        forma = xlsx::LerPrimeiraPlanilhaEmSequencia(caminho, TFormatSettings::Brasileiro(), coletor, opcoes);
+    } catch (const Exception& e) {
+        falhaSequencia = e.what();
+    }
+    if (falhaSequencia != falhaLinhas) {
+        // Streamed rows are not kept, so only they may fit the memory limit.
+        if (falhaSequencia.empty() && falhaLinhas.find(" na memória") != std::string::npos) return 0;
+        fuzz::Falhar("as linhas em sequência falham de outro modo: " + falhaLinhas + " | " + falhaSequencia);
+    }
+    if (falhaSequencia.empty()) {
+        fuzz::Exigir(forma.Nome == linhas.Nome && forma.PrimeiraLinha == linhas.PrimeiraLinha &&
+                         forma.PrimeiraColuna == linhas.PrimeiraColuna && forma.TotalColunas == linhas.TotalColunas &&
+                         forma.TotalLinhas == linhas.Linhas.size() && coletor.Linhas.size() == linhas.Linhas.size(),
+                     "as linhas em sequência dão o mesmo intervalo");
+        for (size_t r = 0; r < linhas.Linhas.size(); ++r)
+            fuzz::Exigir(
+                coletor.Linhas[r].Textos == linhas.Linhas[r].Textos && coletor.Linhas[r].Fins == linhas.Linhas[r].Fins,
+                "as linhas em sequência são as mesmas");
     }
     if (!falhaLinhas.empty()) {
         if (falhaTabela != falhaLinhas)

@@ -117,27 +117,25 @@ namespace {
 
 // The rows in the order their keys are stored in the table (as a scan without
 // an index returns them), rows of the same key in their own order, keys not
-// in the table last. Empty when some key is not a whole number.
+// in the table last.
 std::vector<size_t> OrdemDeArmazenamento(TConexao& conexao, const TAtualizacaoPorChave& a,
-                                         const TArrayParametros& linhas) {
-    const size_t k = linhas.IndiceDe(a.Chave);
-    for (size_t l = 0; l < linhas.Tamanho(); ++l)
-        if (!linhas.Valor(l, k).EhInteiro()) return {};
+                                         const std::vector<int64_t>& chaves) {
     std::unordered_map<int64_t, size_t> posicao;
-    posicao.reserve(linhas.Tamanho());
-    for (size_t l = 0; l < linhas.Tamanho(); ++l) posicao.emplace(linhas.Valor(l, k).AsLargeInt(), SIZE_MAX);
+    posicao.reserve(chaves.size());
+    for (const int64_t c : chaves) posicao.emplace(c, SIZE_MAX);
     {
         auto cursor = conexao.Consultar("select " + a.Chave + " from " + a.Tabela);
         for (size_t lida = 0; cursor->Proximo(); ++lida) {
             const TValor& v = cursor->Valor(size_t{0});
-            if (!v.EhInteiro()) return {};
+            if (!v.EhInteiro()) continue;
             auto it = posicao.find(v.AsLargeInt());
             if (it != posicao.end() && it->second == SIZE_MAX) it->second = lida;
         }
     }
-    std::vector<size_t> chaveDe(linhas.Tamanho());
-    for (size_t l = 0; l < linhas.Tamanho(); ++l) chaveDe[l] = posicao[linhas.Valor(l, k).AsLargeInt()];
-    std::vector<size_t> ordem(linhas.Tamanho());
+    std::vector<size_t> chaveDe(chaves.size());
+    for (size_t l = 0; l < chaves.size(); ++l) chaveDe[l] = posicao[chaves[l]];
+    std::unordered_map<int64_t, size_t>().swap(posicao);
+    std::vector<size_t> ordem(chaves.size());
     std::iota(ordem.begin(), ordem.end(), size_t{0});
     std::stable_sort(ordem.begin(), ordem.end(), [&](size_t x, size_t y) { return chaveDe[x] < chaveDe[y]; });
     return ordem;
@@ -145,21 +143,72 @@ std::vector<size_t> OrdemDeArmazenamento(TConexao& conexao, const TAtualizacaoPo
 
 }  // namespace
 
+void PorPartes(const TLinhasCompactas& linhas, const std::vector<size_t>& ordem, std::optional<size_t>& linhaComFalha,
+               const std::function<void(size_t)>& aoLote, const TExecutarParte& executar) {
+    const size_t n = linhas.Tamanho();
+    std::vector<size_t> indices;
+    for (size_t inicio = 0; inicio < n; inicio += LinhasPorParte) {
+        const size_t fim = std::min(n, inicio + LinhasPorParte);
+        indices.resize(fim - inicio);
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = ordem.empty() ? inicio + i : ordem[inicio + i];
+        const TArrayParametros parte = linhas.Parte(indices.data(), indices.size());
+        std::function<void(size_t)> aoLoteParte;
+        if (aoLote) aoLoteParte = [&aoLote, inicio](size_t feitos) { aoLote(inicio + feitos); };
+        std::optional<size_t> falha;
+        try {
+            executar(parte, falha, aoLoteParte);
+        } catch (...) {
+            if (falha && *falha < indices.size()) linhaComFalha = indices[*falha];
+            throw;
+        }
+    }
+}
+
 TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
                                      std::string_view sqlPorLinha, const TArrayParametros& linhas,
                                      std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
+    return AtualizarPorChave(conexao, atualizacao, sqlPorLinha, TLinhasCompactas::De(linhas), linhaComFalha, aoLote);
+}
+
+TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
+                                     std::string_view sqlPorLinha, const TLinhasCompactas& linhas,
+                                     std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
     linhaComFalha.reset();
-    if (linhas.Tamanho() == 0) return TMetodoAtualizacao::Nenhum;
-    if (conexao.Driver() == TDriver::MySQL &&
+    const size_t n = linhas.Tamanho();
+    if (n == 0) return TMetodoAtualizacao::Nenhum;
+    // Rows of different whole-number keys touch different table rows: they
+    // may run in any order, rows of the same key keeping theirs.
+    std::vector<int64_t> chaves(n);
+    bool inteiras = true;
+    const size_t k = linhas.IndiceDe(atualizacao.Chave);
+    for (size_t l = 0; l < n && inteiras; ++l) {
+        const TValor v = linhas.Valor(l, k);
+        inteiras = v.EhInteiro();
+        if (inteiras) chaves[l] = v.AsLargeInt();
+    }
+    if (conexao.Driver() == TDriver::MySQL && inteiras &&
         AtualizarPorChaveMariaDB(conexao, atualizacao, linhas, linhaComFalha, aoLote))
         return TMetodoAtualizacao::TabelaTemporaria;
-    TOpcoesArrayRapido opcoes;
-    opcoes.AoLote = aoLote;
-    opcoes.ChaveOrdenacao = atualizacao.Chave;
-    // A Firebird table larger than the page cache is read from disk again for
-    // every row in any other order.
-    if (conexao.Driver() == TDriver::Firebird) opcoes.Ordem = OrdemDeArmazenamento(conexao, atualizacao, linhas);
-    ExecutarArrayRapido(conexao, sqlPorLinha, linhas, opcoes, linhaComFalha);
+    std::vector<size_t> ordem;
+    if (inteiras) {
+        // A Firebird table larger than the page cache is read from disk again
+        // for every row in any other order.
+        if (conexao.Driver() == TDriver::Firebird) {
+            ordem = OrdemDeArmazenamento(conexao, atualizacao, chaves);
+        } else {
+            ordem.resize(n);
+            std::iota(ordem.begin(), ordem.end(), size_t{0});
+            std::stable_sort(ordem.begin(), ordem.end(), [&](size_t x, size_t y) { return chaves[x] < chaves[y]; });
+        }
+    }
+    std::vector<int64_t>().swap(chaves);
+    PorPartes(linhas, ordem, linhaComFalha, aoLote,
+              [&](const TArrayParametros& parte, std::optional<size_t>& falha,
+                  const std::function<void(size_t)>& aoLoteParte) {
+                  TOpcoesArrayRapido opcoes;
+                  opcoes.AoLote = aoLoteParte;
+                  ExecutarArrayRapido(conexao, sqlPorLinha, parte, opcoes, falha);
+              });
     return TMetodoAtualizacao::ArrayRapido;
 }
 

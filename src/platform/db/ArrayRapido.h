@@ -13,6 +13,7 @@
 // A server's bulk execution is not atomic, so callers run this inside a
 // transaction and roll back on failure.
 #include "platform/db/Conexao.h"
+#include "platform/db/LinhasCompactas.h"
 
 #include <cstddef>
 #include <functional>
@@ -77,5 +78,13 @@ TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorCha
                                      std::string_view sqlPorLinha, const TArrayParametros& linhas,
                                      std::optional<size_t>& linhaComFalha,
                                      const std::function<void(size_t)>& aoLote = {});
+
+// The same for rows kept packed: they become parameter rows a part of
+// LinhasPorParte at a time, so that a million rows never are TValors at once.
+TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
+                                     std::string_view sqlPorLinha, const TLinhasCompactas& linhas,
+                                     std::optional<size_t>& linhaComFalha,
+                                     const std::function<void(size_t)>& aoLote = {});
+inline constexpr size_t LinhasPorParte = 20000;
 
 }  // namespace varelo::db

@@ -30,9 +30,18 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                           const TOpcoesArrayRapido& opcoes, std::optional<size_t>& linhaComFalha);
 // AtualizarPorChave through a temporary table; false when the server or the
 // operator's rights do not allow one, and nothing was written.
+// `chaves`: every row's key, a whole number.
 bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
-                              const TArrayParametros& linhas, std::optional<size_t>& linhaComFalha,
+                              const TLinhasCompactas& linhas, std::optional<size_t>& linhaComFalha,
                               const std::function<void(size_t)>& aoLote);
+
+// Runs `executar(parte, falhaNaParte, aoLoteNaParte)` for the rows `ordem`
+// (all rows in order when empty), LinhasPorParte at a time, as parameter
+// rows; counts and failing rows are those of the whole.
+using TExecutarParte =
+    std::function<void(const TArrayParametros&, std::optional<size_t>&, const std::function<void(size_t)>&)>;
+void PorPartes(const TLinhasCompactas& linhas, const std::vector<size_t>& ordem, std::optional<size_t>& linhaComFalha,
+               const std::function<void(size_t)>& aoLote, const TExecutarParte& executar);
 
 // One execution per row for rows ordem[inicio..fim), telling `aoLote` every
 // LinhasPorAviso rows and at the end.

@@ -230,14 +230,12 @@ std::string Identificador(const std::string& nome) {
 
 }  // namespace
 
-bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TArrayParametros& linhas,
+bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TLinhasCompactas& linhas,
                               std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
+    // The caller checked that every key is a whole number: the temporary
+    // table's key is BIGINT, as the key parameter is bound.
     auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
     if (!m || !ServidorComBulk(m)) return false;
-    // The temporary table's key is BIGINT, as the key parameter is bound.
-    const size_t k = linhas.IndiceDe(a.Chave);
-    for (size_t l = 0; l < linhas.Tamanho(); ++l)
-        if (!linhas.Valor(l, k).EhInteiro()) return false;
 
     const std::string tabela = Identificador(a.Tabela);
     const std::string carga = Identificador("varelo_carga_" + a.Tabela);
@@ -275,17 +273,22 @@ bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, 
         }
     } descartar{conexao, carga};
 
-    // Later rows of a key replace the earlier ones, in row order.
-    TOpcoesArrayRapido opcoes;
-    opcoes.ChaveOrdenacao = a.Chave;
-    opcoes.AoLote = aoLote;
+    // Later rows of a key replace the earlier ones, in row order: within a
+    // part, and a later part after an earlier one.
     const std::string insercao = "insert into " + carga + " (" + chave + colunas + ") values (:" + a.Chave +
                                  parametros + ") on duplicate key update " + repetidas;
-    if (!ExecutarArrayMariaDB(conexao, insercao, linhas, opcoes, linhaComFalha)) {
-        auto comando = conexao.Preparar(insercao);
-        ExecutarPorLinhaComAviso(*comando, linhas, OrdemDeExecucao(linhas, opcoes), 0, linhas.Tamanho(), linhaComFalha,
-                                 aoLote);
-    }
+    PorPartes(linhas, {}, linhaComFalha, aoLote,
+              [&](const TArrayParametros& parte, std::optional<size_t>& falha,
+                  const std::function<void(size_t)>& aoLoteParte) {
+                  TOpcoesArrayRapido opcoes;
+                  opcoes.ChaveOrdenacao = a.Chave;
+                  opcoes.AoLote = aoLoteParte;
+                  if (!ExecutarArrayMariaDB(conexao, insercao, parte, opcoes, falha)) {
+                      auto comando = conexao.Preparar(insercao);
+                      ExecutarPorLinhaComAviso(*comando, parte, OrdemDeExecucao(parte, opcoes), 0, parte.Tamanho(),
+                                               falha, aoLoteParte);
+                  }
+              });
     conexao.Executar("update " + tabela + " join " + carga + " on " + tabela + "." + chave + " = " + carga + "." +
                      chave + " set " + atribuicoes);
     return true;

@@ -92,11 +92,38 @@ void DecodificarEscapes(std::string& s) {
     s.swap(r);
 }
 
+// The shared strings in one piece: a million of them (a sheet of a whole
+// shop's products has as many) cost their bytes and an end each, not a string
+// object and an allocation each.
+class TTextosCompartilhados {
+public:
+    size_t size() const { return FFins.size(); }
+    std::string_view operator[](size_t i) const {
+        const uint64_t inicio = i == 0 ? 0 : FFins[i - 1];
+        return std::string_view(FDados).substr(inicio, FFins[i] - inicio);
+    }
+    void reserve(size_t n) { FFins.reserve(n); }
+    void push_back(std::string_view texto) {
+        FDados.append(texto);
+        FFins.push_back(FDados.size());
+    }
+    // Bytes a text takes besides its own.
+    static constexpr uint64_t kCustoPorTexto = sizeof(uint64_t);
+    void Liberar() {
+        std::string().swap(FDados);
+        std::vector<uint64_t>().swap(FFins);
+    }
+
+private:
+    std::string FDados;
+    std::vector<uint64_t> FFins;
+};
+
 // Rich text runs are concatenated; phonetic runs (<rPh>) are left out.
 struct TManipuladorTextos : TManipulador {
     explicit TManipuladorTextos(TOrcamento& orcamento) : Orcamento(&orcamento) {}
     TOrcamento* Orcamento;
-    std::vector<std::string> Textos;
+    TTextosCompartilhados Textos;
     std::string Atual;
     bool EmItem = false, Coletando = false;
     int Foneticos = 0;
@@ -113,7 +140,7 @@ struct TManipuladorTextos : TManipulador {
                 uint32_t total = 0;
                 if (LerNatural(n, total)) {
                     const uint32_t reserva = std::min<uint32_t>(total, 1u << 20);
-                    Orcamento->Gastar(uint64_t{reserva} * sizeof(std::string));
+                    Orcamento->Gastar(uint64_t{reserva} * TTextosCompartilhados::kCustoPorTexto);
                     Textos.reserve(reserva);
                 }
             }
@@ -127,9 +154,9 @@ struct TManipuladorTextos : TManipulador {
         } else if (Igual(local, "si")) {
             DecodificarEscapes(Atual);
             if (Atual.size() > kMaximoCaracteres && CaracteresExcel(Atual) > kMaximoCaracteres) Longo();
-            Orcamento->Gastar(sizeof(std::string) + Atual.size());
-            Textos.push_back(std::move(Atual));
-            Atual = std::string();
+            Orcamento->Gastar(TTextosCompartilhados::kCustoPorTexto + Atual.size());
+            Textos.push_back(Atual);
+            Atual.clear();
             EmItem = false;
         }
     }
@@ -199,6 +226,10 @@ struct TManipuladorEstilos : TManipulador {
 
 enum class TTipoCelula : uint8_t { Numero, Compartilhado, Inline, Formula, Booleano, Erro, DataIso };
 
+// Raised while rows stream out when a row already given turns out to be
+// wrong: the sheet is then read whole, the slow way that sorts everything out.
+struct TRecomecar {};
+
 // A row as read: cell i is that of column Base + i. Base is the used range's
 // first column as known when the row began, so that in the usual case the row
 // moves into the result untouched.
@@ -210,7 +241,7 @@ struct TLinhaLida {
 
 class TManipuladorFolha : public TManipulador {
 public:
-    TManipuladorFolha(const std::vector<std::string>& textos, const std::vector<TClasseFormato>& classes, bool data1904,
+    TManipuladorFolha(const TTextosCompartilhados& textos, const std::vector<TClasseFormato>& classes, bool data1904,
                       const TFormatSettings& fs, uint32_t maximoColunas, TOrcamento& orcamento)
         : FTextos(textos),
           FClasses(classes),
@@ -309,6 +340,18 @@ public:
         return r;
     }
 
+    // Complete rows go to `receptor` as soon as the next row begins, and are
+    // not kept; a row that would change one already given raises TRecomecar.
+    void EmSequencia(TReceptorLinhas* receptor) { FReceptor = receptor; }
+    bool Entregou() const { return FEntregou; }
+
+    TFormaPlanilha ResultadoEmSequencia(const std::string& nome, bool exigirIntervalo) {
+        TFormaPlanilha r;
+        if (Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas) > 0)
+            r.TotalLinhas = FMaxLinha - FMinLinha + 1;
+        return r;
+    }
+
     TPlanilhaLinhas ResultadoEmLinhas(const std::string& nome, bool exigirIntervalo) {
         TPlanilhaLinhas r;
         const uint32_t largura =
@@ -354,10 +397,36 @@ private:
     // and kept in exactly its size when the next one begins.
     void FecharLinha() {
         if (!FTemAtual) return;
+        if (FReceptor != nullptr) {
+            FTemAtual = false;
+            Entregar();
+            return;
+        }
         FOrcamento.Gastar(sizeof(TLinhaLida));
         FLinhas.push_back(
             TLinhaLida{FAtual.Numero, FAtual.Base, TLinhaTextos{FAtual.Celulas.Textos, FAtual.Celulas.Fins}});
         FTemAtual = false;
+    }
+
+    // FAtual to the receiver, after the empty rows between it and the last
+    // one given; its cells from the used range's first column, which must not
+    // move left of the rows given before.
+    void Entregar() {
+        if (!FEntregou) {
+            FEntregou = true;
+            FBaseEntregue = FMinColuna;
+            FPrimeiraEntregue = FProximaEntregue = FAtual.Numero;
+        }
+        if (FMinColuna < FBaseEntregue || FAtual.Numero < FProximaEntregue) throw TRecomecar{};
+        for (; FProximaEntregue < FAtual.Numero; ++FProximaEntregue)
+            FReceptor->Linha(FProximaEntregue - FPrimeiraEntregue, TLinhaTextos{});
+        TLinhaTextos& celulas = FAtual.Celulas;
+        if (FAtual.Base > FBaseEntregue) celulas.InserirVaziasNoInicio(FAtual.Base - FBaseEntregue);
+        celulas.Truncar(FMaximoColunas);
+        FReceptor->Linha(FAtual.Numero - FPrimeiraEntregue, celulas);
+        FProximaEntregue = FAtual.Numero + 1;
+        // The row's memory serves the next one.
+        FOrcamento.Restaurar(FUsoAntesDaLinha);
     }
 
     void IniciarLinha(const char** atts) {
@@ -480,6 +549,7 @@ private:
         // The first column only ever moves left, so a cell past the limit from
         // the current first column stays past it.
         if (FCelColuna - FMinColuna >= FMaximoColunas) return;
+        if (FEntregou && FCelColuna < FBaseEntregue) throw TRecomecar{};
 
         const std::string_view texto = TextoDaCelula();
         if (FTipo != TTipoCelula::Compartilhado && texto.size() > kMaximoCaracteres &&
@@ -490,6 +560,8 @@ private:
         if (!FTemAtual || FAtual.Numero != FCelLinha) {
             if (FTemAtual && FCelLinha < FAtual.Numero) FDesordenadas = true;
             FecharLinha();
+            if (FEntregou && FCelLinha < FProximaEntregue) throw TRecomecar{};
+            FUsoAntesDaLinha = FOrcamento.Usado();
             FAtual.Numero = FCelLinha;
             FAtual.Base = FMinColuna;
             FAtual.Celulas.Textos.clear();
@@ -630,7 +702,7 @@ private:
         FLinhas.swap(unidas);
     }
 
-    const std::vector<std::string>& FTextos;
+    const TTextosCompartilhados& FTextos;
     const std::vector<TClasseFormato>& FClasses;
     const bool FData1904;
     const TFormatSettings& FFs;
@@ -652,14 +724,20 @@ private:
     TLinhaLida FAtual{0, 0, {}};
     bool FTemAtual = false;
     bool FDesordenadas = false;
+    TReceptorLinhas* FReceptor = nullptr;
+    bool FEntregou = false;
+    uint32_t FBaseEntregue = 0, FPrimeiraEntregue = 0, FProximaEntregue = 0;
+    uint64_t FUsoAntesDaLinha = 0;
     uint32_t FMinLinha = UINT32_MAX, FMaxLinha = 0, FMinColuna = UINT32_MAX, FMaxColuna = 0;
 };
 
 // Reads the first worksheet into its handler and gives what `resultado` makes
 // of it (the handler, the sheet's name).
+// With a receptor, rows stream out to it as they are read; `resultado` learns
+// whether they did, or whether the sheet had to be read whole after all.
 template <class FResultado>
 auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpcoesLeitura& opcoes,
-              FResultado resultado) {
+              TReceptorLinhas* receptor, FResultado resultado) {
     const TPacote pacote(caminho);
     TOrcamento orcamento(opcoes.MaximoMemoria);
 
@@ -723,21 +801,39 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
     const std::vector<TClasseFormato> classes = estilos.Classes();
     const uint32_t maximoColunas = std::max<uint32_t>(opcoes.MaximoColunas, 1);
     const uint64_t antesDaFolha = orcamento.Usado();
-    auto manipulador =
-        std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas, orcamento);
-    if (!pacote.ParsearSimples(parteFolha, *manipulador)) {
+    auto lerFolha = [&](TReceptorLinhas* destino) {
+        auto m =
+            std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas, orcamento);
+        m->EmSequencia(destino);
+        if (!pacote.ParsearSimples(parteFolha, *m)) {
+            if (destino != nullptr && m->Entregou()) destino->Recomecar();
+            m.reset();
+            orcamento.Restaurar(antesDaFolha);
+            m = std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas,
+                                                    orcamento);
+            m->EmSequencia(destino);
+            pacote.Parsear(parteFolha, *m);
+        }
+        return m;
+    };
+    std::unique_ptr<TManipuladorFolha> manipulador;
+    bool emSequencia = receptor != nullptr;
+    try {
+        manipulador = lerFolha(receptor);
+    } catch (const TRecomecar&) {
+        if (receptor == nullptr) throw;  // never raised without one
+        receptor->Recomecar();
         manipulador.reset();
         orcamento.Restaurar(antesDaFolha);
-        manipulador =
-            std::make_unique<TManipuladorFolha>(textos->Textos, classes, pasta.Data1904, fs, maximoColunas, orcamento);
-        pacote.Parsear(parteFolha, *manipulador);
+        emSequencia = false;
+        manipulador = lerFolha(nullptr);
     }
     // The cells hold copies of the shared strings: their memory goes before
     // the result is built.
-    std::vector<std::string>().swap(textos->Textos);
+    textos->Textos.Liberar();
     orcamento.Restaurar(orcamento.Usado() - gastoTextos);
     try {
-        return resultado(*manipulador, folha->Nome);
+        return resultado(*manipulador, folha->Nome, emSequencia);
     } catch (const TParteCorrompida& e) {
         LancarCorrompida(parteFolha, e.what());
     }
@@ -747,16 +843,32 @@ auto LerFolha(const std::string& caminho, const TFormatSettings& fs, const TOpco
 
 TPlanilhaTexto LerPrimeiraPlanilha(const std::string& caminho, const TFormatSettings& fs,
                                    const TOpcoesLeitura& opcoes) {
-    return LerFolha(caminho, fs, opcoes, [&opcoes](TManipuladorFolha& m, const std::string& nome) {
+    return LerFolha(caminho, fs, opcoes, nullptr, [&opcoes](TManipuladorFolha& m, const std::string& nome, bool) {
         return m.Resultado(nome, opcoes.ExigirIntervalo);
     });
 }
 
 TPlanilhaLinhas LerPrimeiraPlanilhaEmLinhas(const std::string& caminho, const TFormatSettings& fs,
                                             const TOpcoesLeitura& opcoes) {
-    return LerFolha(caminho, fs, opcoes, [&opcoes](TManipuladorFolha& m, const std::string& nome) {
+    return LerFolha(caminho, fs, opcoes, nullptr, [&opcoes](TManipuladorFolha& m, const std::string& nome, bool) {
         return m.ResultadoEmLinhas(nome, opcoes.ExigirIntervalo);
     });
+}
+
+TFormaPlanilha LerPrimeiraPlanilhaEmSequencia(const std::string& caminho, const TFormatSettings& fs,
+                                              TReceptorLinhas& receptor, const TOpcoesLeitura& opcoes) {
+    return LerFolha(caminho, fs, opcoes, &receptor,
+                    [&](TManipuladorFolha& m, const std::string& nome, bool emSequencia) {
+                        if (emSequencia) return m.ResultadoEmSequencia(nome, opcoes.ExigirIntervalo);
+                        TPlanilhaLinhas linhas = m.ResultadoEmLinhas(nome, opcoes.ExigirIntervalo);
+                        TFormaPlanilha r{linhas.Nome, linhas.PrimeiraLinha, linhas.PrimeiraColuna, linhas.TotalColunas,
+                                         linhas.Linhas.size()};
+                        for (size_t i = 0; i < linhas.Linhas.size(); ++i) {
+                            receptor.Linha(i, linhas.Linhas[i]);
+                            linhas.Linhas[i] = TLinhaTextos();
+                        }
+                        return r;
+                    });
 }
 
 }  // namespace varelo::xlsx

@@ -59,4 +59,33 @@ struct TPlanilhaLinhas {
 TPlanilhaLinhas LerPrimeiraPlanilhaEmLinhas(const std::string& caminho, const TFormatSettings& fs,
                                             const TOpcoesLeitura& opcoes = {});
 
+// Takes the used range row by row while the worksheet streams in, so that a
+// sheet of a million lines is never held whole.
+class TReceptorLinhas {
+public:
+    virtual ~TReceptorLinhas() = default;
+    // Row `indice` of the used range (from 0), exactly as LerPrimeiraPlanilhaEmLinhas
+    // would hold it; rows are given in order, those without cells empty. The
+    // row is the reader's until the call returns.
+    virtual void Linha(size_t indice, const TLinhaTextos& celulas) = 0;
+    // Every row given so far is void: the rows come again from the first.
+    // Only sheets written unusually need it (rows out of order, a cell left
+    // of the rows already given, a part the fast parser hands to expat).
+    virtual void Recomecar() = 0;
+};
+
+struct TFormaPlanilha {
+    std::string Nome;
+    uint32_t PrimeiraLinha = 0;
+    uint32_t PrimeiraColuna = 0;
+    uint32_t TotalColunas = 0;
+    size_t TotalLinhas = 0;  // rows of the used range
+};
+
+// The same used range as LerPrimeiraPlanilhaEmLinhas, given to `receptor` as it
+// is read: only the shared strings and the row being read are held. With the
+// same failures; rows already given before a failure are simply left behind.
+TFormaPlanilha LerPrimeiraPlanilhaEmSequencia(const std::string& caminho, const TFormatSettings& fs,
+                                              TReceptorLinhas& receptor, const TOpcoesLeitura& opcoes = {});
+
 }  // namespace varelo::xlsx
