@@ -281,7 +281,10 @@ void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
                 fmt::format("{}{} {}", colunas.empty() ? "" : ", ", ColunasFiscais()[k], c.AlteracoesPorColuna[k]);
     if (!colunas.empty()) texto += "Produtos alterados por coluna: " + colunas + "\n";
     size_t mostradas = 0, total = 0;
-    for (const auto& p : c.Alteracoes) total += p.Valores.size();
+    if (c.TodasAlteracoes)
+        total = c.TotalAlteracoes;
+    else
+        for (const auto& p : c.Alteracoes) total += p.Valores.size();
     if (total > 0) texto += total > kAlteracoesNaTela ? "Primeiras alterações:\n" : "Alterações:\n";
     for (const auto& p : c.Alteracoes) {
         for (const auto& v : p.Valores) {

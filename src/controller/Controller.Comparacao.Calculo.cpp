@@ -62,18 +62,19 @@ using TTipoExato = std::pair<int, int>;
 
 class TComparador {
 public:
-    TComparador(const db::TArrayParametros& linhas, std::vector<db::TCampoInfo> campos)
-        : FLinhas(linhas), FCampos(std::move(campos)) {
+    TComparador(const db::TLinhasCompactas& linhas, std::vector<db::TCampoInfo> campos) : FCampos(std::move(campos)) {
         if (FCampos.size() != kColunasFiscais) throw Exception("A tabela de produtos não tem as colunas fiscais");
         // The values near a half go to the server, once each, before any
         // row is read (one query at a time on the connection).
         std::map<TTipoExato, std::vector<double>> duvidosos;
-        for (size_t k = 0; k < kColunasFiscais; ++k) {
-            const db::TCampoInfo& c = FCampos[k];
-            if (c.Tipo != db::TTipoCampo::Decimal && c.Tipo != db::TTipoCampo::Inteiro) continue;
-            const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
-            for (size_t l = 0; l < linhas.Tamanho(); ++l) {
-                const db::TValor& v = linhas.Valor(l, k);
+        std::vector<db::TValor> linha;
+        for (size_t l = 0; l < linhas.Tamanho(); ++l) {
+            linhas.Ler(l, linha);
+            for (size_t k = 0; k < kColunasFiscais; ++k) {
+                const db::TCampoInfo& c = FCampos[k];
+                if (c.Tipo != db::TTipoCampo::Decimal && c.Tipo != db::TTipoCampo::Inteiro) continue;
+                const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
+                const db::TValor& v = linha[k];
                 if (!v.EhFlutuante()) continue;
                 if (!NaEscala(v.AsFloat(), escala)) duvidosos[{c.Precisao, escala}].push_back(v.AsFloat());
             }
@@ -87,11 +88,10 @@ public:
         }
     }
 
-    // Whether column k of row l would change `atual`; when it would, its
-    // new value as the backup would show it. Numbers are formatted only for
-    // the columns that change: a whole shop's sheet holds millions of values.
-    bool Muda(const db::TValor& atual, size_t l, size_t k, std::string& texto) const {
-        const db::TValor& v = FLinhas.Valor(l, k);
+    // Whether `v`, the new value of column k, would change `atual`; when it
+    // would, the new value as the backup would show it. Numbers are formatted
+    // only for the columns that change: a whole shop's sheet holds millions.
+    bool Muda(const db::TValor& atual, const db::TValor& v, size_t k, std::string& texto) const {
         const db::TCampoInfo& c = FCampos[k];
         if (c.Tipo == db::TTipoCampo::Texto || !v.EhFlutuante()) {
             static const std::string vazio;
@@ -142,7 +142,6 @@ public:
     const std::vector<db::TCampoInfo>& Campos() const { return FCampos; }
 
 private:
-    const db::TArrayParametros& FLinhas;
     std::vector<db::TCampoInfo> FCampos;
     std::map<TTipoExato, std::unordered_map<double, db::TValor>> FConvertidos;
 };
@@ -151,47 +150,57 @@ private:
 
 TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::vector<size_t>& linhasOrigem,
                                 bool paraAtualizar) {
+    return CompararComProdutos(db::TLinhasCompactas::De(linhas), linhasOrigem, paraAtualizar);
+}
+
+TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
+                                bool paraAtualizar) {
     TComparacao r;
     const size_t n = linhas.Tamanho();
     if (n == 0) return r;
 
-    // The row that wins for each code: the later one, as in the update.
-    struct TDestino {
-        size_t Linha;
-        bool Encontrado = false;
-    };
-    std::unordered_map<int32_t, TDestino> ultima;
-    ultima.reserve(n);
-    std::map<int32_t, std::vector<size_t>> repetidos;
+    // Each row's code, sorted by code and then by row: the last row of a
+    // code is the one that wins, as in the update. Pairs in a vector, not a
+    // hash map, for a million rows.
+    std::vector<std::pair<int32_t, uint32_t>> porCodigo(n);
+    for (size_t l = 0; l < n; ++l) porCodigo[l] = {linhas.Valor(l, kChave).AsInteger(), static_cast<uint32_t>(l)};
+    std::sort(porCodigo.begin(), porCodigo.end());
     auto origem = [&](size_t l) { return l < linhasOrigem.size() ? linhasOrigem[l] : l + 2; };
-    for (size_t l = 0; l < n; ++l) {
-        const int32_t codigo = linhas.Valor(l, kChave).AsInteger();
-        auto [it, novo] = ultima.try_emplace(codigo, TDestino{l});
-        if (novo) continue;
-        auto& lista = repetidos[codigo];
-        if (lista.empty()) lista.push_back(origem(it->second.Linha));
-        lista.push_back(origem(l));
-        it->second.Linha = l;
-    }
-    for (auto& [codigo, lista] : repetidos) r.CodigosRepetidos.push_back({codigo, std::move(lista)});
-
     std::vector<int32_t> codigos;
-    codigos.reserve(ultima.size());
-    for (const auto& [codigo, destino] : ultima) codigos.push_back(codigo);
-    std::sort(codigos.begin(), codigos.end());
+    std::vector<uint32_t> vencedora;  // the row that wins for codigos[i]
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && porCodigo[j].first == porCodigo[i].first) ++j;
+        if (j - i > 1) {
+            TCodigoRepetido repetido{porCodigo[i].first, {}};
+            for (size_t x = i; x < j; ++x) repetido.Linhas.push_back(origem(porCodigo[x].second));
+            r.CodigosRepetidos.push_back(std::move(repetido));
+        }
+        codigos.push_back(porCodigo[i].first);
+        vencedora.push_back(porCodigo[j - 1].second);
+        i = j;
+    }
+    std::vector<std::pair<int32_t, uint32_t>>().swap(porCodigo);
+    std::vector<char> encontrado(codigos.size(), 0);
 
     const TComparador comparador(linhas, Dao().CamposFiscais());
     const auto& campos = comparador.Campos();
+    auto todas = std::make_shared<TAlteracoesCompactas>();
     std::string novo;
+    std::vector<db::TValor> valores;
+    TProdutoAlterado produto;
     Dao().ConsultarFiscais(codigos, paraAtualizar, [&](const db::TCursor& cursor) {
         const int32_t codigo = cursor.Valor(size_t{0}).AsInteger();
-        auto it = ultima.find(codigo);
-        if (it == ultima.end() || it->second.Encontrado) return;
-        it->second.Encontrado = true;
-        TProdutoAlterado produto;
+        const auto it = std::lower_bound(codigos.begin(), codigos.end(), codigo);
+        if (it == codigos.end() || *it != codigo) return;
+        const auto i = static_cast<size_t>(it - codigos.begin());
+        if (encontrado[i]) return;
+        encontrado[i] = 1;
+        linhas.Ler(vencedora[i], valores);
+        produto.Valores.clear();
         for (size_t k = 0; k < kColunasFiscais; ++k) {
             const db::TValor& atual = cursor.Valor(k + 2);
-            if (!comparador.Muda(atual, it->second.Linha, k, novo)) continue;
+            if (!comparador.Muda(atual, valores[k], k, novo)) continue;
             produto.Valores.push_back({static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), novo});
             ++r.AlteracoesPorColuna[k];
         }
@@ -202,13 +211,17 @@ TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::v
         produto.Codigo = codigo;
         const db::TValor& descricao = cursor.Valor(size_t{1});
         produto.Descricao = descricao.EhNulo() ? std::string() : descricao.AsString();
-        r.Alteracoes.push_back(std::move(produto));
+        r.TotalAlteracoes += produto.Valores.size();
+        todas->Acrescentar(produto);
     });
-    r.ProdutosAlterados = r.Alteracoes.size();
-    std::sort(r.Alteracoes.begin(), r.Alteracoes.end(),
-              [](const TProdutoAlterado& a, const TProdutoAlterado& b) { return a.Codigo < b.Codigo; });
-    for (int32_t codigo : codigos)
-        if (!ultima.at(codigo).Encontrado) r.CodigosNaoEncontrados.push_back(codigo);
+    todas->Ordenar();
+    r.ProdutosAlterados = todas->Tamanho();
+    const size_t emMemoria = std::min(todas->Tamanho(), kProdutosAlteradosEmMemoria);
+    r.Alteracoes.reserve(emMemoria);
+    for (size_t i = 0; i < emMemoria; ++i) r.Alteracoes.push_back(todas->Produto(i));
+    r.TodasAlteracoes = std::move(todas);
+    for (size_t i = 0; i < codigos.size(); ++i)
+        if (!encontrado[i]) r.CodigosNaoEncontrados.push_back(codigos[i]);
     return r;
 }
 
@@ -248,7 +261,7 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
 
         saida.EscreverLinha("");
         saida.EscreverLinha(R"("codigo";"descricao";"coluna";"valor_atual";"valor_novo")");
-        for (const auto& p : c.Alteracoes) {
+        auto escreverProduto = [&](const TProdutoAlterado& p) {
             const std::string inicio = std::to_string(p.Codigo) + ";" + TextoCsv(p.Descricao) + ";";
             for (const auto& v : p.Valores) {
                 // Numbers bare, as the backup writes them, unless the column
@@ -261,6 +274,11 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
                 saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" + valor(v.Atual) + ";" +
                                     valor(v.Novo));
             }
+        };
+        if (c.TodasAlteracoes) {
+            for (size_t i = 0; i < c.TodasAlteracoes->Tamanho(); ++i) escreverProduto(c.TodasAlteracoes->Produto(i));
+        } else {
+            for (const auto& p : c.Alteracoes) escreverProduto(p);
         }
 
         saida.EscreverLinha("");

@@ -3,6 +3,7 @@
 // write, set against what `produtos` holds, and the CSV file of a preview or
 // a report.
 #include "controller/Controller.Comparacao.h"
+#include "platform/db/LinhasCompactas.h"
 #include "platform/db/Valor.h"
 
 #include <cstddef>
@@ -22,6 +23,8 @@ namespace varelo {
 // the rows read are locked until it ends. Fills everything but LinhasLidas,
 // LinhasIgnoradas and ArquivoBackup.
 TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::vector<size_t>& linhasOrigem,
+                                bool paraAtualizar);
+TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
                                 bool paraAtualizar);
 
 // The file of a preview or a report, in the backup folder, with the backup's

@@ -40,6 +40,34 @@ struct TCodigoRepetido {
     std::vector<size_t> Linhas;  // the lines as the spreadsheet numbers them (the header is line 1)
 };
 
+// Every product that changes, packed: a first import changes most columns
+// of every product of the shop, a million products with a dozen changes
+// each, which as TProdutoAlterado objects would take gigabytes.
+class TAlteracoesCompactas {
+public:
+    TAlteracoesCompactas();
+    ~TAlteracoesCompactas();
+    TAlteracoesCompactas(const TAlteracoesCompactas&) = delete;
+    TAlteracoesCompactas& operator=(const TAlteracoesCompactas&) = delete;
+
+    void Acrescentar(const TProdutoAlterado& produto);
+    // Puts the products in order of code (codes are unique here).
+    void Ordenar();
+    size_t Tamanho() const { return FInicios.size(); }
+    TProdutoAlterado Produto(size_t i) const;
+
+private:
+    const char* Inicio(size_t i) const;
+    std::vector<std::unique_ptr<char[]>> FBlocos;
+    size_t FUsadoNoBloco = 0, FTamanhoBloco = 0;
+    std::vector<uint64_t> FInicios;  // block << 32 | offset
+    std::string FProduto;            // the product being packed
+};
+
+// How many changed products a comparison keeps unpacked in Alteracoes, for a
+// window or a terminal; the file lists all of them.
+inline constexpr size_t kProdutosAlteradosEmMemoria = 10000;
+
 struct TComparacao {
     size_t LinhasLidas = 0;                         // product lines of the sheet (or the backup), header excluded
     size_t LinhasIgnoradas = 0;                     // lines with status "P" (none in a backup)
@@ -48,8 +76,11 @@ struct TComparacao {
     std::vector<TCodigoRepetido> CodigosRepetidos;  // by code
     std::vector<int32_t> CodigosNaoEncontrados;     // codes not in `produtos`, ascending
     std::array<size_t, kColunasFiscais> AlteracoesPorColuna{};  // products changed per column
-    std::vector<TProdutoAlterado> Alteracoes;                   // by code
-    std::string ArquivoBackup;                                  // the backup written before the update (reports only)
+    std::vector<TProdutoAlterado> Alteracoes;                   // by code; at most kProdutosAlteradosEmMemoria products
+    size_t TotalAlteracoes = 0;                                 // changed columns of every product
+    // Every product that changes, by code; when absent, Alteracoes holds all.
+    std::shared_ptr<const TAlteracoesCompactas> TodasAlteracoes;
+    std::string ArquivoBackup;  // the backup written before the update (reports only)
 };
 
 }  // namespace varelo

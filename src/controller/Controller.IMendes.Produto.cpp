@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Text.h"
 #include "platform/xlsx/XlsxTexto.h"
 
 #include <array>
@@ -106,6 +107,36 @@ TListaLinhas& TControllerIMendesProduto::ValidarCabecalho(TListaLinhas& APlanilh
     }
     APlanilha.erase(APlanilha.begin());
     return APlanilha;
+}
+
+namespace {
+// The cell as a row record reads it: without the characters of code 32 or
+// lower at either end.
+std::string_view Aparada(const xlsx::TLinhaTextos& linha, size_t k) {
+    std::string_view texto = linha.Celula(k);
+    while (!texto.empty() && EhBrancoOuControle(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && EhBrancoOuControle(texto.back())) texto.remove_suffix(1);
+    return texto;
+}
+}  // namespace
+
+void TControllerIMendesProduto::ValidarCabecalhoLinha(const xlsx::TLinhaTextos& ALinha) {
+    for (size_t k = 0; k < kLayout.size(); ++k) {
+        const std::string_view texto = Aparada(ALinha, k);
+        if (texto != kLayout[k].Titulo) throw Exception("Coluna " + std::string(texto) + " não esperada");
+    }
+}
+
+bool TControllerIMendesProduto::LinhaIgnorada(const xlsx::TLinhaTextos& ALinha) {
+    return Aparada(ALinha, kColunaStatus) == "P";
+}
+
+void TControllerIMendesProduto::PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M) {
+    try {
+        for (size_t k = 0; k < kLayout.size(); ++k) kLayout[k].Preencher(M, Aparada(ALinha, k));
+    } catch (const std::exception& e) {
+        throw Exception(MensagemDe(e));
+    }
 }
 
 std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(TListaLinhas& APlanilha) {

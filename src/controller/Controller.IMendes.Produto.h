@@ -54,6 +54,17 @@ public:
     // The 42 titles of the header, column A to AP, exactly as IMendes writes them.
     static const std::vector<std::string>& TitulosCabecalho();
 
+    // For a sheet read as it streams in, one row at a time, with the same
+    // checks and messages as FromExcel. Cells as the reader gives them
+    // (untrimmed; a row record trims them).
+    // The header row: Exception "Coluna ... não esperada" as ValidarCabecalho.
+    static void ValidarCabecalhoLinha(const xlsx::TLinhaTextos& ALinha);
+    // Whether a product line is skipped (status "P").
+    static bool LinhaIgnorada(const xlsx::TLinhaTextos& ALinha);
+    // Every field of M from a product line; a cell that does not convert
+    // raises Exception with the conversion's message, as FromExcel.
+    static void PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M);
+
 private:
     TListaLinhas& ValidarCabecalho(TListaLinhas& APlanilha);
 

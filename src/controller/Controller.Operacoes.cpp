@@ -3,12 +3,14 @@
 #include "controller/Controller.Comparacao.Calculo.h"
 #include "controller/Controller.IMendes.Conversao.h"
 #include "controller/Controller.IMendes.Produto.h"
+#include "controller/Controller.Importacao.Sequencia.h"
 #include "controller/Controller.Orbel.Produto.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
 #include "dao/DAO.Orbel.Produto.h"
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <future>
@@ -89,26 +91,52 @@ private:
 
 // What an update is about to write, and where each row came from.
 struct TGravacao {
-    db::TArrayParametros Linhas{TDAOOrbelProduto::NomesAtualizacao()};
+    db::TLinhasCompactas Linhas{TDAOOrbelProduto::NomesAtualizacao()};
     std::vector<size_t> Origem;
     size_t LinhasLidas = 0;
     size_t LinhasIgnoradas = 0;
 };
 
-// The sheet's mapped records converted by the tax rules, exactly as the
-// import converts them (same rules, same failures), into the update's rows;
-// the records are freed then, as the import frees them before its update.
-TGravacao Converter(IControllerImportacao& importacao) {
-    const IControllerIMendesProduto* mapeado = importacao.Mapeado();
-    if (!mapeado) throw Exception("A planilha não foi lida");
-    TGravacao g;
-    g.Linhas = TDAOOrbelProduto::ParametrosAtualizacao(ConverterProdutos(mapeado->Produtos())->Produtos());
-    g.Origem = mapeado->LinhasDosProdutos();
-    g.LinhasLidas = importacao.Resumo().LinhasLidas;
-    g.LinhasIgnoradas = importacao.Resumo().LinhasIgnoradas;
-    importacao.Descartar();
-    return g;
-}
+// The sheet read, mapped and converted line by line on a thread of its own,
+// while the caller does something else (the backup); Esperar tells the lines
+// read meanwhile and takes a cancel.
+class TLeituraPlanilha {
+public:
+    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes) {
+        TCancelamento* cancelamento = opcoes.Cancelamento;
+        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento] {
+            return LerEConverterPlanilha(caminho, [this, cancelamento](size_t lidas) {
+                FLidas.store(lidas);
+                if (cancelamento && cancelamento->Pedido()) throw EOperacaoCancelada();
+            });
+        });
+    }
+    ~TLeituraPlanilha() {
+        if (FFuturo.valid()) FFuturo.wait();
+    }
+    TLeituraPlanilha(const TLeituraPlanilha&) = delete;
+    TLeituraPlanilha& operator=(const TLeituraPlanilha&) = delete;
+
+    TGravacao Esperar(TAndamento& andamento) {
+        while (FFuturo.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            andamento.LinhasLidas(FLidas.load(), 0);
+            andamento.Verificar();
+        }
+        TPlanilhaConvertida p = FFuturo.get();
+        andamento.LinhasLidas(p.Resumo.LinhasLidas, p.Resumo.LinhasLidas);
+        andamento.Verificar();
+        TGravacao g;
+        g.Linhas = std::move(p.Linhas);
+        g.Origem = std::move(p.Origem);
+        g.LinhasLidas = p.Resumo.LinhasLidas;
+        g.LinhasIgnoradas = p.Resumo.LinhasIgnoradas;
+        return g;
+    }
+
+private:
+    std::atomic<size_t> FLidas{0};
+    std::future<TPlanilhaConvertida> FFuturo;
+};
 
 TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
     TBackupLido lido = LerBackupCsv(caminho, FormatSettings(), [&](size_t lidas) {
@@ -116,7 +144,7 @@ TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
         andamento.Verificar();
     });
     TGravacao g;
-    g.Linhas = std::move(lido.Linhas);
+    g.Linhas = db::TLinhasCompactas::De(lido.Linhas);
     g.Origem = std::move(lido.LinhasArquivo);
     g.LinhasLidas = g.Linhas.Tamanho();
     andamento.LinhasLidas(g.LinhasLidas, g.LinhasLidas);
@@ -193,27 +221,14 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
     // The sheet is read while the backup is written: reading touches no
     // database, and nothing is written before the backup is whole. A failed
     // backup is reported before anything the sheet may have.
-    auto leitura = std::async(std::launch::async, [&ACaminhoArquivo] {
-        auto importacao = TControllerImportacao::New(ACaminhoArquivo);
-        importacao->Ler();
-        return importacao;
-    });
-    struct TEsperar {
-        std::future<std::shared_ptr<IControllerImportacao>>& L;
-        ~TEsperar() {
-            if (L.valid()) L.wait();
-        }
-    } esperar{leitura};
+    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
     return ComBackup(andamento, [&](TResultadoImportacao& r) {
         andamento.Verificar();
         andamento.Passo(TextoPassoImportacao);
-        const auto importacao = leitura.get();
-        andamento.LinhasLidas(importacao->Resumo().LinhasLidas, importacao->Resumo().LinhasLidas);
-        andamento.Verificar();
-        const TGravacao g = Converter(*importacao);
-        andamento.Verificar();
+        const TGravacao g = leitura.Esperar(andamento);
         auto comparacao = Gravar(g, andamento);
-        r.Resumo = importacao->Resumo();
+        r.Resumo.LinhasLidas = g.LinhasLidas;
+        r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
         r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
         r.ArquivoRelatorio =
             GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
@@ -224,12 +239,8 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
     TAndamento andamento(opcoes);
     andamento.Passo(TextoPassoPrevia);
-    const auto importacao = TControllerImportacao::New(ACaminhoArquivo);
-    importacao->Ler();
-    andamento.LinhasLidas(importacao->Resumo().LinhasLidas, importacao->Resumo().LinhasLidas);
-    andamento.Verificar();
-    const TGravacao g = Converter(*importacao);
-    andamento.Verificar();
+    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
+    const TGravacao g = leitura.Esperar(andamento);
     auto comparacao = Comparar(g, false);
     andamento.Verificar();
     TResultadoPrevia r;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 namespace varelo {
 
@@ -163,38 +164,57 @@ std::string TDAOOrbelProduto::SqlConsultarProdutosParaGT() {
                    "    upper(coalesce(produtos.ativo,'')) ", "    <> ", "    upper('True')"});
 }
 
+namespace {
+// A product's values of the update, in the order of NomesAtualizacao.
+template <class F>
+void ValoresAtualizacao(const TModelOrbelProduto& p, F&& f) {
+    f(p.CodigoNCM());
+    f(p.CEST());
+    f(p.IPI());
+    f(p.Situacao_TributariaIPI());
+    f(p.CSTEntradaPIS());
+    f(p.CSTEntradaCOFINS());
+    f(p.PIS());
+    f(p.COFINS());
+    f(p.PerPIS());
+    f(p.PerCOFINS());
+    f(p.CFOPEntrada());
+    f(p.CFOP());
+    f(p.Situacao_Tributaria());
+    f(p.ICMSSaida());
+    f(p.Reducao_Base());
+    f(p.Reducao_BaseST());
+    f(p.AliquotaDaPauta());
+    f(p.MvaSubstituicao());
+    f(p.CBenef());
+    f(p.AliquotaICMDesoneracao());
+    f(p.PerDiferimento());
+    f(p.PFundoCombatePobreza());
+    f(p.PFCPST());
+    f(int64_t{p.Codigo()});
+}
+}  // namespace
+
 db::TArrayParametros TDAOOrbelProduto::ParametrosAtualizacao(const TListaProdutosOrbel& AProdutos) {
     db::TArrayParametros linhas(NomesAtualizacao(), AProdutos.size());
     for (size_t i = 0; i < AProdutos.size(); ++i) {
-        const TModelOrbelProduto& p = *AProdutos[i];
         size_t k = 0;
-        // In the order of NomesAtualizacao.
-        linhas.Valor(i, k++) = db::TValor(p.CodigoNCM());
-        linhas.Valor(i, k++) = db::TValor(p.CEST());
-        linhas.Valor(i, k++) = db::TValor(p.IPI());
-        linhas.Valor(i, k++) = db::TValor(p.Situacao_TributariaIPI());
-        linhas.Valor(i, k++) = db::TValor(p.CSTEntradaPIS());
-        linhas.Valor(i, k++) = db::TValor(p.CSTEntradaCOFINS());
-        linhas.Valor(i, k++) = db::TValor(p.PIS());
-        linhas.Valor(i, k++) = db::TValor(p.COFINS());
-        linhas.Valor(i, k++) = db::TValor(p.PerPIS());
-        linhas.Valor(i, k++) = db::TValor(p.PerCOFINS());
-        linhas.Valor(i, k++) = db::TValor(p.CFOPEntrada());
-        linhas.Valor(i, k++) = db::TValor(p.CFOP());
-        linhas.Valor(i, k++) = db::TValor(p.Situacao_Tributaria());
-        linhas.Valor(i, k++) = db::TValor(p.ICMSSaida());
-        linhas.Valor(i, k++) = db::TValor(p.Reducao_Base());
-        linhas.Valor(i, k++) = db::TValor(p.Reducao_BaseST());
-        linhas.Valor(i, k++) = db::TValor(p.AliquotaDaPauta());
-        linhas.Valor(i, k++) = db::TValor(p.MvaSubstituicao());
-        linhas.Valor(i, k++) = db::TValor(p.CBenef());
-        linhas.Valor(i, k++) = db::TValor(p.AliquotaICMDesoneracao());
-        linhas.Valor(i, k++) = db::TValor(p.PerDiferimento());
-        linhas.Valor(i, k++) = db::TValor(p.PFundoCombatePobreza());
-        linhas.Valor(i, k++) = db::TValor(p.PFCPST());
-        linhas.Valor(i, k++) = db::TValor(int64_t{p.Codigo()});
+        ValoresAtualizacao(*AProdutos[i], [&](const auto& v) { linhas.Valor(i, k++) = db::TValor(v); });
     }
     return linhas;
+}
+
+void TDAOOrbelProduto::AcrescentarAtualizacao(db::TLinhasCompactas& ALinhas, const TModelOrbelProduto& AProduto) {
+    ValoresAtualizacao(AProduto, [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, double>)
+            ALinhas.Flutuante(v);
+        else if constexpr (std::is_same_v<T, int64_t>)
+            ALinhas.Inteiro(v);
+        else
+            ALinhas.Texto(v);
+    });
+    ALinhas.Fechar();
 }
 
 void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
@@ -204,6 +224,10 @@ void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
 }
 
 void TDAOOrbelProduto::AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes) {
+    AtualizarValores(db::TLinhasCompactas::De(ALinhas), opcoes);
+}
+
+void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, const TOpcoesGravacao& opcoes) {
     if (ALinhas.Tamanho() == 0) {
         // Nothing is sent; the hooks still run, so that a report and a cancel
         // behave as for any other update.

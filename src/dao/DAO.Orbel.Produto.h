@@ -5,6 +5,7 @@
 #include "model/Model.Orbel.Produto.h"
 #include "platform/RegionalSettings.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/LinhasCompactas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +44,14 @@ public:
     static const std::vector<std::string>& NomesAtualizacao();
     // The update's parameter rows for a list of products, in list order.
     static db::TArrayParametros ParametrosAtualizacao(const TListaProdutosOrbel& AProdutos);
+    // One product's row of the update appended to packed rows of NomesAtualizacao.
+    static void AcrescentarAtualizacao(db::TLinhasCompactas& ALinhas, const TModelOrbelProduto& AProduto);
     // The same update from rows of NomesAtualizacao's values (numbers as
     // doubles, texts as texts, "codigo" as a whole number), with the hooks of
     // `opcoes`; the same failure message, naming the code of a refused row.
     void AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes = {});
+    // The same from rows kept packed (a whole shop's sheet).
+    void AtualizarValores(const db::TLinhasCompactas& ALinhas, const TOpcoesGravacao& opcoes = {});
 
     // Reads codigo, descricao and the 23 fiscal columns (as stored, NULL as
     // NULL, in NomesAtualizacao's order from column 2) of the products of

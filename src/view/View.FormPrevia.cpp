@@ -58,6 +58,10 @@ std::vector<std::string> LinhasResumoComparacao(const TComparacao& c) {
     if (!c.CodigosNaoEncontrados.empty())
         ausentes += " — " + Nomeados(c.CodigosNaoEncontrados, [](int32_t x) { return std::to_string(x); });
     r.push_back(ausentes);
+    if (c.Alteracoes.size() < c.ProdutosAlterados) {
+        r.push_back("A tabela mostra os " + NumeroAgrupado(c.Alteracoes.size()) +
+                    " primeiros produtos alterados; todos estão no arquivo da prévia.");
+    }
     return r;
 }
 

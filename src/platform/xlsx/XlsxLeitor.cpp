@@ -347,8 +347,12 @@ public:
 
     TFormaPlanilha ResultadoEmSequencia(const std::string& nome, bool exigirIntervalo) {
         TFormaPlanilha r;
-        if (Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas) > 0)
+        if (Intervalo(nome, exigirIntervalo, r.Nome, r.PrimeiraLinha, r.PrimeiraColuna, r.TotalColunas) > 0) {
             r.TotalLinhas = FMaxLinha - FMinLinha + 1;
+            // The range's last rows may hold only cells past the column limit.
+            for (; FEntregou && FProximaEntregue <= FMaxLinha; ++FProximaEntregue)
+                FReceptor->Linha(FProximaEntregue - FPrimeiraEntregue, TLinhaTextos{});
+        }
         return r;
     }
 

@@ -75,6 +75,8 @@ TEST_F(LeitorEmSequencia, DaAsMesmasLinhasQueAPlanilhaInteira) {
          false},
         {"células fora de ordem na linha", Row(1, C("C1", "c") + C("A1", "a")) + Row(2, C("B2", "b")), false},
         {"colunas além do limite", Row(1, C("A1", "a") + C(alemDoLimite + "1", "fora")) + Row(2, C("BZ2", "z")), false},
+        {"as últimas linhas só com células além do limite",
+         Row(1, C("A1", "a")) + Row(2, C("B2", "b")) + Row(4, C(alemDoLimite + "4", "fora")), false},
         {"uma célula à esquerda das linhas já dadas",
          Row(1, C("B1", "a")) + Row(2, C("B2", "b")) + Row(3, C("A3", "c") + C("B3", "d")), true},
         {"linhas fora de ordem", Row(1, C("A1", "a")) + Row(3, C("A3", "c")) + Row(2, C("A2", "b")), true},
