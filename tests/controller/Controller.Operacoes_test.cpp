@@ -8,6 +8,8 @@
 #include "controller/Controller.Operacoes.h"
 #include "controller/Controller.Orbel.Produto.h"
 #include "platform/AnsiText.h"
+#include "platform/db/ArrayRapido.h"
+#include "platform/db/Conexao.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,56 @@ TEST_P(OperacoesTest, CancelarDepoisDoCommitERecusado) {
     EXPECT_FALSE(cancelamento.Pedido());
     EXPECT_EQ(r.Comparacao->ProdutosAlterados, 2u);
     EXPECT_NE(Tabela().find("|17,5|"), std::string::npos);
+}
+
+// A sheet larger than one part of the update whose last line is wrong: while
+// it is read, and after it failed, another session can still lock every
+// product of it at once, and the table is as it was; the failure is the one
+// a small sheet with that line gives.
+TEST_P(OperacoesTest, FalhaNaUltimaLinhaDeUmaPlanilhaGrandeNaoTocaOsProdutos) {
+    for (int codigo = 930010; codigo < 930060; ++codigo) Inserir(codigo, "GRANDE");
+    std::vector<Linha> linhas;
+    for (size_t i = 0; i < db::LinhasPorParte + 500; ++i)
+        linhas.push_back(Produto(930010 + static_cast<int>(i % 50), "", "12"));
+    linhas.back()[8] = "x";  // % IPI
+    const std::string grande = Planilha(linhas, "grande.xlsx");
+    const std::string pequena = Planilha({Produto(930010, "", "12"), linhas.back()}, "pequena.xlsx");
+    const std::string tabela = Tabela();
+
+    // Another session that waits at most a second for a row lock.
+    db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(teste::Parametros(GetParam()));
+    parametros.TempoLimiteBloqueio = 1;
+    const auto sonda = db::TConexao::Abrir(parametros);
+    auto livres = [&] {
+        try {
+            db::TTransacao t(*sonda);
+            sonda->Executar("update produtos set descricao = descricao where codigo between 930001 and 930999");
+            // The guard rolls back.
+
+            return true;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "produtos bloqueados: " << e.what();
+            return false;
+        }
+    };
+    size_t sondagensLendo = 0;
+    TOpcoesOperacao opcoes;
+    opcoes.AoProgresso = [&](const TProgresso& p) {
+        if (p.Passo != TextoPassoImportacao || p.TotalProdutos > 0) return;
+        if (p.LinhasLidas > 0 && p.TotalLinhas == 0) ++sondagensLendo;
+        EXPECT_TRUE(livres());
+        EXPECT_EQ(Tabela(), tabela);
+    };
+    const teste::TFalha esperada =
+        teste::FalhaDe<EImportacaoAposBackup>([&] { ExecutarImportacao(pequena, TOpcoesOperacao{}); });
+    const teste::TFalha falha = teste::FalhaDe<EImportacaoAposBackup>([&] { ExecutarImportacao(grande, opcoes); });
+    EXPECT_EQ(falha.Mensagem.rfind("'x' is not a valid floating point value\r\nBackup gravado em ", 0), 0u)
+        << falha.Mensagem;
+    EXPECT_EQ(falha.Mensagem.substr(0, falha.Mensagem.find('\n')),
+              esperada.Mensagem.substr(0, esperada.Mensagem.find('\n')));
+    EXPECT_GT(sondagensLendo, 0u) << "a leitura terminou antes de qualquer sondagem";
+    EXPECT_TRUE(livres());
+    EXPECT_EQ(Tabela(), tabela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, OperacoesTest, teste::Servidores(), teste::NomeServidor);
