@@ -421,9 +421,7 @@ TEST_P(OperacoesTest, FalhaNaUltimaLinhaDeUmaPlanilhaGrandeNaoTocaOsProdutos) {
         try {
             db::TTransacao t(*sonda);
             sonda->Executar("update produtos set descricao = descricao where codigo between 930001 and 930999");
-            // The guard rolls back.
-
-            return true;
+            return true;  // the guard rolls back
         } catch (const std::exception& e) {
             ADD_FAILURE() << "produtos bloqueados: " << e.what();
             return false;
