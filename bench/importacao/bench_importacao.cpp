@@ -18,7 +18,8 @@
 //       EXECUTE BLOCK that splits them and updates each product by its key.
 //   bench_importacao etapas BANCO USUARIO SENHA PLANILHA CHAVE
 //       the import's own calls one by one, timed: connect and log in, backup,
-//       read, map, convert, update (KELMOW_DIR names the ERP folder), each
+//       read + map + convert (one pass as the sheet streams in), compare,
+//       update (KELMOW_DIR names the ERP folder), each
 //       followed by the memory held (rss_) and the peak so far (hwm_), in MB.
 //   bench_importacao operacao previa|importar|restaurar BANCO USUARIO SENHA ARQUIVO CHAVE
 //       one whole operation as the command line runs it (ExecutarPreviaImportacao,
@@ -30,9 +31,8 @@
 // Every timed mode prints "nome segundos" lines on standard output.
 #include "PisoXml.h"
 #include "controller/Controller.Aplicacao.h"
-#include "controller/Controller.IMendes.Conversao.h"
-#include "controller/Controller.IMendes.Produto.h"
-#include "controller/Controller.Importacao.Excel.h"
+#include "controller/Controller.Comparacao.Calculo.h"
+#include "controller/Controller.Importacao.Sequencia.h"
 #include "controller/Controller.Login.h"
 #include "controller/Controller.Operacoes.h"
 #include "controller/Controller.Orbel.Produto.h"
@@ -325,29 +325,22 @@ int Etapas(const std::string& banco, const std::string& usuario, const std::stri
     const std::string backup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
     MostrarEtapa("backup", Segundos(inicio));
 
+    // The sheet streams in: it is read, mapped and converted line by line in
+    // one pass, so that the three are one step.
     inicio = Relogio::now();
-    TControllerImportacaoExcel leitor;
-    leitor.Importar(planilha);
+    const TPlanilhaConvertida convertida = LerEConverterPlanilha(planilha);
     MostrarEtapa("leitura", Segundos(inicio));
 
     inicio = Relogio::now();
-    const auto imendes = TControllerIMendesProduto::New();
-    imendes->FromExcel(leitor.Linhas());
-    MostrarEtapa("mapeamento", Segundos(inicio));
+    const TComparacao comparacao = CompararComProdutos(convertida.Linhas, convertida.Origem, false);
+    MostrarEtapa("comparacao", Segundos(inicio));
 
     inicio = Relogio::now();
-    const auto lista = TControllerOrbelProduto::New();
-    for (const auto& M : imendes->Produtos()) {
-        lista->NovoProduto();
-        AplicarRegrasFiscais(*M, *lista->Produto());
-        lista->AdicionarProduto();
-    }
-    MostrarEtapa("conversao", Segundos(inicio));
-
-    inicio = Relogio::now();
-    lista->AtualizarProdutos();
+    DAOOrbelProduto->AtualizarValores(convertida.Linhas);
     MostrarEtapa("atualizacao", Segundos(inicio));
-    std::fprintf(stderr, "etapas: %zu produtos gravados; backup %s\n", lista->Produtos().size(), backup.c_str());
+    std::fprintf(stderr, "etapas: %zu produtos gravados (%zu alterados, %zu bytes compactos); backup %s\n",
+                 convertida.Linhas.Tamanho(), comparacao.ProdutosAlterados, convertida.Linhas.Bytes(),
+                 backup.c_str());
     UsuarioLogado = nullptr;
     return 0;
 }

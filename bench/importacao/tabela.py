@@ -47,12 +47,12 @@ linha("  CPU do processo (user+sys)", g("mariadb_cpu"), g("firebird_cpu"))
 linha("  pico de memória (MB, limite 400)", g("mariadb_rss_mb"), g("firebird_rss_mb"))
 linha("  produtos com o NCM da planilha", g("mariadb_gravados"), g("firebird_gravados"))
 print("Etapas (mesmas chamadas, cronometradas uma a uma)")
-for e, rotulo in (("login", "conexão e login"), ("backup", "backup (consulta + CSV)"), ("leitura", "leitura"),
-                  ("mapeamento", "mapeamento (registros IMendes)"), ("conversao", "conversão (regras fiscais)"),
+for e, rotulo in (("login", "conexão e login"), ("backup", "backup (consulta + CSV)"),
+                  ("leitura", "leitura + mapeamento + conversão"), ("comparacao", "comparação com os produtos"),
                   ("atualizacao", "atualização (transação)")):
     linha("  " + rotulo, g(f"mariadb_etapa_{e}"), g(f"firebird_etapa_{e}"))
 print("Memória retida ao fim de cada etapa (MB; pico acumulado entre parênteses, MariaDB)")
-for e in ("login", "backup", "leitura", "mapeamento", "conversao", "atualizacao"):
+for e in ("login", "backup", "leitura", "comparacao", "atualizacao"):
     m, f, h = g(f"mariadb_etapa_rss_{e}"), g(f"firebird_etapa_rss_{e}"), g(f"mariadb_etapa_hwm_{e}")
     print(f"  {e:42}{s(m, 10)}{s(f, 10)}   ({s(h, 1).strip()})")
 print("Piso")
@@ -79,8 +79,7 @@ if t and g("script_total"):
 print("Prévia, importação e restauração (operações inteiras, depois do login)")
 pisos_previa = {}
 for srv in ("mariadb", "firebird"):
-    partes = [g(f"{srv}_etapa_leitura"), g(f"{srv}_etapa_mapeamento"), g(f"{srv}_etapa_conversao"),
-              g(f"{srv}_piso_consulta")]
+    partes = [g(f"{srv}_etapa_leitura"), g(f"{srv}_piso_consulta")]
     pisos_previa[srv] = sum(partes) if None not in partes else None
 linha("  prévia da planilha", g("mariadb_operacao_previa"), g("firebird_operacao_previa"))
 linha("  leitura + mapeamento + conversão + consulta", pisos_previa["mariadb"], pisos_previa["firebird"])
