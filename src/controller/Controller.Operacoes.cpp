@@ -107,11 +107,14 @@ public:
         FFuturo = std::async(std::launch::async, [this, caminho, cancelamento] {
             return LerEConverterPlanilha(caminho, [this, cancelamento](size_t lidas) {
                 FLidas.store(lidas);
-                if (cancelamento && cancelamento->Pedido()) throw EOperacaoCancelada();
+                if ((cancelamento && cancelamento->Pedido()) || FAbandonada.load()) throw EOperacaoCancelada();
             });
         });
     }
+    // A reading nobody waits for any more (the backup failed) stops at its
+    // next telling instead of reading the rest of a large sheet.
     ~TLeituraPlanilha() {
+        FAbandonada.store(true);
         if (FFuturo.valid()) FFuturo.wait();
     }
     TLeituraPlanilha(const TLeituraPlanilha&) = delete;
@@ -135,6 +138,7 @@ public:
 
 private:
     std::atomic<size_t> FLidas{0};
+    std::atomic<bool> FAbandonada{false};
     std::future<TPlanilhaConvertida> FFuturo;
 };
 
