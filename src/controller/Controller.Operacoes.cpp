@@ -148,7 +148,7 @@ TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
         andamento.Verificar();
     });
     TGravacao g;
-    g.Linhas = db::TLinhasCompactas::De(lido.Linhas);
+    g.Linhas = std::move(lido.Linhas);
     g.Origem = std::move(lido.LinhasArquivo);
     g.LinhasLidas = g.Linhas.Tamanho();
     andamento.LinhasLidas(g.LinhasLidas, g.LinhasLidas);

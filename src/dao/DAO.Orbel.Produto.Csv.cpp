@@ -325,7 +325,7 @@ TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSett
     const auto& colunas = ColunasBackup();
     const size_t n = colunas.size();
 
-    TBackupLido r{db::TArrayParametros(TDAOOrbelProduto::NomesAtualizacao()), {}, false};
+    TBackupLido r{db::TLinhasCompactas(TDAOOrbelProduto::NomesAtualizacao()), {}, false};
     std::vector<TCampoLido> campos;
     leitor.Registro(campos);
     if (campos.size() != n)
@@ -350,7 +350,6 @@ TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSett
             if (nomes[j] == colunas[k]) destino[k] = j;
 
     std::vector<db::TValor> linha(nomes.size());
-    std::vector<db::TValor> valores;  // row after row, moved into the rows at the end
     while (!leitor.Fim()) {
         const size_t numero = leitor.Linha();
         leitor.Registro(campos);
@@ -382,15 +381,12 @@ TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSett
                 }
             }
         }
-        for (auto& v : linha) valores.push_back(std::move(v));
+        for (const auto& v : linha) r.Linhas.Valor(v);
+        r.Linhas.Fechar();
         r.LinhasArquivo.push_back(numero);
         if (aoLer && r.LinhasArquivo.size() % 1000 == 0) aoLer(r.LinhasArquivo.size());
     }
-    const size_t total = r.LinhasArquivo.size();
-    r.Linhas.DefinirTamanho(total);
-    for (size_t i = 0; i < total; ++i)
-        for (size_t j = 0; j < nomes.size(); ++j) r.Linhas.Valor(i, j) = std::move(valores[i * nomes.size() + j]);
-    if (aoLer) aoLer(total);
+    if (aoLer) aoLer(r.LinhasArquivo.size());
     return r;
 }
 

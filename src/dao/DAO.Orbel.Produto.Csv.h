@@ -4,6 +4,7 @@
 // server reports them, ";" between values, CR LF after every line.
 #include "platform/RegionalSettings.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/LinhasCompactas.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,7 +47,7 @@ void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const 
 // numbers as doubles and texts as texts, then "codigo"); codigo_barra and
 // ativo are checked but not kept.
 struct TBackupLido {
-    db::TArrayParametros Linhas;
+    db::TLinhasCompactas Linhas;        // the update's rows, packed
     std::vector<size_t> LinhasArquivo;  // the file line where each product line starts (the header is line 1)
     bool CabecalhoFirebird = false;     // upper-case names
 };
