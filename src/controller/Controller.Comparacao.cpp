@@ -2,7 +2,6 @@
 
 #include "dao/DAO.Orbel.Produto.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace varelo {
@@ -39,30 +38,21 @@ bool ColunaFiscalNumerica(size_t coluna) {
 
 namespace {
 
-constexpr size_t kTamanhoBloco = size_t{4} << 20;
-
-void Comprimento(std::string& destino, size_t n) {
-    do {
-        const auto grupo = static_cast<unsigned char>(n & 0x7f);
-        n >>= 7;
-        destino += static_cast<char>(grupo | (n ? 0x80 : 0));
-    } while (n);
-}
-
 void Texto(std::string& destino, const std::string& t) {
-    Comprimento(destino, t.size());
+    db::AcrescentarComprimento(destino, t.size());
     destino += t;
 }
 
 std::string LerTexto(const char*& p) {
-    size_t n = 0;
-    for (int deslocamento = 0;; deslocamento += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        n |= size_t{b & 0x7fu} << deslocamento;
-        if (!(b & 0x80)) break;
-    }
+    const auto n = static_cast<size_t>(db::LerComprimento(p));
     p += n;
     return std::string(p - n, n);
+}
+
+int32_t CodigoDe(const char* p) {
+    int32_t c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
 }
 
 }  // namespace
@@ -85,34 +75,17 @@ void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
         Texto(FProduto, v.Atual);
         Texto(FProduto, v.Novo);
     }
-    if (FBlocos.empty() || FTamanhoBloco - FUsadoNoBloco < FProduto.size()) {
-        FTamanhoBloco = std::max(kTamanhoBloco, FProduto.size());
-        FBlocos.push_back(std::make_unique<char[]>(FTamanhoBloco));
-        FUsadoNoBloco = 0;
-    }
-    std::memcpy(FBlocos.back().get() + FUsadoNoBloco, FProduto.data(), FProduto.size());
-    FInicios.push_back(uint64_t{FBlocos.size() - 1} << 32 | FUsadoNoBloco);
-    FUsadoNoBloco += FProduto.size();
-}
-
-const char* TAlteracoesCompactas::Inicio(size_t i) const {
-    const uint64_t inicio = FInicios.at(i);
-    return FBlocos[static_cast<size_t>(inicio >> 32)].get() + (inicio & 0xffffffffu);
+    FProdutos.Acrescentar(FProduto);
 }
 
 void TAlteracoesCompactas::Ordenar() {
-    auto codigo = [this](uint64_t inicio) {
-        int32_t c;
-        std::memcpy(&c, FBlocos[static_cast<size_t>(inicio >> 32)].get() + (inicio & 0xffffffffu), sizeof c);
-        return c;
-    };
-    std::sort(FInicios.begin(), FInicios.end(), [&](uint64_t a, uint64_t b) { return codigo(a) < codigo(b); });
+    FProdutos.Ordenar([](const char* a, const char* b) { return CodigoDe(a) < CodigoDe(b); });
 }
 
 TProdutoAlterado TAlteracoesCompactas::Produto(size_t i) const {
-    const char* p = Inicio(i);
+    const char* p = FProdutos.Registro(i);
     TProdutoAlterado r;
-    std::memcpy(&r.Codigo, p, sizeof r.Codigo);
+    r.Codigo = CodigoDe(p);
     p += sizeof r.Codigo;
     r.Descricao = LerTexto(p);
     const auto n = static_cast<unsigned char>(*p++);

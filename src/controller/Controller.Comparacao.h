@@ -3,6 +3,8 @@
 // columns of the products it names, set against the values it would write.
 // A preview reports it without writing; an import or a restore measures it
 // inside its own transaction, before its update, and writes it as its report.
+#include "platform/db/LinhasCompactas.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,15 +55,12 @@ public:
     void Acrescentar(const TProdutoAlterado& produto);
     // Puts the products in order of code (codes are unique here).
     void Ordenar();
-    size_t Tamanho() const { return FInicios.size(); }
+    size_t Tamanho() const { return FProdutos.Tamanho(); }
     TProdutoAlterado Produto(size_t i) const;
 
 private:
-    const char* Inicio(size_t i) const;
-    std::vector<std::unique_ptr<char[]>> FBlocos;
-    size_t FUsadoNoBloco = 0, FTamanhoBloco = 0;
-    std::vector<uint64_t> FInicios;  // block << 32 | offset
-    std::string FProduto;            // the product being packed
+    db::TBlocosRegistros FProdutos;
+    std::string FProduto;  // the product being packed
 };
 
 // How many changed products a comparison keeps unpacked in Alteracoes, for a

@@ -40,6 +40,43 @@ bool MesmoNome(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+void TBlocosRegistros::Acrescentar(std::string_view registro) {
+    if (FBlocos.empty() || FTamanhosBlocos.back() - FUsadoNoBloco < registro.size()) {
+        const size_t tamanho = std::max(kTamanhoBloco, registro.size());
+        FBlocos.push_back(std::make_unique<char[]>(tamanho));
+        FTamanhosBlocos.push_back(tamanho);
+        FUsadoNoBloco = 0;
+    }
+    FInicios.push_back(uint64_t{FBlocos.size() - 1} << 32 | FUsadoNoBloco);
+    std::memcpy(FBlocos.back().get() + FUsadoNoBloco, registro.data(), registro.size());
+    FUsadoNoBloco += registro.size();
+}
+
+const char* TBlocosRegistros::Registro(size_t i) const { return Endereco(FInicios.at(i)); }
+
+size_t TBlocosRegistros::Bytes() const {
+    size_t r = FInicios.capacity() * sizeof(uint64_t);
+    for (size_t t : FTamanhosBlocos) r += t;
+    return r;
+}
+
+void AcrescentarComprimento(std::string& destino, uint64_t n) {
+    do {
+        const auto grupo = static_cast<unsigned char>(n & 0x7f);
+        n >>= 7;
+        destino += static_cast<char>(grupo | (n ? 0x80 : 0));
+    } while (n);
+}
+
+uint64_t LerComprimento(const char*& p) {
+    uint64_t n = 0;
+    for (int deslocamento = 0;; deslocamento += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= uint64_t{b & 0x7fu} << deslocamento;
+        if (!(b & 0x80)) return n;
+    }
+}
+
 TLinhasCompactas::TLinhasCompactas(std::vector<std::string> nomes) : FNomes(std::move(nomes)) {}
 TLinhasCompactas::TLinhasCompactas(TLinhasCompactas&&) noexcept = default;
 TLinhasCompactas& TLinhasCompactas::operator=(TLinhasCompactas&&) noexcept = default;
@@ -47,7 +84,6 @@ TLinhasCompactas::~TLinhasCompactas() = default;
 
 TLinhasCompactas TLinhasCompactas::De(const TArrayParametros& linhas) {
     TLinhasCompactas r(linhas.Nomes());
-    r.FInicios.reserve(linhas.Tamanho());
     for (size_t l = 0; l < linhas.Tamanho(); ++l) {
         for (size_t k = 0; k < linhas.Nomes().size(); ++k) r.Valor(linhas.Valor(l, k));
         r.Fechar();
@@ -85,13 +121,7 @@ void TLinhasCompactas::Flutuante(double v) {
 
 void TLinhasCompactas::Texto(std::string_view v) {
     FLinha += kTexto;
-    // The length in 7-bit groups: one byte for every text under 128 bytes.
-    uint64_t n = v.size();
-    do {
-        const auto grupo = static_cast<unsigned char>(n & 0x7f);
-        n >>= 7;
-        FLinha += static_cast<char>(grupo | (n ? 0x80 : 0));
-    } while (n);
+    AcrescentarComprimento(FLinha, v.size());
     FLinha.append(v);
     ++FValoresNaLinha;
 }
@@ -117,40 +147,10 @@ void TLinhasCompactas::Fechar() {
         FValoresNaLinha = 0;
         throw EFDException("Linha de parâmetros com número errado de valores");
     }
-    char* destino = Reservar(FLinha.size());
-    std::memcpy(destino, FLinha.data(), FLinha.size());
+    FRegistros.Acrescentar(FLinha);
     FLinha.clear();
     FValoresNaLinha = 0;
 }
-
-char* TLinhasCompactas::Reservar(size_t bytes) {
-    if (FBlocos.empty() || FTamanhosBlocos.back() - FUsadoNoBloco < bytes) {
-        const size_t tamanho = std::max(kTamanhoBloco, bytes);
-        FBlocos.push_back(std::make_unique<char[]>(tamanho));
-        FTamanhosBlocos.push_back(tamanho);
-        FUsadoNoBloco = 0;
-    }
-    FInicios.push_back(uint64_t{FBlocos.size() - 1} << 32 | FUsadoNoBloco);
-    char* r = FBlocos.back().get() + FUsadoNoBloco;
-    FUsadoNoBloco += bytes;
-    return r;
-}
-
-const char* TLinhasCompactas::Inicio(size_t l) const {
-    const uint64_t i = FInicios.at(l);
-    return FBlocos[static_cast<size_t>(i >> 32)].get() + (i & 0xffffffffu);
-}
-
-namespace {
-uint64_t LerComprimento(const char*& p) {
-    uint64_t n = 0;
-    for (int deslocamento = 0;; deslocamento += 7) {
-        const auto b = static_cast<unsigned char>(*p++);
-        n |= uint64_t{b & 0x7fu} << deslocamento;
-        if (!(b & 0x80)) return n;
-    }
-}
-}  // namespace
 
 TValor TLinhasCompactas::Decodificar(const char*& p) {
     switch (*p++) {
@@ -183,13 +183,13 @@ void TLinhasCompactas::Pular(const char*& p) {
 
 void TLinhasCompactas::Ler(size_t l, std::vector<TValor>& valores) const {
     valores.resize(FNomes.size());
-    const char* p = Inicio(l);
+    const char* p = FRegistros.Registro(l);
     for (auto& v : valores) v = Decodificar(p);
 }
 
 TValor TLinhasCompactas::Valor(size_t l, size_t k) const {
     if (k >= FNomes.size()) throw EFDException("Parâmetro fora da linha");
-    const char* p = Inicio(l);
+    const char* p = FRegistros.Registro(l);
     for (size_t i = 0; i < k; ++i) Pular(p);
     return Decodificar(p);
 }
@@ -208,12 +208,6 @@ TArrayParametros TLinhasCompactas::Parte(size_t inicio, size_t fim) const {
     std::vector<size_t> indices(fim - inicio);
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = inicio + i;
     return Parte(indices.data(), indices.size());
-}
-
-size_t TLinhasCompactas::Bytes() const {
-    size_t r = FInicios.capacity() * sizeof(uint64_t);
-    for (size_t t : FTamanhosBlocos) r += t;
-    return r;
 }
 
 }  // namespace varelo::db

@@ -5,6 +5,7 @@
 // become TArrayParametros only a part at a time, as they are sent.
 #include "platform/db/Valor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,38 @@
 #include <vector>
 
 namespace varelo::db {
+
+// Records of any length one after another in large blocks that never move:
+// growing copies nothing, and a record's address stays valid.
+class TBlocosRegistros {
+public:
+    void Acrescentar(std::string_view registro);
+    size_t Tamanho() const { return FInicios.size(); }
+    const char* Registro(size_t i) const;
+    // Puts the records in the order `menor` (on their addresses) gives.
+    template <class FMenor>
+    void Ordenar(FMenor menor);
+    size_t Bytes() const;
+
+private:
+    const char* Endereco(uint64_t inicio) const {
+        return FBlocos[static_cast<size_t>(inicio >> 32)].get() + (inicio & 0xffffffffu);
+    }
+    std::vector<std::unique_ptr<char[]>> FBlocos;
+    std::vector<size_t> FTamanhosBlocos;
+    size_t FUsadoNoBloco = 0;
+    std::vector<uint64_t> FInicios;  // block << 32 | offset of each record
+};
+
+template <class FMenor>
+void TBlocosRegistros::Ordenar(FMenor menor) {
+    std::sort(FInicios.begin(), FInicios.end(),
+              [&](uint64_t a, uint64_t b) { return menor(Endereco(a), Endereco(b)); });
+}
+
+// A length in 7-bit groups, low first: one byte for anything under 128.
+void AcrescentarComprimento(std::string& destino, uint64_t n);
+uint64_t LerComprimento(const char*& p);
 
 class TLinhasCompactas {
 public:
@@ -27,8 +60,8 @@ public:
     const std::vector<std::string>& Nomes() const { return FNomes; }
     // Index of a name (case-insensitive); raises EFDException when unknown.
     size_t IndiceDe(std::string_view nome) const;
-    size_t Tamanho() const { return FInicios.size(); }
-    bool Vazia() const { return FInicios.empty(); }
+    size_t Tamanho() const { return FRegistros.Tamanho(); }
+    bool Vazia() const { return FRegistros.Tamanho() == 0; }
 
     // A new row, value by value in the names' order, ended by Fechar.
     void Nulo();
@@ -48,20 +81,15 @@ public:
     TArrayParametros Parte(size_t inicio, size_t fim) const;
 
     // Bytes held, for the benchmarks.
-    size_t Bytes() const;
+    size_t Bytes() const { return FRegistros.Bytes(); }
 
 private:
     static TValor Decodificar(const char*& p);
     static void Pular(const char*& p);
-    char* Reservar(size_t bytes);
-    const char* Inicio(size_t l) const;
 
     std::vector<std::string> FNomes;
-    std::vector<std::unique_ptr<char[]>> FBlocos;
-    std::vector<size_t> FTamanhosBlocos;
-    size_t FUsadoNoBloco = 0;
-    std::vector<uint64_t> FInicios;  // block << 32 | offset of each row
-    std::string FLinha;              // the row being written
+    TBlocosRegistros FRegistros;
+    std::string FLinha;  // the row being written
     size_t FValoresNaLinha = 0;
 };
 

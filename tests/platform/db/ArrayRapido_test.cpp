@@ -165,6 +165,51 @@ TEST_P(AtualizarPorChaveTest, ValorRecusadoApontaALinha_ERollbackDesfazTudo) {
     EXPECT_NE(Estado().find("3:3|3.0000|TRES;"), std::string::npos) << Estado();
 }
 
+// More rows than one part: a key's later row wins across parts, and a row
+// refused in a later part is named by its place among all the rows.
+TEST_P(AtualizarPorChaveTest, LinhasEmVariasPartes) {
+    const size_t n = 2 * LinhasPorParte + 10;
+    const int codigos[] = {920007, 920002, 920005, 920001, 920009, 920003, 920004};
+    auto preencher = [&](TArrayParametros& linhas) {
+        for (size_t i = 0; i < n; ++i) {
+            const int codigo = codigos[i % std::size(codigos)];
+            Linha(linhas, i, codigo, std::to_string(i % 100000), static_cast<double>(i % 7),
+                  "P" + std::to_string(i / LinhasPorParte));
+        }
+    };
+    const std::string antes = Estado();
+    TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, n);
+    preencher(linhas);
+    std::string esperado;
+    for (int codigo : {920001, 920002, 920003, 920005, 920007, 920009}) {
+        size_t ultima = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (codigos[i % std::size(codigos)] == codigo) ultima = i;
+        esperado += std::to_string(codigo - 920000) + ":" + std::to_string(ultima % 100000) + "|" +
+                    std::to_string(ultima % 7) + ".0000|P" + std::to_string(ultima / LinhasPorParte) + ";";
+    }
+    std::optional<size_t> falha;
+    {
+        TTransacao transacao(*FConexao);
+        AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha);
+        transacao.Commit();
+    }
+    EXPECT_FALSE(falha.has_value());
+    EXPECT_EQ(Estado(), esperado);
+
+    // Refused in the last part: nothing of any part stays.
+    FDireta->Executar("update produtos set cest = 'ANTES', ipi = 1, cbenef = 'ANTES' where codigo between :a and :b",
+                      {{"a", Primeiro}, {"b", Ultimo}});
+    const size_t ruim = n - 3;
+    linhas.Valor(ruim, "cbenef") = "LONGO DEMAIS PARA A COLUNA";
+    {
+        TTransacao transacao(*FConexao);
+        EXPECT_ANY_THROW(AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha));
+    }
+    EXPECT_EQ(falha, std::optional<size_t>(ruim));
+    EXPECT_EQ(Estado(), antes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, AtualizarPorChaveTest, Caminhos(), teste::NomeServidor);
 
 // Doubles written into DOUBLE PRECISION columns: the table must hold the
