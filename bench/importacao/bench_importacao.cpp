@@ -21,6 +21,10 @@
 //       read + map + convert (one pass as the sheet streams in), compare,
 //       update (KELMOW_DIR names the ERP folder), each
 //       followed by the memory held (rss_) and the peak so far (hwm_), in MB.
+//   bench_importacao leitura PLANILHA
+//       the sheet read, mapped and converted as it streams in, alone (no
+//       database): its time, the memory held after it and the peak, and the
+//       bytes of the packed rows.
 //   bench_importacao operacao previa|importar|restaurar BANCO USUARIO SENHA ARQUIVO CHAVE
 //       one whole operation as the command line runs it (ExecutarPreviaImportacao,
 //       ExecutarImportacao, ExecutarRestauracao of the backup ARQUIVO), timed
@@ -347,6 +351,17 @@ int Etapas(const std::string& banco, const std::string& usuario, const std::stri
 
 }  // namespace
 
+int Leitura(const std::string& planilha) {
+    using namespace varelo;
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    const auto inicio = Relogio::now();
+    const TPlanilhaConvertida convertida = LerEConverterPlanilha(planilha);
+    MostrarEtapa("leitura", Segundos(inicio));
+    std::printf("linhas_compactas_mb %.1f\nlinhas %zu\n", static_cast<double>(convertida.Linhas.Bytes()) / 1048576.0,
+                convertida.Linhas.Tamanho());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     try {
         const std::string modo = argc > 1 ? argv[1] : "";
@@ -355,6 +370,7 @@ int main(int argc, char** argv) {
         if (modo == "consulta" && argc == 5) return Consulta(argv[2], argv[3], argv[4]);
         if (modo == "firebird-carga" && argc == 5) return FirebirdCarga(argv[2], argv[3], argv[4]);
         if (modo == "firebird-bloco" && argc == 5) return FirebirdBloco(argv[2], argv[3], argv[4]);
+        if (modo == "leitura" && argc == 3) return Leitura(argv[2]);
         if (modo == "etapas" && argc == 7) return Etapas(argv[2], argv[3], argv[4], argv[5], argv[6]);
         if (modo == "operacao" && argc == 8) return Operacao(argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]);
     } catch (const std::exception& e) {
