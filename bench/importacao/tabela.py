@@ -44,7 +44,7 @@ linha("varelo importar, ponta a ponta", g("mariadb_total"), g("firebird_total"))
 linha("  do passo backup ao passo importação", g("mariadb_cli_backup"), g("firebird_cli_backup"))
 linha("  do passo importação ao fim", g("mariadb_cli_importacao"), g("firebird_cli_importacao"))
 linha("  CPU do processo (user+sys)", g("mariadb_cpu"), g("firebird_cpu"))
-linha("  pico de memória (MB, limite 400)", g("mariadb_rss_mb"), g("firebird_rss_mb"))
+linha("  pico de memória (MB)", g("mariadb_rss_mb"), g("firebird_rss_mb"))
 linha("  produtos com o NCM da planilha", g("mariadb_gravados"), g("firebird_gravados"))
 print("Etapas (mesmas chamadas, cronometradas uma a uma)")
 for e, rotulo in (("login", "conexão e login"), ("backup", "backup (consulta + CSV)"),
