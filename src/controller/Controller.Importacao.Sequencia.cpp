@@ -13,12 +13,45 @@
 namespace varelo {
 
 namespace {
-
 constexpr size_t kLinhasPorAviso = 1000;
+}  // namespace
+
+TPartesLidas::TParte TPartesLidas::Proxima(size_t inicio, uint64_t& geracao, std::chrono::milliseconds espera) {
+    TParte r;
+    std::unique_lock trava(FTrava);
+    auto pronta = [&] { return FGeracao != geracao || !FLinhas || FLinhas->Tamanho() >= inicio + FLinhasPorParte; };
+    FMudou.wait_for(trava, espera, pronta);
+    if (FGeracao != geracao) {
+        geracao = FGeracao;
+        r.Recomecou = true;
+        return r;
+    }
+    if (!FLinhas || FLinhas->Tamanho() < inicio + FLinhasPorParte) return r;
+    r.Inicio = inicio;
+    r.Linhas = FLinhas->Parte(inicio, inicio + FLinhasPorParte);
+    return r;
+}
 
 class TConversorEmSequencia : public xlsx::TReceptorLinhas {
 public:
-    explicit TConversorEmSequencia(const TAoLerLinhas& aoLer) : FAoLer(aoLer) { Recomecar(); }
+    TConversorEmSequencia(const TAoLerLinhas& aoLer, TPartesLidas* partes) : FAoLer(aoLer), FPartes(partes) {
+        Recomecar();
+        if (FPartes) {
+            std::lock_guard trava(FPartes->FTrava);
+            FPartes->FLinhas = &FResultado.Linhas;
+        }
+    }
+    ~TConversorEmSequencia() override { Soltar(); }
+    TConversorEmSequencia(const TConversorEmSequencia&) = delete;
+    TConversorEmSequencia& operator=(const TConversorEmSequencia&) = delete;
+
+    // The rows are no longer handed over (they are about to move away).
+    void Soltar() {
+        if (!FPartes) return;
+        std::lock_guard trava(FPartes->FTrava);
+        FPartes->FLinhas = nullptr;
+        FPartes->FMudou.notify_all();
+    }
 
     void Linha(size_t indice, const xlsx::TLinhaTextos& celulas) override {
         if (indice == 0) {
@@ -56,7 +89,7 @@ public:
         try {
             TModelOrbelProduto produto;
             AplicarRegrasFiscais(FIMendes, produto);
-            TDAOOrbelProduto::AcrescentarAtualizacao(FResultado.Linhas, produto);
+            Acrescentar(produto);
             FResultado.Origem.push_back(indice + 1);
         } catch (...) {
             FFalhaConversao = std::current_exception();
@@ -64,14 +97,21 @@ public:
     }
 
     void Recomecar() override {
+        std::unique_lock<std::mutex> trava;
+        if (FPartes) trava = std::unique_lock(FPartes->FTrava);
         FResultado = TPlanilhaConvertida{db::TLinhasCompactas(TDAOOrbelProduto::NomesAtualizacao()), {}, {}};
         FFalhaMapeamento = FFalhaConversao = nullptr;
+        if (FPartes) {
+            ++FPartes->FGeracao;
+            FPartes->FMudou.notify_all();
+        }
     }
 
     // What the receiver's caller raised to stop the reading, if it did.
     std::exception_ptr Parou() const { return FParou; }
 
     TPlanilhaConvertida Resultado(size_t totalLinhas) {
+        Soltar();
         // An empty sheet is refused by the reader; a sheet of its header only has no lines.
         if (totalLinhas == 0) throw EArgumentOutOfRangeException("Argument out of range");
         if (FFalhaMapeamento) std::rethrow_exception(FFalhaMapeamento);
@@ -80,19 +120,27 @@ public:
     }
 
 private:
+    // A row appended while another thread may be taking a part.
+    void Acrescentar(const TModelOrbelProduto& produto) {
+        if (!FPartes) return TDAOOrbelProduto::AcrescentarAtualizacao(FResultado.Linhas, produto);
+        std::lock_guard trava(FPartes->FTrava);
+        TDAOOrbelProduto::AcrescentarAtualizacao(FResultado.Linhas, produto);
+        if (FResultado.Linhas.Tamanho() % FPartes->FLinhasPorParte == 0) FPartes->FMudou.notify_all();
+    }
+
     const TAoLerLinhas& FAoLer;
+    TPartesLidas* const FPartes;
     TPlanilhaConvertida FResultado{db::TLinhasCompactas({}), {}, {}};
     TModelIMendesProduto FIMendes;  // every field is set again for each line
     std::exception_ptr FFalhaMapeamento, FFalhaConversao, FParou;
 };
 
-}  // namespace
-
-TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer) {
+TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer,
+                                          TPartesLidas* partes) {
     const auto arquivo = TArquivo::New();
     arquivo->SetCaminho(ACaminhoArquivo);
     if (arquivo->Tipo() != TFileType::ftXLSX) throw Exception("Tipo de arquivo não suportado");
-    TConversorEmSequencia conversor(aoLer);
+    TConversorEmSequencia conversor(aoLer, partes);
     xlsx::TFormaPlanilha forma;
     try {
         forma = xlsx::LerPrimeiraPlanilhaEmSequencia(ACaminhoArquivo, FormatSettings(), conversor);

@@ -4,10 +4,16 @@
 // packed. A sheet of a million lines never exists whole in memory, neither as
 // texts nor as records.
 #include "controller/Controller.Importacao.h"
+#include "platform/db/ArrayRapido.h"
 #include "platform/db/LinhasCompactas.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +29,44 @@ struct TPlanilhaConvertida {
 // raise to stop the reading (a cancel).
 using TAoLerLinhas = std::function<void(size_t)>;
 
+class TConversorEmSequencia;
+
+// The converted rows handed over, a whole part at a time, while the sheet is
+// still being read: the reading thread appends them, another thread takes
+// them (MariaDB's staging load runs while the sheet is read).
+class TPartesLidas {
+public:
+    explicit TPartesLidas(size_t linhasPorParte = db::LinhasPorParte) : FLinhasPorParte(linhasPorParte) {}
+
+    struct TParte {
+        // The reading started again since `geracao` (rows given before are
+        // void: take them again from 0); no rows then.
+        bool Recomecou = false;
+        size_t Inicio = 0;  // the first row's index
+        std::optional<db::TArrayParametros> Linhas;
+    };
+    // The whole part that begins at row `inicio` of generation `geracao`,
+    // waiting at most `espera` for it; no rows when it is not whole yet, or
+    // once the reading is over (the caller then has every row).
+    TParte Proxima(size_t inicio, uint64_t& geracao, std::chrono::milliseconds espera);
+
+private:
+    friend class TConversorEmSequencia;
+    const size_t FLinhasPorParte;
+    std::mutex FTrava;
+    std::condition_variable FMudou;
+    const db::TLinhasCompactas* FLinhas = nullptr;  // the reader's, while it reads
+    uint64_t FGeracao = 0;
+};
+
 // Reads, checks, maps and converts the sheet as TControllerImportacao::Ler,
 // FromExcel and the conversion do, with their messages. A failure wins as it
 // would when the sheet was first read whole, then mapped, then converted: a
 // fault of the workbook anywhere in it comes before a wrong header or cell,
 // which comes before a code that is not a whole number, each the first of its
 // kind. Nothing here touches the database.
-TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer = {});
+// With `partes`, the rows are also handed over there as they come.
+TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer = {},
+                                          TPartesLidas* partes = nullptr);
 
 }  // namespace varelo

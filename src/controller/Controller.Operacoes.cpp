@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 namespace varelo {
 
@@ -102,13 +103,17 @@ struct TGravacao {
 // read meanwhile and takes a cancel.
 class TLeituraPlanilha {
 public:
-    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes) {
+    // With `partes`, the rows are handed over there as they come.
+    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes, TPartesLidas* partes = nullptr) {
         TCancelamento* cancelamento = opcoes.Cancelamento;
-        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento] {
-            return LerEConverterPlanilha(caminho, [this, cancelamento](size_t lidas) {
-                FLidas.store(lidas);
-                if ((cancelamento && cancelamento->Pedido()) || FAbandonada.load()) throw EOperacaoCancelada();
-            });
+        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento, partes] {
+            return LerEConverterPlanilha(
+                caminho,
+                [this, cancelamento](size_t lidas) {
+                    FLidas.store(lidas);
+                    if ((cancelamento && cancelamento->Pedido()) || FAbandonada.load()) throw EOperacaoCancelada();
+                },
+                partes);
         });
     }
     // A reading nobody waits for any more (the backup failed) stops at its
@@ -120,8 +125,12 @@ public:
     TLeituraPlanilha(const TLeituraPlanilha&) = delete;
     TLeituraPlanilha& operator=(const TLeituraPlanilha&) = delete;
 
-    TGravacao Esperar(TAndamento& andamento) {
-        while (FFuturo.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    // `enquantoLe`, when given, runs over and over while the sheet is read
+    // (it waits a little itself).
+    TGravacao Esperar(TAndamento& andamento, const std::function<void()>& enquantoLe = {}) {
+        const auto espera = std::chrono::milliseconds(enquantoLe ? 0 : 100);
+        while (FFuturo.wait_for(espera) != std::future_status::ready) {
+            if (enquantoLe) enquantoLe();
             andamento.LinhasLidas(FLidas.load(), 0);
             andamento.Verificar();
         }
@@ -163,11 +172,23 @@ std::shared_ptr<TComparacao> Comparar(const TGravacao& g, bool paraAtualizar) {
 }
 
 // Measures what the update changes inside its transaction, writes it, and
-// commits unless a cancel came first.
-std::shared_ptr<TComparacao> Gravar(const TGravacao& g, TAndamento& andamento) {
+// commits unless a cancel came first. With `carga`, whose first `carregadas`
+// rows are loaded already, the rest is loaded first and the update applies it.
+std::shared_ptr<TComparacao> Gravar(const TGravacao& g, TAndamento& andamento, db::TCargaPorChave* carga = nullptr,
+                                    size_t carregadas = 0) {
     std::shared_ptr<TComparacao> comparacao;
-    andamento.TotalProdutos(g.Linhas.Tamanho());
+    const size_t n = g.Linhas.Tamanho();
+    andamento.TotalProdutos(n);
+    if (carga) {
+        for (size_t inicio = carregadas; inicio < n; inicio += db::LinhasPorParte) {
+            const size_t fim = std::min(n, inicio + db::LinhasPorParte);
+            Dao().CarregarParte(*carga, g.Linhas.Parte(inicio, fim));
+            // All of them are told once applied, as for any update.
+            if (fim < n) andamento.ProdutosGravados(fim);
+        }
+    }
     TOpcoesGravacao opcoes;
+    opcoes.Carregada = carga;
     opcoes.NaTransacao = [&] {
         comparacao = Comparar(g, true);
         andamento.Verificar();
@@ -225,12 +246,42 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
     // The sheet is read while the backup is written: reading touches no
     // database, and nothing is written before the backup is whole. A failed
     // backup is reported before anything the sheet may have.
-    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
+    TPartesLidas partes;
+    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, &partes);
     return ComBackup(andamento, [&](TResultadoImportacao& r) {
         andamento.Verificar();
         andamento.Passo(TextoPassoImportacao);
-        const TGravacao g = leitura.Esperar(andamento);
-        auto comparacao = Gravar(g, andamento);
+        // On MariaDB the update's staging table is loaded while the rest of
+        // the sheet is read, a whole part at a time. It touches no product;
+        // a row it refuses fails the import only once the sheet is read,
+        // since a fault of the sheet would have come first.
+        const auto carga = Dao().CriarCarga();
+        size_t carregadas = 0;
+        uint64_t geracao = 0;
+        std::exception_ptr falhaDaCarga;
+        auto carregar = [&] {
+            if (falhaDaCarga) return std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            TPartesLidas::TParte parte = partes.Proxima(carregadas, geracao, std::chrono::milliseconds(100));
+            if (parte.Recomecou && carregadas > 0) {
+                carga->Esvaziar();
+                carregadas = 0;
+            }
+            if (!parte.Linhas) return;
+            try {
+                Dao().CarregarParte(*carga, *parte.Linhas);
+                carregadas += parte.Linhas->Tamanho();
+            } catch (...) {
+                falhaDaCarga = std::current_exception();
+            }
+        };
+        const TGravacao g = carga ? leitura.Esperar(andamento, carregar) : leitura.Esperar(andamento);
+        // A reading that started again just before its end voids what was loaded.
+        if (carga && partes.Proxima(carregadas, geracao, std::chrono::milliseconds(0)).Recomecou && carregadas > 0) {
+            carga->Esvaziar();
+            carregadas = 0;
+        }
+        if (falhaDaCarga) std::rethrow_exception(falhaDaCarga);
+        auto comparacao = Gravar(g, andamento, carga.get(), carregadas);
         r.Resumo.LinhasLidas = g.LinhasLidas;
         r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
         r.Resumo.ProdutosGravados = g.Linhas.Tamanho();

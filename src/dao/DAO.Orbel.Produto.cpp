@@ -30,6 +30,14 @@ std::string Juntar(std::initializer_list<const char*> linhas) {
     return r;
 }
 
+// A failure of the update as the operator reads it: the cause, and the code
+// of the product whose row the server refused when it is known.
+Exception FalhaDaAtualizacao(const std::exception& e, const std::string& codigo) {
+    std::string causa = MensagemDe(e);
+    if (!codigo.empty()) causa += " (produto de código " + codigo + ")";
+    return Exception(std::string(MensagemAtualizacao) + "\r" + causa);
+}
+
 db::TConexao& Conexao() {
     if (!DAOOrbelConexao) throw Exception("O módulo de conexão não foi criado");
     return DAOOrbelConexao->FDConnection1();
@@ -258,15 +266,37 @@ void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, con
         // that fails on a dead connection leaves the cause to be reported.
         db::TTransacao transacao(conexao);
         gancho(opcoes.NaTransacao);
-        db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), ALinhas, linhaComFalha, aoLote);
+        if (opcoes.Carregada) {
+            opcoes.Carregada->Aplicar();
+            if (aoLote) aoLote(ALinhas.Tamanho());
+        } else {
+            db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), ALinhas, linhaComFalha,
+                                  aoLote);
+        }
         gancho(opcoes.AntesDoCommit);
         transacao.Commit();
     } catch (const std::exception& e) {
         if (falhaDoGancho) throw;
-        std::string causa = MensagemDe(e);
+        std::string codigo;
         if (linhaComFalha && *linhaComFalha < ALinhas.Tamanho())
-            causa += " (produto de código " + ALinhas.Valor(*linhaComFalha, chave).AsString() + ")";
-        throw Exception(std::string(MensagemAtualizacao) + "\r" + causa);
+            codigo = ALinhas.Valor(*linhaComFalha, chave).AsString();
+        throw FalhaDaAtualizacao(e, codigo);
+    }
+}
+
+std::unique_ptr<db::TCargaPorChave> TDAOOrbelProduto::CriarCarga() {
+    return db::TCargaPorChave::Criar(Conexao(), AtualizacaoPorCodigo());
+}
+
+void TDAOOrbelProduto::CarregarParte(db::TCargaPorChave& ACarga, const db::TArrayParametros& AParte) {
+    std::optional<size_t> linhaComFalha;
+    try {
+        ACarga.Carregar(AParte, linhaComFalha);
+    } catch (const std::exception& e) {
+        std::string codigo;
+        if (linhaComFalha && *linhaComFalha < AParte.Tamanho())
+            codigo = AParte.Valor(*linhaComFalha, AParte.IndiceDe("codigo")).AsString();
+        throw FalhaDaAtualizacao(e, codigo);
     }
 }
 

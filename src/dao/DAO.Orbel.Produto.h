@@ -4,12 +4,14 @@
 // product file for GT++).
 #include "model/Model.Orbel.Produto.h"
 #include "platform/RegionalSettings.h"
+#include "platform/db/ArrayRapido.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/LinhasCompactas.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct TOpcoesGravacao {
     std::function<void(size_t)> AoLote;
     // Last, just before the commit.
     std::function<void()> AntesDoCommit;
+    // Every row was loaded into this staging table beforehand (CarregarParte):
+    // the update only applies it.
+    db::TCargaPorChave* Carregada = nullptr;
 };
 
 class TDAOOrbelProduto {
@@ -52,6 +57,15 @@ public:
     void AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes = {});
     // The same from rows kept packed (a whole shop's sheet).
     void AtualizarValores(const db::TLinhasCompactas& ALinhas, const TOpcoesGravacao& opcoes = {});
+
+    // MariaDB's staging table of the update, to load ahead of it while a sheet
+    // is still read; none where the server or the operator's rights do not
+    // allow one (and on Firebird), where the update loads its rows itself.
+    // Touches no row of `produtos`.
+    std::unique_ptr<db::TCargaPorChave> CriarCarga();
+    // The next rows into it, after those loaded before; a refused row fails
+    // with the update's own message, naming the product's code.
+    void CarregarParte(db::TCargaPorChave& ACarga, const db::TArrayParametros& AParte);
 
     // Reads codigo, descricao and the 23 fiscal columns (as stored, NULL as
     // NULL, in NomesAtualizacao's order from column 2) of the products of

@@ -450,6 +450,38 @@ TEST_P(OperacoesTest, FalhaNaUltimaLinhaDeUmaPlanilhaGrandeNaoTocaOsProdutos) {
     EXPECT_EQ(Tabela(), tabela);
 }
 
+// MariaDB loads the update's rows while the sheet is still read. A value the
+// table refuses in an early part fails the import as the update always did
+// (naming the product), but only once the sheet is read: a wrong cell further
+// on comes first. Either way the products stay as they were.
+TEST_P(OperacoesTest, ValorRecusadoNoInicioDeUmaPlanilhaGrande) {
+    for (int codigo = 930010; codigo < 930060; ++codigo) Inserir(codigo, "GRANDE");
+    std::vector<Linha> linhas;
+    for (size_t i = 0; i < 2 * db::LinhasPorParte + 500; ++i)
+        linhas.push_back(Produto(930010 + static_cast<int>(i % 50), "", "12"));
+    linhas[10][37] = "BENEFICIO LONGO DEMAIS";  // Cód.Benefício: cbenef holds 10 characters
+    const std::string tabela = Tabela();
+    const teste::TFalha pequena = teste::FalhaDe<EImportacaoAposBackup>(
+        [&] { ExecutarImportacao(Planilha({linhas[10]}, "pequena.xlsx"), TOpcoesOperacao{}); });
+    auto semBackup = [](const std::string& m) { return m.substr(0, m.find("\r\nBackup gravado em ")); };
+    EXPECT_EQ(
+        semBackup(pequena.Mensagem).rfind("Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \r", 0),
+        0u)
+        << pequena.Mensagem;
+    EXPECT_NE(pequena.Mensagem.find("(produto de código 930020)"), std::string::npos) << pequena.Mensagem;
+
+    const teste::TFalha grande = teste::FalhaDe<EImportacaoAposBackup>(
+        [&] { ExecutarImportacao(Planilha(linhas, "grande.xlsx"), TOpcoesOperacao{}); });
+    EXPECT_EQ(semBackup(grande.Mensagem), semBackup(pequena.Mensagem));
+    EXPECT_EQ(Tabela(), tabela);
+
+    linhas.back()[8] = "x";  // % IPI of the last line
+    const teste::TFalha ultima = teste::FalhaDe<EImportacaoAposBackup>(
+        [&] { ExecutarImportacao(Planilha(linhas, "ultima.xlsx"), TOpcoesOperacao{}); });
+    EXPECT_EQ(semBackup(ultima.Mensagem), "'x' is not a valid floating point value");
+    EXPECT_EQ(Tabela(), tabela);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, OperacoesTest, teste::Servidores(), teste::NomeServidor);
 
 TEST(CancelamentoTest, EstadosDoPedido) {

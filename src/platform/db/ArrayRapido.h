@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,5 +87,35 @@ TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorCha
                                      std::optional<size_t>& linhaComFalha,
                                      const std::function<void(size_t)>& aoLote = {});
 inline constexpr size_t LinhasPorParte = 20000;
+
+// MariaDB's temporary table of AtualizarPorChave on its own, so that it can be
+// loaded part by part ahead of the update (while a sheet is still read) and
+// applied later, inside the update's transaction. Loading touches only the
+// session's own table: nothing of the target is written or locked before
+// Aplicar. Dropped with the object.
+class TCargaPorChave {
+public:
+    // None where the server has no bulk execution or the operator may not
+    // create a temporary table (or on Firebird): AtualizarPorChave then.
+    static std::unique_ptr<TCargaPorChave> Criar(TConexao& conexao, const TAtualizacaoPorChave& atualizacao);
+    ~TCargaPorChave();
+    TCargaPorChave(const TCargaPorChave&) = delete;
+    TCargaPorChave& operator=(const TCargaPorChave&) = delete;
+
+    // The next rows, after those loaded before (a later row of a key wins);
+    // `linhaComFalha` as in ExecutarArrayRapido, within `parte`.
+    void Carregar(const TArrayParametros& parte, std::optional<size_t>& linhaComFalha,
+                  const std::function<void(size_t)>& aoLote = {});
+    // Every row loaded is forgotten.
+    void Esvaziar();
+    // The update of the target from every row loaded.
+    void Aplicar();
+
+private:
+    TCargaPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao);
+    TConexao& FConexao;
+    std::string FCarga, FInsercao, FAplicacao;
+    std::string FChave;
+};
 
 }  // namespace varelo::db

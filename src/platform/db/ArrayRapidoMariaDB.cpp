@@ -230,15 +230,9 @@ std::string Identificador(const std::string& nome) {
 
 }  // namespace
 
-bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TLinhasCompactas& linhas,
-                              std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
-    // The caller checked that every key is a whole number: the temporary
-    // table's key is BIGINT, as the key parameter is bound.
-    auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
-    if (!m || !ServidorComBulk(m)) return false;
-
+TCargaPorChave::TCargaPorChave(TConexao& conexao, const TAtualizacaoPorChave& a)
+    : FConexao(conexao), FCarga(Identificador("varelo_carga_" + a.Tabela)), FChave(a.Chave) {
     const std::string tabela = Identificador(a.Tabela);
-    const std::string carga = Identificador("varelo_carga_" + a.Tabela);
     const std::string chave = Identificador(a.Chave);
     std::string colunas, parametros, repetidas, atribuicoes;
     for (const std::string& c : a.Colunas) {
@@ -246,51 +240,68 @@ bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, 
         colunas += ", " + col;
         parametros += ", :" + c;
         repetidas += std::string(repetidas.empty() ? "" : ", ") + col + " = values(" + col + ")";
-        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + tabela + "." + col + " = " + carga + "." + col;
+        atribuicoes += std::string(atribuicoes.empty() ? "" : ", ") + tabela + "." + col + " = " + FCarga + "." + col;
     }
-
-    conexao.Executar("drop temporary table if exists " + carga);
-    try {
-        // The target's own column types (and NOT NULL), so that a value the
-        // table would refuse is refused here, at its row; InnoDB, so that
-        // strict mode refuses it on every row as the update would.
-        conexao.Executar("create temporary table " + carga + " (" + chave + " bigint not null, primary key (" + chave +
-                         ")) engine = InnoDB select " + chave + colunas + " from " + tabela + " where 1 = 0");
-    } catch (const std::exception& e) {
-        if (!ErroDeLinha(e)) throw;
-        // No right to create temporary tables, or no InnoDB: the bulk update.
-        return false;
-    }
-    struct TDescartar {
-        TConexao& C;
-        const std::string& Carga;
-        ~TDescartar() {
-            try {
-                C.Executar("drop temporary table if exists " + Carga);
-            } catch (const std::exception&) {
-                // Gone with the connection, or dropped by the server's own cleanup.
-            }
-        }
-    } descartar{conexao, carga};
-
     // Later rows of a key replace the earlier ones, in row order: within a
     // part, and a later part after an earlier one.
-    const std::string insercao = "insert into " + carga + " (" + chave + colunas + ") values (:" + a.Chave +
-                                 parametros + ") on duplicate key update " + repetidas;
+    FInsercao = "insert into " + FCarga + " (" + chave + colunas + ") values (:" + a.Chave + parametros +
+                ") on duplicate key update " + repetidas;
+    FAplicacao = "update " + tabela + " join " + FCarga + " on " + tabela + "." + chave + " = " + FCarga + "." + chave +
+                 " set " + atribuicoes;
+    FConexao.Executar("drop temporary table if exists " + FCarga);
+    // The target's own column types (and NOT NULL), so that a value the
+    // table would refuse is refused here, at its row; InnoDB, so that strict
+    // mode refuses it on every row as the update would. The key is BIGINT, as
+    // the key parameter is bound.
+    FConexao.Executar("create temporary table " + FCarga + " (" + chave + " bigint not null, primary key (" + chave +
+                      ")) engine = InnoDB select " + chave + colunas + " from " + tabela + " where 1 = 0");
+}
+
+std::unique_ptr<TCargaPorChave> TCargaPorChave::Criar(TConexao& conexao, const TAtualizacaoPorChave& a) {
+    auto* m = static_cast<MYSQL*>(conexao.HandleNativo());
+    if (conexao.Driver() != TDriver::MySQL || !m || !ServidorComBulk(m)) return nullptr;
+    try {
+        return std::unique_ptr<TCargaPorChave>(new TCargaPorChave(conexao, a));
+    } catch (const std::exception& e) {
+        if (!ErroDeLinha(e)) throw;
+        // No right to create temporary tables, or no InnoDB.
+        return nullptr;
+    }
+}
+
+TCargaPorChave::~TCargaPorChave() {
+    try {
+        FConexao.Executar("drop temporary table if exists " + FCarga);
+    } catch (const std::exception&) {
+        // Gone with the connection, or dropped by the server's own cleanup.
+    }
+}
+
+void TCargaPorChave::Carregar(const TArrayParametros& parte, std::optional<size_t>& linhaComFalha,
+                              const std::function<void(size_t)>& aoLote) {
+    TOpcoesArrayRapido opcoes;
+    opcoes.ChaveOrdenacao = FChave;
+    opcoes.AoLote = aoLote;
+    if (!ExecutarArrayMariaDB(FConexao, FInsercao, parte, opcoes, linhaComFalha)) {
+        auto comando = FConexao.Preparar(FInsercao);
+        ExecutarPorLinhaComAviso(*comando, parte, OrdemDeExecucao(parte, opcoes), 0, parte.Tamanho(), linhaComFalha,
+                                 aoLote);
+    }
+}
+
+void TCargaPorChave::Esvaziar() { FConexao.Executar("delete from " + FCarga); }
+
+void TCargaPorChave::Aplicar() { FConexao.Executar(FAplicacao); }
+
+bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TLinhasCompactas& linhas,
+                              std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
+    // The caller checked that every key is a whole number.
+    const auto carga = TCargaPorChave::Criar(conexao, a);
+    if (!carga) return false;
     PorPartes(linhas, {}, linhaComFalha, aoLote,
               [&](const TArrayParametros& parte, std::optional<size_t>& falha,
-                  const std::function<void(size_t)>& aoLoteParte) {
-                  TOpcoesArrayRapido opcoes;
-                  opcoes.ChaveOrdenacao = a.Chave;
-                  opcoes.AoLote = aoLoteParte;
-                  if (!ExecutarArrayMariaDB(conexao, insercao, parte, opcoes, falha)) {
-                      auto comando = conexao.Preparar(insercao);
-                      ExecutarPorLinhaComAviso(*comando, parte, OrdemDeExecucao(parte, opcoes), 0, parte.Tamanho(),
-                                               falha, aoLoteParte);
-                  }
-              });
-    conexao.Executar("update " + tabela + " join " + carga + " on " + tabela + "." + chave + " = " + carga + "." +
-                     chave + " set " + atribuicoes);
+                  const std::function<void(size_t)>& aoLoteParte) { carga->Carregar(parte, falha, aoLoteParte); });
+    carga->Aplicar();
     return true;
 }
 
