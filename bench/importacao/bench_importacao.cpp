@@ -343,8 +343,7 @@ int Etapas(const std::string& banco, const std::string& usuario, const std::stri
     DAOOrbelProduto->AtualizarValores(convertida.Linhas);
     MostrarEtapa("atualizacao", Segundos(inicio));
     std::fprintf(stderr, "etapas: %zu produtos gravados (%zu alterados, %zu bytes compactos); backup %s\n",
-                 convertida.Linhas.Tamanho(), comparacao.ProdutosAlterados, convertida.Linhas.Bytes(),
-                 backup.c_str());
+                 convertida.Linhas.Tamanho(), comparacao.ProdutosAlterados, convertida.Linhas.Bytes(), backup.c_str());
     UsuarioLogado = nullptr;
     return 0;
 }
