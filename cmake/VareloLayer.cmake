@@ -5,6 +5,8 @@ function(varelo_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  # A program's entry point lives in app/ beside its layer, not in the library.
+  list(FILTER sources EXCLUDE REGEX "/app/")
   if(NOT sources)
     # A layer without units yet: only its headers and dependencies.
     add_library(varelo_${name} INTERFACE)
@@ -24,9 +26,12 @@ endfunction()
 # Each test case is its own CTest test, labelled with the layer; TIMEOUT (in
 # seconds) bounds each one where a hang is among the faults under test.
 function(varelo_layer_tests layer)
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;EXCLUDE" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
+  if(T_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${T_EXCLUDE}")
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -36,6 +41,15 @@ function(varelo_layer_tests layer)
   varelo_warnings(${layer}_tests)
   set_target_properties(${layer}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
   set(properties LABELS ${layer})
+  if(CMAKE_CROSSCOMPILING)
+    # The Windows build's programs run under Wine (the emulator), each as one
+    # test: one Wine start per program, not per case. The suites that run on
+    # the database servers are left out: no Windows client DLL to load.
+    add_test(NAME ${layer}_tests COMMAND ${layer}_tests --gtest_filter=-Servidores/*
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
+    set_tests_properties(${layer}_tests PROPERTIES ${properties})
+    return()
+  endif()
   if(T_TIMEOUT)
     list(APPEND properties TIMEOUT ${T_TIMEOUT})
   endif()

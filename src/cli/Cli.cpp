@@ -22,9 +22,15 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#ifdef _WIN32
+#include "platform/Windows.h"
+
+#include <io.h>
+#else
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace varelo::cli {
 
@@ -176,6 +182,44 @@ void Cabecalho(const TModelOrbelUsuario& u, const std::string& banco, std::ostre
 std::atomic<TCancelamento*> CancelamentoDoSinal{nullptr};
 static_assert(std::atomic<TCancelamento*>::is_always_lock_free);
 
+#ifdef _WIN32
+// The console runs the handler on a thread of its own; the same lock-free
+// atomics reach the operation, and the text goes straight to the console.
+BOOL WINAPI AoCtrlC(DWORD evento) {
+    if (evento != CTRL_C_EVENT && evento != CTRL_BREAK_EVENT) return FALSE;
+    TCancelamento* c = CancelamentoDoSinal.load();
+    if (!c) return FALSE;
+    static const char pedido[] = "\nCancelando...\n";
+    static const char recusado[] = "\nA gravação já está sendo confirmada; não é mais possível cancelar.\n";
+    const bool aceito = c->Cancelar();
+    const char* texto = aceito ? pedido : recusado;
+    const DWORD tamanho = aceito ? sizeof pedido - 1 : sizeof recusado - 1;
+    DWORD escritos = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), texto, tamanho, &escritos, nullptr);
+    return TRUE;
+}
+
+// While it lives, Ctrl+C asks `cancelamento` to cancel instead of ending the
+// process, which would leave the console and the files to chance.
+class TCtrlC {
+public:
+    explicit TCtrlC(TCancelamento& cancelamento) {
+        CancelamentoDoSinal.store(&cancelamento);
+        FInstalado = SetConsoleCtrlHandler(&AoCtrlC, TRUE) != 0;
+    }
+    ~TCtrlC() {
+        if (FInstalado) SetConsoleCtrlHandler(&AoCtrlC, FALSE);
+        CancelamentoDoSinal.store(nullptr);
+    }
+    TCtrlC(const TCtrlC&) = delete;
+    TCtrlC& operator=(const TCtrlC&) = delete;
+
+private:
+    bool FInstalado = false;
+};
+
+bool ErroEhTerminal() { return _isatty(_fileno(stderr)) != 0; }
+#else
 // Only what a signal handler may do: lock-free atomics (TCancelamento is one)
 // and write(2).
 void AoCtrlC(int) {
@@ -212,6 +256,9 @@ private:
     struct sigaction FAnterior {};
     bool FInstalado = false;
 };
+
+bool ErroEhTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+#endif
 
 // One line on a terminal, redrawn in place at most ten times a second.
 class TBarraDeProgresso {
@@ -334,7 +381,7 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
         Entrar(*login, args, textoSenha);
         Cabecalho(login->Usuario(), args.Banco, saida);
 
-        if (terminal && ::isatty(STDERR_FILENO)) barra.emplace(erros);
+        if (terminal && ErroEhTerminal()) barra.emplace(erros);
         auto passo = [&](const std::string& texto) {
             if (barra) barra->Limpar();
             saida << texto << std::endl;
@@ -398,6 +445,30 @@ int Executar(const std::vector<std::string>& argumentos, std::istream& senha, st
 
 namespace {
 
+#ifdef _WIN32
+// The password from the console without echo, read as the console holds it
+// (UTF-16) so that no character is lost to a code page; or one line of
+// standard input when that is no console.
+bool LerSenhaDoConsole(std::string& linha) {
+    const HANDLE entrada = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD modo = 0;
+    if (entrada == INVALID_HANDLE_VALUE || !GetConsoleMode(entrada, &modo)) return false;
+    std::cerr << "Senha: " << std::flush;
+    SetConsoleMode(entrada, modo & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    std::wstring texto;
+    wchar_t bloco[256];
+    DWORD lidos = 0;
+    while (ReadConsoleW(entrada, bloco, 256, &lidos, nullptr) && lidos > 0) {
+        texto.append(bloco, lidos);
+        if (texto.find(L'\n') != std::wstring::npos) break;
+    }
+    SetConsoleMode(entrada, modo);
+    std::cerr << std::endl;
+    const size_t fim = texto.find_first_of(L"\r\n");
+    linha = windows::Utf16ParaUtf8(std::wstring_view(texto).substr(0, fim));
+    return true;
+}
+#else
 // The password from the terminal without echo, or one line of standard input.
 class TEntradaSenha {
 public:
@@ -420,14 +491,21 @@ private:
     termios FOriginal{};
     bool FRestaurar = false;
 };
+#endif
 
 // Reads the password only when it is needed, after the arguments were checked.
 class TSenhaDoTerminal : public std::streambuf {
 public:
     int_type underflow() override {
         if (!FLida) {
-            TEntradaSenha semEco;
-            std::getline(std::cin, FLinha);
+#ifdef _WIN32
+            if (!LerSenhaDoConsole(FLinha)) std::getline(std::cin, FLinha);
+#else
+            {
+                TEntradaSenha semEco;
+                std::getline(std::cin, FLinha);
+            }
+#endif
             FLinha += '\n';
             FLida = true;
             setg(FLinha.data(), FLinha.data(), FLinha.data() + FLinha.size());

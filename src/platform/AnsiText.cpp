@@ -9,9 +9,63 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#ifdef _WIN32
+#include "platform/Windows.h"
+#endif
 
 namespace varelo {
 
+
+#ifdef _WIN32
+// On Windows the files are in the machine's ANSI code page, as the ERP's own
+// are: Windows-1252 on the shops' Brazilian machines, whatever else another
+// machine is set to. No "best fit" replacement: a character the code page
+// lacks becomes "?", as on other systems.
+namespace {
+bool CodePageUtf8() { return GetACP() == CP_UTF8; }
+
+std::string Utf16ParaAnsi(std::wstring_view texto) {
+    if (texto.empty()) return {};
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), static_cast<int>(texto.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string r(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), static_cast<int>(texto.size()), r.data(), n,
+                        nullptr, nullptr);
+    return r;
+}
+}  // namespace
+
+bool RepresentavelEmAnsi(char32_t codepoint) {
+    if (codepoint == U'?' || CodePageUtf8()) return true;
+    std::string utf8;
+    AcrescentarUtf8(utf8, codepoint);
+    const std::wstring texto = windows::Utf8ParaUtf16(utf8);
+    BOOL substituido = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
+                        nullptr, &substituido);
+    return !substituido;
+}
+
+std::string Utf8ParaAnsi(std::string_view utf8) {
+    bool soAscii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            soAscii = false;
+            break;
+        }
+    }
+    if (soAscii || CodePageUtf8()) return std::string(utf8);
+    return Utf16ParaAnsi(windows::Utf8ParaUtf16(utf8));
+}
+
+std::string AnsiParaUtf8(std::string_view ansi) {
+    if (ansi.empty() || CodePageUtf8()) return std::string(ansi);
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring texto(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), texto.data(), n);
+    return windows::Utf16ParaUtf8(texto);
+}
+#else
 namespace {
 
 // Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves undefined
@@ -64,6 +118,7 @@ std::string AnsiParaUtf8(std::string_view ansi) {
     }
     return r;
 }
+#endif
 
 std::string LerArquivoAnsi(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
@@ -94,7 +149,11 @@ std::vector<std::string> LerLinhasAnsi(const std::filesystem::path& caminho) {
 }
 
 TArquivoTextoAnsi::TArquivoTextoAnsi(const std::filesystem::path& caminho, Modo modo) : FCaminho(caminho) {
+#ifdef _WIN32
+    FArquivo = _wfopen(caminho.c_str(), modo == Modo::Criar ? L"wb" : L"ab");
+#else
     FArquivo = std::fopen(caminho.c_str(), modo == Modo::Criar ? "wb" : "ab");
+#endif
     if (!FArquivo) Falhar("criar");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Text files in the ANSI code page: Windows-1252 on every system, lines ended
-// by CR LF, no byte-order mark. A character that Windows-1252 lacks is written
+// Text files in the ANSI code page: Windows-1252 (on Windows the machine's ANSI
+// code page, which is Windows-1252 on the shops' machines), lines ended
+// by CR LF, no byte-order mark. A character that the code page lacks is written
 // as "?".
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace varelo {
 
 std::string Utf8ParaAnsi(std::string_view utf8);
 std::string AnsiParaUtf8(std::string_view ansi);
-// Whether Windows-1252 has the character.
+// Whether the ANSI code page has the character.
 bool RepresentavelEmAnsi(char32_t codepoint);
 
 // Whole file as UTF-8 text. Raises EInOutError (with the path) when the file

@@ -11,8 +11,12 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include "platform/Windows.h"
+#else
+#include <unistd.h>
+#endif
 
 namespace varelo {
 
@@ -103,17 +107,19 @@ void GravarValorIni(const std::filesystem::path& arquivo, const std::string& sec
 
     // Written beside the file and renamed over it, so a failure never leaves
     // half a file behind; the new file keeps the old one's permissions.
+    std::filesystem::path temporario = arquivo;
+    temporario += ".tmp";
+#ifndef _WIN32
     mode_t modo = S_IRUSR | S_IWUSR;
     struct stat st {};
     if (::stat(arquivo.c_str(), &st) == 0) modo = st.st_mode & 07777;
-    std::filesystem::path temporario = arquivo;
-    temporario += ".tmp";
     const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC, modo);
     if (fd < 0) {
         throw ErroDeArquivo("gravar", arquivo, errno);
     }
     ::fchmod(fd, modo);
     ::close(fd);
+#endif
     try {
         TArquivoTextoAnsi saida(temporario, TArquivoTextoAnsi::Modo::Criar);
         for (const std::string& linha : linhas) saida.EscreverLinha(linha);
@@ -123,12 +129,24 @@ void GravarValorIni(const std::filesystem::path& arquivo, const std::string& sec
         std::filesystem::remove(temporario, ignorado);
         throw;
     }
+#ifdef _WIN32
+    // Made in the same folder, the new file inherits the folder's access list as
+    // the old one did.
+    if (!MoveFileExW(temporario.c_str(), arquivo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD erro = GetLastError();
+        std::error_code ignorado;
+        std::filesystem::remove(temporario, ignorado);
+        throw EInOutError(fmt::format("Não foi possível gravar o arquivo \"{}\": {}", arquivo.string(),
+                                      windows::MensagemDoSistema(erro)));
+    }
+#else
     if (::rename(temporario.c_str(), arquivo.c_str()) != 0) {
         const int erro = errno;
         std::error_code ignorado;
         std::filesystem::remove(temporario, ignorado);
         throw ErroDeArquivo("gravar", arquivo, erro);
     }
+#endif
 }
 
 }  // namespace varelo

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <optional>
+#ifdef _WIN32
+#include "platform/Windows.h"
+#endif
 
 namespace varelo {
 
@@ -23,9 +26,23 @@ std::filesystem::path PastaErp() {
 }
 
 std::filesystem::path CaminhoExecutavel() {
+#ifdef _WIN32
+    // The path may be longer than MAX_PATH: the buffer grows until it fits.
+    std::wstring caminho(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, caminho.data(), static_cast<DWORD>(caminho.size()));
+        if (n == 0) return {};
+        if (n < caminho.size()) {
+            caminho.resize(n);
+            return std::filesystem::path(caminho);
+        }
+        caminho.resize(caminho.size() * 2);
+    }
+#else
     std::error_code erro;
     auto caminho = std::filesystem::read_symlink("/proc/self/exe", erro);
     return erro ? std::filesystem::path() : caminho;
+#endif
 }
 
 std::filesystem::path PastaExecutavel() {

@@ -9,10 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#ifdef _WIN32
+#include "platform/Windows.h"
+#else
 #include <langinfo.h>
 #include <locale.h>
-#include <mutex>
 #include <sys/time.h>
+#endif
 
 namespace varelo {
 
@@ -24,6 +28,7 @@ TFormatSettings TFormatSettings::Americano() { return TFormatSettings{".", "M/d/
 
 namespace {
 
+#ifndef _WIN32
 // strftime notation (as the C library gives the locale's formats) to ours.
 std::string ConverterStrftime(const std::string& f) {
     std::string r;
@@ -72,6 +77,7 @@ std::string ConverterStrftime(const std::string& f) {
     while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
 }
+#endif
 
 std::string SeparadorDeHora(const std::string& formatoHora) {
     for (size_t i = 0; i < formatoHora.size(); ++i) {
@@ -99,6 +105,29 @@ TFormatSettingsAtual& FormatSettingsAtual() {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+// One value of the user's regional settings, as Control Panel holds it.
+std::string ValorRegional(LCTYPE tipo) {
+    wchar_t valor[128];
+    const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, tipo, valor, 128);
+    return n > 1 ? windows::Utf16ParaUtf8(std::wstring_view(valor, static_cast<size_t>(n - 1))) : std::string();
+}
+}  // namespace
+
+// The Windows formats are already in our notation: no conversion.
+TFormatSettings TFormatSettings::DoLocale() {
+    TFormatSettings fs;
+    const std::string decimal = ValorRegional(LOCALE_SDECIMAL);
+    const std::string data = ValorRegional(LOCALE_SSHORTDATE);
+    const std::string hora = ValorRegional(LOCALE_STIMEFORMAT);
+    if (!decimal.empty()) fs.DecimalSeparator = decimal;
+    if (!data.empty()) fs.ShortDateFormat = data;
+    if (!hora.empty()) fs.LongTimeFormat = hora;
+    fs.TimeSeparator = SeparadorDeHora(fs.LongTimeFormat);
+    return fs;
+}
+#else
 TFormatSettings TFormatSettings::DoLocale() {
     TFormatSettings fs;
     locale_t loc = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
@@ -114,6 +143,7 @@ TFormatSettings TFormatSettings::DoLocale() {
     fs.TimeSeparator = SeparadorDeHora(fs.LongTimeFormat);
     return fs;
 }
+#endif
 
 const TFormatSettings& FormatSettings() {
     auto& atual = FormatSettingsAtual();
@@ -183,6 +213,11 @@ TDataHora DecodificarDataHora(TDateTime valor) {
 }
 
 TDateTime Agora() {
+#ifdef _WIN32
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return CodificarDataHora(TDataHora{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
+#else
     timeval tv{};
     gettimeofday(&tv, nullptr);
     std::tm partes{};
@@ -190,6 +225,7 @@ TDateTime Agora() {
     localtime_r(&segundos, &partes);
     return CodificarDataHora(TDataHora{partes.tm_year + 1900, partes.tm_mon + 1, partes.tm_mday, partes.tm_hour,
                                        partes.tm_min, partes.tm_sec, static_cast<int>(tv.tv_usec / 1000)});
+#endif
 }
 
 namespace {

@@ -23,7 +23,9 @@ struct TFormatSettings {
 
     static TFormatSettings Brasileiro();  // ",", dd/MM/yyyy, HH:mm:ss, ":"
     static TFormatSettings Americano();   // ".", M/d/yyyy, h:mm:ss tt, ":"
-    static TFormatSettings DoLocale();    // from LC_NUMERIC / LC_TIME of the environment
+    // From LC_NUMERIC / LC_TIME of the environment; on Windows from the user's
+    // regional settings (GetLocaleInfoEx).
+    static TFormatSettings DoLocale();
 };
 
 // The process-wide set: read from the locale once, on first use (safe from any

@@ -11,6 +11,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/Text.h"
 #include "platform/VareloVersion.h"
+#include "platform/VersaoArquivo.h"
 #include "util/Util.VariaveisGlobais.h"
 
 #include <fmt/format.h>
@@ -74,9 +75,11 @@ void GravarArquivoLog(const std::string& linha) {
             modo = TArquivoTextoAnsi::Modo::Criar;
         } else if (!LogDentroDoLimite(NomeArquivoLog)) {
             const fs::path rotacionado = NomeRotacionado(NomeArquivoLog);
-            if (::rename(NomeArquivoLog, rotacionado.c_str()) != 0) {
+            std::error_code erroRenomear;
+            fs::rename(fs::path(NomeArquivoLog), rotacionado, erroRenomear);
+            if (erroRenomear) {
                 throw EInOutError(fmt::format("Não foi possível renomear \"{}\" para \"{}\": {}", NomeArquivoLog,
-                                              rotacionado.string(), std::strerror(errno)));
+                                              rotacionado.string(), erroRenomear.message()));
             }
             modo = TArquivoTextoAnsi::Modo::Criar;
         }
@@ -129,8 +132,13 @@ std::string ExtrairEntre(std::string_view texto, std::string_view inicio, std::s
 }
 
 std::string VersaoExecutavel() {
+#ifdef _WIN32
+    // From the executable's version resource, as the module always read it.
+    return VersaoDoArquivo(CaminhoExecutavel());
+#else
     return fmt::format("{}.{}.{}.{}", VARELO_VERSAO_MAIOR, VARELO_VERSAO_MENOR, VARELO_VERSAO_REVISAO,
                        VARELO_VERSAO_COMPILACAO);
+#endif
 }
 
 // ---------------------------------------------------------------- settings

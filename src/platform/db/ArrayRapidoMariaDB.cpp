@@ -115,12 +115,12 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
                     if (const auto* texto = std::get_if<std::string>(&v.Bruto())) {
                         // The library only reads the buffers it is given.
                         c.Ponteiros[p] = const_cast<char*>(texto->data());
-                        c.Comprimentos[p] = texto->size();
+                        c.Comprimentos[p] = static_cast<unsigned long>(texto->size());
                     } else {
                         // Exact decimals travel as their text, like texts.
                         const std::string& decimal = c.Textos.emplace_back(v.AsString());
                         c.Ponteiros[p] = const_cast<char*>(decimal.data());
-                        c.Comprimentos[p] = decimal.size();
+                        c.Comprimentos[p] = static_cast<unsigned long>(decimal.size());
                     }
                     break;
             }
@@ -130,7 +130,7 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
     const TMysqlComando comando(mysql_stmt_init(m));
     MYSQL_STMT* const stmt = comando.get();
     if (!stmt) throw EMySQLNativeException(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
-    if (mysql_stmt_prepare(stmt, prep.Sql.data(), prep.Sql.size())) Falhar(stmt);
+    if (mysql_stmt_prepare(stmt, prep.Sql.data(), static_cast<unsigned long>(prep.Sql.size()))) Falhar(stmt);
     if (mysql_stmt_param_count(stmt) != np) throw EFDException("Número de parâmetros diferente do comando");
     std::vector<MYSQL_BIND> binds(np);
 

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/Windows.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -29,7 +29,7 @@ std::string Lista(const std::vector<std::filesystem::path>& candidatos) {
 }
 
 #ifdef _WIN32
-std::string ErroDoSistema() { return "erro " + std::to_string(GetLastError()); }
+std::string ErroDoSistema() { return windows::MensagemDoSistema(GetLastError()); }
 #else
 std::string ErroDoSistema() {
     const char* e = dlerror();

@@ -1,0 +1,39 @@
+# The libraries of the Windows cross build, all static, under the names the
+# Linux build gets from pkg-config and find_package: scripts/build-windows has
+# built them for mingw into VARELO_WINDOWS_DEPS (zlib is mingw's own).
+if(NOT VARELO_WINDOWS_DEPS)
+  message(FATAL_ERROR "VARELO_WINDOWS_DEPS is not set: build for Windows with scripts/build-windows")
+endif()
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+# The version resource (.rc, compiled by windres).
+enable_language(RC)
+# The system headers without min/max macros, Windows 7 and later; M_PI from <cmath>.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 _USE_MATH_DEFINES)
+
+# {fmt} header-only: no library of it is built for mingw.
+add_library(fmt::fmt INTERFACE IMPORTED)
+target_include_directories(fmt::fmt INTERFACE ${VARELO_WINDOWS_DEPS}/include)
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+
+# A static library of the dependencies' folder as an imported target. Its
+# header marks functions as imported from a DLL unless the given macro says
+# the library is static.
+function(varelo_dependencia_windows alvo nome macro)
+  find_library(${nome}_BIBLIOTECA NAMES ${ARGN} PATHS ${VARELO_WINDOWS_DEPS}/lib NO_DEFAULT_PATH REQUIRED)
+  add_library(${alvo} STATIC IMPORTED GLOBAL)
+  set_target_properties(${alvo} PROPERTIES IMPORTED_LOCATION ${${nome}_BIBLIOTECA})
+  target_include_directories(${alvo} INTERFACE ${VARELO_WINDOWS_DEPS}/include)
+  if(macro)
+    target_compile_definitions(${alvo} INTERFACE ${macro})
+  endif()
+endfunction()
+varelo_dependencia_windows(PkgConfig::EXPAT EXPAT XML_STATIC expat libexpat expatMT expatMD)
+varelo_dependencia_windows(PkgConfig::LIBZIP LIBZIP ZIP_STATIC zip libzip)
+target_link_libraries(PkgConfig::LIBZIP INTERFACE ZLIB::ZLIB)
+varelo_dependencia_windows(PkgConfig::XLSXWRITER XLSXWRITER "" xlsxwriter)
+target_link_libraries(PkgConfig::XLSXWRITER INTERFACE ZLIB::ZLIB)
+
+# The database clients' headers; the clients are the ERP's DLLs, loaded at run time.
+set(MARIADB_INCLUDE_DIRS ${VARELO_WINDOWS_DEPS}/include/mariadb)
+set(FIREBIRD_INCLUDE_DIR ${VARELO_WINDOWS_DEPS}/include)
