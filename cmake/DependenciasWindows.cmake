@@ -8,13 +8,17 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 # The version resource (.rc, compiled by windres).
 enable_language(RC)
-# The system headers without min/max macros, Windows 7 and later; M_PI from <cmath>.
-add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 _USE_MATH_DEFINES)
+# The system headers without min/max macros, Windows 7 and later; M_PI from
+# <cmath>, localtime_r from <time.h> (mingw's own, on localtime_s).
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 _USE_MATH_DEFINES
+                        _POSIX_THREAD_SAFE_FUNCTIONS)
 
-# {fmt} header-only: no library of it is built for mingw.
+# {fmt} header-only: no library of it is built for mingw. Its headers are
+# found by every layer, as /usr/include's are on Linux.
 add_library(fmt::fmt INTERFACE IMPORTED)
 target_include_directories(fmt::fmt INTERFACE ${VARELO_WINDOWS_DEPS}/include)
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+add_compile_definitions(FMT_HEADER_ONLY=1)
+include_directories(SYSTEM ${VARELO_WINDOWS_DEPS}/include)
 
 # A static library of the dependencies' folder as an imported target. Its
 # header marks functions as imported from a DLL unless the given macro says

@@ -42,6 +42,7 @@ function(varelo_layer_tests layer)
   set_target_properties(${layer}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
   set(properties LABELS ${layer})
   if(CMAKE_CROSSCOMPILING)
+    target_compile_options(${layer}_tests PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/AmbienteWindows.h)
     # The Windows build's programs run under Wine (the emulator), each as one
     # test: one Wine start per program, not per case. The suites that run on
     # the database servers are left out: no Windows client DLL to load.

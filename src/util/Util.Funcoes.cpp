@@ -1,7 +1,9 @@
 #include "util/Util.Funcoes.h"
 
 #include <fcntl.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <pwd.h>
 #endif
 #include "platform/AnsiText.h"
@@ -151,11 +153,20 @@ namespace {
 // one that is there already keeps its content and loses any access that
 // others had to it.
 void CriarArquivoPrivado(const fs::path& caminho) {
+#ifdef _WIN32
+    // The file beside the executable takes the folder's permissions.
+    const int fd = _wopen(caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+        _close(fd);
+        return;
+    }
+#else
     const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
         return;
     }
+#endif
     if (errno != EEXIST) FalharCriacao(caminho, errno);
 #ifndef _WIN32
     struct stat st {};

@@ -6,27 +6,53 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#ifdef _WIN32
+#include "AmbienteWindows.h"
+
+#include <random>
+#else
 #include <unistd.h>
+#endif
 
 namespace varelo::teste {
 
-PastaTemporaria::PastaTemporaria() {
+namespace {
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name, created only when it is free.
+std::filesystem::path CriarPastaUnica() {
+    static std::mt19937_64 gerador{std::random_device{}()};
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        const auto pasta = std::filesystem::temp_directory_path() / ("varelo-teste-" + std::to_string(gerador()));
+        if (std::filesystem::create_directory(pasta)) return pasta;
+    }
+    throw std::runtime_error("não foi possível criar a pasta temporária");
+}
+#else
+std::filesystem::path CriarPastaUnica() {
     std::string modelo = (std::filesystem::temp_directory_path() / "varelo-teste-XXXXXX").string();
     if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
-    FCaminho = modelo;
+    return modelo;
+}
+using ::setenv;
+using ::unsetenv;
+#endif
+}  // namespace
+
+PastaTemporaria::PastaTemporaria() {
+    FCaminho = CriarPastaUnica();
     FAnterior = std::filesystem::current_path();
     std::filesystem::current_path(FCaminho);
     DefinirPastaExecutavel(FCaminho);
     // Never the settings of the account that runs the tests.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) FXdgAnterior = xdg;
-    ::setenv("XDG_CONFIG_HOME", Configuracao().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", Configuracao().string().c_str(), 1);
 }
 
 PastaTemporaria::~PastaTemporaria() {
     if (FXdgAnterior)
-        ::setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
+        setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
     else
-        ::unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_CONFIG_HOME");
     std::error_code erro;
     std::filesystem::current_path(FAnterior, erro);
     std::filesystem::permissions(FCaminho, std::filesystem::perms::owner_all, erro);

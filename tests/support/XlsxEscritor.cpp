@@ -10,7 +10,7 @@ namespace varelo::teste {
 TEscritorXlsx::TEscritorXlsx(const std::filesystem::path& arquivo, bool memoriaConstante) {
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
-    FPasta = workbook_new_opt(arquivo.c_str(), &opcoes);
+    FPasta = workbook_new_opt(arquivo.string().c_str(), &opcoes);
     if (FPasta == nullptr) throw std::runtime_error("libxlsxwriter não criou a pasta " + arquivo.string());
 }
 
@@ -120,7 +120,7 @@ void TPacoteManual::Remover(const std::string& nome) {
 
 void TPacoteManual::Gravar(const std::filesystem::path& arquivo) const {
     int erro = 0;
-    zip_t* z = zip_open(arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    zip_t* z = zip_open(arquivo.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
     if (z == nullptr) throw std::runtime_error("zip_open falhou para " + arquivo.string());
     for (const auto& [nome, conteudo] : Partes) {
         zip_source_t* fonte = zip_source_buffer(z, conteudo.data(), conteudo.size(), 0);

@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include "platform/VersaoArquivo.h"
+#else
 #include <unistd.h>
+#endif
 
 namespace varelo {
 namespace {
@@ -75,14 +79,61 @@ TEST(StrToFileType, Tabela) {
 class Configuracao : public ::testing::Test {
 protected:
     teste::PastaTemporaria pasta;
-    // The operator's own file and the installation's, beside the executable.
-    fs::path Arquivo() { return pasta.Configuracao() / "varelo" / "confvarelo.ini"; }
+    // The installation's file, beside the executable.
     fs::path Instalacao() { return pasta / "confvarelo.ini"; }
+#ifndef _WIN32
+    // The operator's own file.
+    fs::path Arquivo() { return pasta.Configuracao() / "varelo" / "confvarelo.ini"; }
     static unsigned Modo(const fs::path& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
     }
+#endif
 };
+
+#ifdef _WIN32
+// On Windows one confvarelo.ini beside the executable holds both sections, as
+// in the original: the operator's remembered login is written there, the
+// installation's section only read.
+TEST_F(Configuracao, NoWindowsUmArquivoAoLadoDoExecutavel) {
+    const std::string instalacao = "[Instalacao]\r\nChaveCriptografia=ABCDEFGHIJKL\r\n";
+    teste::GravarBytes(Instalacao(), instalacao);
+    EXPECT_EQ(CaminhoConfiguracao(), Instalacao().string());
+    EXPECT_EQ(CaminhoConfiguracaoInstalacao(), Instalacao().string());
+    GravarConfiguracao("Config", "Lembrado", "ação");
+    EXPECT_THROW(GravarConfiguracao("Instalacao", "ChaveCriptografia", "OUTRA"), Exception);
+    EXPECT_EQ(teste::LerBytes(Instalacao()), instalacao + "[Config]\r\nLembrado=a\xE7\xE3o\r\n");
+    EXPECT_EQ(LerConfiguracaoInstalacao().ChaveCriptografia, "ABCDEFGHIJKL");
+    EXPECT_EQ(LerConfiguracao("Config", "Lembrado", ""), "ação");
+}
+
+// Without a folder set by a test, the executable's folder is the running
+// program's, as the system names it.
+TEST(CaminhoExecutavel, NoWindowsOProgramaEmExecucao) {
+    const fs::path exe = CaminhoExecutavel();
+    EXPECT_TRUE(exe.is_absolute()) << exe.string();
+    EXPECT_EQ(exe.filename().string(), "util_tests.exe");
+    EXPECT_TRUE(fs::is_regular_file(exe));
+}
+
+// The ERP folder is fixed on Windows: no environment variable moves it.
+TEST(PastaErp, NoWindowsCKelmow) {
+    ::setenv("KELMOW_DIR", "D:\\outra", 1);
+    EXPECT_EQ(PastaErp().string(), "C:\\kelmow");
+    EXPECT_EQ((PastaErp() / "Varelo" / "confvarelo.ini").string(), "C:\\kelmow\\Varelo\\confvarelo.ini");
+    ::unsetenv("KELMOW_DIR");
+}
+
+// The version comes from the file's version resource: a file without one
+// gives the empty text, as the original's did.
+TEST(VersaoExecutavel, NoWindowsDoRecursoDeVersao) {
+    teste::PastaTemporaria pasta;
+    teste::GravarBytes(pasta / "sem_versao.exe", "MZ nada");
+    EXPECT_EQ(VersaoDoArquivo(pasta / "sem_versao.exe"), "");
+    EXPECT_EQ(VersaoDoArquivo(pasta / "nao_existe.exe"), "");
+    EXPECT_EQ(VersaoDoArquivo(CaminhoExecutavel()), VersaoExecutavel());
+}
+#else
 
 TEST_F(Configuracao, ArquivoDoOperadorCriadoVazioSoParaODono) {
     EXPECT_EQ(LerConfiguracao("Config", "x", "padrao"), "padrao");
@@ -192,6 +243,8 @@ TEST_F(Configuracao, ArquivoDoOperadorAbertoAOutrosVoltaA0600) {
     EXPECT_EQ(Modo(Arquivo()), 0600u);
 }
 
+#endif
+
 TEST_F(Configuracao, LeArquivoEscritoAMao) {
     teste::GravarBytes(Instalacao(),
                        "; comentario\r\n[ Instalacao ]\r\n ChaveCriptografia = ABCDEFGHIJKL \r\n"
@@ -214,6 +267,7 @@ TEST_F(Configuracao, ChaveAusenteOuCurtaParaAInicializacao) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(Configuracao, PastaSemPermissaoFalhaComOCaminho) {
     fs::path esperado;
     if (::geteuid() == 0) {
@@ -233,6 +287,7 @@ TEST_F(Configuracao, PastaSemPermissaoFalhaComOCaminho) {
     }
     if (::geteuid() != 0) fs::permissions(pasta.Configuracao(), fs::perms::owner_all);
 }
+#endif
 
 }  // namespace
 }  // namespace varelo

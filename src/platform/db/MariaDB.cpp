@@ -55,7 +55,7 @@ struct TBindsEntrada {
                 Textos[i] = v.AsString();
                 b.buffer_type = MYSQL_TYPE_STRING;
                 b.buffer = Textos[i].data();
-                b.buffer_length = Textos[i].size();
+                b.buffer_length = static_cast<unsigned long>(Textos[i].size());
             }
         }
     }
@@ -133,7 +133,7 @@ public:
             } else {
                 b.buffer_type = MYSQL_TYPE_STRING;
                 b.buffer = FTextos[i].data();
-                b.buffer_length = FTextos[i].size();
+                b.buffer_length = static_cast<unsigned long>(FTextos[i].size());
             }
         }
         if (mysql_stmt_bind_result(s, FBinds.data())) FalharComando(s);
@@ -165,7 +165,7 @@ public:
                         unsigned long comp = 0;
                         b.buffer_type = MYSQL_TYPE_STRING;
                         b.buffer = texto.data();
-                        b.buffer_length = texto.size();
+                        b.buffer_length = static_cast<unsigned long>(texto.size());
                         b.length = &comp;
                         if (mysql_stmt_fetch_column(s, &b, static_cast<unsigned>(i), 0)) FalharComando(s);
                     } else {
@@ -198,7 +198,7 @@ public:
     TComandoMariaDB(MYSQL* m, TSqlPreparado sql) : TComando(std::move(sql)) {
         TMysqlComando stmt(mysql_stmt_init(m));
         if (!stmt) FalharConexao(m);
-        if (mysql_stmt_prepare(stmt.get(), FSql.Sql.data(), FSql.Sql.size())) FalharComando(stmt.get());
+        if (mysql_stmt_prepare(stmt.get(), FSql.Sql.data(), static_cast<unsigned long>(FSql.Sql.size()))) FalharComando(stmt.get());
         FStmt = std::move(stmt);
     }
 

@@ -484,7 +484,7 @@ TEST_F(LeitorXlsx, FalhasTemMensagemClara) {
     teste::GravarBytes(pasta / "texto.xlsx", "isto não é um zip");
     {
         int erro = 0;
-        zip_t* z = zip_open((pasta / "semPasta.xlsx").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+        zip_t* z = zip_open((pasta / "semPasta.xlsx").string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
         const char conteudo[] = "x";
         zip_file_add(z, "leia.txt", zip_source_buffer(z, conteudo, 1, 0), 0);
         zip_close(z);
