@@ -5,6 +5,8 @@ if(NOT VARELO_WINDOWS_DEPS)
   message(FATAL_ERROR "VARELO_WINDOWS_DEPS is not set: build for Windows with scripts/build-windows")
 endif()
 find_package(Threads REQUIRED)
+# mingw's static zlib (libz.a), not its import library: no zlib1.dll to ship.
+set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 # The version resource (.rc, compiled by windres).
 enable_language(RC)
@@ -34,7 +36,8 @@ function(varelo_dependencia_windows alvo nome macro)
 endfunction()
 varelo_dependencia_windows(PkgConfig::EXPAT EXPAT XML_STATIC expat libexpat expatMT expatMD)
 varelo_dependencia_windows(PkgConfig::LIBZIP LIBZIP ZIP_STATIC zip libzip)
-target_link_libraries(PkgConfig::LIBZIP INTERFACE ZLIB::ZLIB)
+find_library(BZIP2_BIBLIOTECA NAMES bz2 PATHS ${VARELO_WINDOWS_DEPS}/lib NO_DEFAULT_PATH REQUIRED)
+target_link_libraries(PkgConfig::LIBZIP INTERFACE ${BZIP2_BIBLIOTECA} ZLIB::ZLIB)
 varelo_dependencia_windows(PkgConfig::XLSXWRITER XLSXWRITER "" xlsxwriter)
 target_link_libraries(PkgConfig::XLSXWRITER INTERFACE ZLIB::ZLIB)
 

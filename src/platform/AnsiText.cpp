@@ -55,7 +55,12 @@ std::string Utf8ParaAnsi(std::string_view utf8) {
         }
     }
     if (soAscii || CodePageUtf8()) return std::string(utf8);
-    return Utf16ParaAnsi(windows::Utf8ParaUtf16(utf8));
+    // Built by code point: a character beyond the 16-bit plane (two UTF-16
+    // units) is one "?", not two.
+    std::wstring texto;
+    texto.reserve(utf8.size());
+    for (char32_t cp : Utf8ParaCodepoints(utf8)) texto.push_back(cp > 0xFFFF ? L'?' : static_cast<wchar_t>(cp));
+    return Utf16ParaAnsi(texto);
 }
 
 std::string AnsiParaUtf8(std::string_view ansi) {

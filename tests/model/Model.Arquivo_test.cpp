@@ -9,6 +9,22 @@
 namespace varelo {
 namespace {
 
+// A path written with "/", in the platform's separator ("\\" on Windows).
+std::string P(const char* caminho) {
+    std::string r = caminho;
+    for (char& c : r) {
+        if (c == '/') c = SeparadorPasta;
+    }
+    return r;
+}
+
+// A path in the other system's separator only: no folder for this one.
+#ifdef _WIN32
+const char* const kCaminhoDoOutroSistema = "/dados/planilha.xlsx";
+#else
+const char* const kCaminhoDoOutroSistema = "C:\\dados\\planilha.xlsx";
+#endif
+
 TEST(ModelArquivo, DerivaNomeExtensaoETipo) {
     struct {
         const char* caminho;
@@ -30,10 +46,10 @@ TEST(ModelArquivo, DerivaNomeExtensaoETipo) {
     };
     for (const auto& c : casos) {
         TArquivo a;
-        a.SetCaminho(c.caminho);
-        EXPECT_EQ(a.Caminho(), c.caminho);
+        a.SetCaminho(P(c.caminho));
+        EXPECT_EQ(a.Caminho(), P(c.caminho));
         EXPECT_EQ(a.Nome(), c.nome) << c.caminho;
-        EXPECT_EQ(a.Extensao(), c.extensao) << c.caminho;
+        EXPECT_EQ(a.Extensao(), P(c.extensao)) << c.caminho;
         EXPECT_EQ(static_cast<int>(a.Tipo()), c.tipo) << c.caminho;
     }
 }
@@ -44,15 +60,16 @@ TEST(ModelArquivo, RecusaNaOrdemDasVerificacoes) {
         const char* mensagem;
     } casos[] = {
         {"", "Caminho do arquivo em branco"},     {"   \t", "Caminho do arquivo em branco"},
-        {"planilha.xlsx", "Caminho inválido"},    {"C:\\dados\\planilha.xlsx", "Caminho inválido"},
+        {"planilha.xlsx", "Caminho inválido"},    {kCaminhoDoOutroSistema, "Caminho inválido"},
         {"/dados/planilha", "Extensão inválida"}, {"/dados/", "Extensão inválida"},
     };
     for (const auto& c : casos) {
         TArquivo a;
-        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { a.SetCaminho(c.caminho); });
-        EXPECT_EQ(falha.Mensagem, c.mensagem) << c.caminho;
+        const std::string caminho = c.caminho == kCaminhoDoOutroSistema ? std::string(c.caminho) : P(c.caminho);
+        const teste::TFalha falha = teste::FalhaDe<Exception>([&] { a.SetCaminho(caminho); });
+        EXPECT_EQ(falha.Mensagem, c.mensagem) << caminho;
         EXPECT_EQ(falha.Tipo, "Exception");
-        EXPECT_EQ(a.Caminho(), c.caminho);  // stored before any check
+        EXPECT_EQ(a.Caminho(), caminho);  // stored before any check
     }
 }
 

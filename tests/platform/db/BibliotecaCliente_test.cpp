@@ -15,8 +15,19 @@ namespace {
 
 using teste::FalhaDe;
 
-// A library every Linux process has loaded, for the cases that need one that opens.
+// A library every process of the system has loaded, for the cases that need
+// one that opens, a function it has, and names that no system has.
+#ifdef _WIN32
+const std::filesystem::path kLibc = "kernel32.dll";
+const char* const kFuncaoPresente = "lstrlenA";
+const std::filesystem::path kAusente = "libvarelo_ausente.dll";
+const std::filesystem::path kAusenteNaPastaErp = "C:\\kelmow\\libmySQL_ausente.dll";
+#else
 const std::filesystem::path kLibc = "libc.so.6";
+const char* const kFuncaoPresente = "strlen";
+const std::filesystem::path kAusente = "libvarelo_ausente.so.9";
+const std::filesystem::path kAusenteNaPastaErp = "/opt/kelmow/libmySQL.dll";
+#endif
 
 struct TCasoAbertura {
     const char* Nome;
@@ -45,24 +56,48 @@ TEST_P(AberturaDaBiblioteca, AbreOPrimeiroQueCarregaOuNomeiaTodos) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, AberturaDaBiblioteca,
     testing::Values(TCasoAbertura{"Ausente",
-                                  {"libvarelo_ausente.so.9"},
-                                  "A biblioteca cliente do Teste não foi encontrada: libvarelo_ausente.so.9 (",
+                                  {kAusente},
+                                  "A biblioteca cliente do Teste não foi encontrada: " + kAusente.string() + " (",
                                   ""},
                     TCasoAbertura{"DuasAusentes",
-                                  {"/opt/kelmow/libmySQL.dll", "libvarelo_ausente.so.9"},
-                                  "A biblioteca cliente do Teste não foi encontrada: /opt/kelmow/libmySQL.dll, "
-                                  "libvarelo_ausente.so.9 (",
+                                  {kAusenteNaPastaErp, kAusente},
+                                  "A biblioteca cliente do Teste não foi encontrada: " + kAusenteNaPastaErp.string() +
+                                      ", " + kAusente.string() + " (",
                                   ""},
-                    TCasoAbertura{"SegundaAbre", {"libvarelo_ausente.so.9", kLibc}, "", "libc.so.6"},
-                    TCasoAbertura{"PrimeiraAbre", {kLibc, "libvarelo_ausente.so.9"}, "", "libc.so.6"}),
+                    TCasoAbertura{"SegundaAbre", {kAusente, kLibc}, "", kLibc.string()},
+                    TCasoAbertura{"PrimeiraAbre", {kLibc, kAusente}, "", kLibc.string()}),
     [](const testing::TestParamInfo<TCasoAbertura>& i) { return std::string(i.param.Nome); });
 
 TEST(BibliotecaCliente, FuncaoAusenteNomeiaAFuncaoEOArquivo) {
     TBibliotecaCliente b({kLibc}, "Teste");
-    EXPECT_NE(b.Funcao("strlen"), nullptr);
+    EXPECT_NE(b.Funcao(kFuncaoPresente), nullptr);
     const auto falha = FalhaDe<EFDException>([&] { b.Funcao("varelo_funcao_ausente"); });
-    EXPECT_EQ(falha.Mensagem, "A função varelo_funcao_ausente não foi encontrada na biblioteca cliente libc.so.6");
+    EXPECT_EQ(falha.Mensagem,
+              "A função varelo_funcao_ausente não foi encontrada na biblioteca cliente " + kLibc.string());
 }
+
+#ifdef _WIN32
+// The clients are the ERP's own DLLs in C:\kelmow; a machine without them
+// (the test's) gets the message that names every file looked for, when the
+// connection opens.
+TEST(BibliotecaCliente, NoWindowsAsDllsDaPastaDoErp) {
+    const struct {
+        void (*Carregar)();
+        std::string Mensagem;
+    } casos[] = {
+        {&CarregarClienteMariaDB,
+         "A biblioteca cliente do MariaDB/MySQL não foi encontrada: C:\\kelmow\\libmySQL.dll, "
+         "C:\\kelmow\\libmariadb.dll ("},
+        {&CarregarClienteFirebird, "A biblioteca cliente do Firebird não foi encontrada: C:\\kelmow\\fbclient.dll ("},
+    };
+    for (const auto& c : casos) {
+        const auto falha = FalhaDe<EFDException>(c.Carregar);
+        EXPECT_EQ(falha.Mensagem.substr(0, c.Mensagem.size()), c.Mensagem) << falha.Mensagem;
+        // The system's reason, in its language, after the error's number.
+        EXPECT_NE(falha.Mensagem.find("(erro 126"), std::string::npos) << falha.Mensagem;
+    }
+}
+#else
 
 // The clients the database layer loads on this system: every function it
 // calls is there, so a connection never fails half-way for a missing one.
@@ -70,6 +105,7 @@ TEST(BibliotecaCliente, OsClientesDoSistemaTemTodasAsFuncoes) {
     EXPECT_NO_THROW(CarregarClienteMariaDB());
     EXPECT_NO_THROW(CarregarClienteFirebird());
 }
+#endif
 
 }  // namespace
 }  // namespace varelo::db
