@@ -24,7 +24,7 @@ TEST(FormatSettingsWindows, DoLocaleSegueALocalidadeDoUsuario) {
     } casos[] = {
         {"pt-BR", TFormatSettings::Brasileiro(), "16/12/2026 14:05:09", "1234,5"},
         {"en-US", TFormatSettings::Americano(), "12/16/2026 2:05:09 PM", "1234.5"},
-        {"ru-RU", {",", "dd.MM.yyyy", "H:mm:ss", ":"}, "16.12.2026 14:05:09", "1234,5"},
+        {"ru-RU", {",", "dd.MM.yyyy", "HH:mm:ss", ":"}, "16.12.2026 14:05:09", "1234,5"},
     };
     const TDateTime momento = CodificarDataHora(TDataHora{2026, 12, 16, 14, 5, 9, 0});
     bool conferido = false;
