@@ -15,7 +15,6 @@
 
 namespace varelo {
 
-
 #ifdef _WIN32
 // On Windows the files are in the machine's ANSI code page, as the ERP's own
 // are: Windows-1252 on the shops' Brazilian machines, whatever else another
@@ -41,8 +40,8 @@ bool RepresentavelEmAnsi(char32_t codepoint) {
     AcrescentarUtf8(utf8, codepoint);
     const std::wstring texto = windows::Utf8ParaUtf16(utf8);
     BOOL substituido = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), static_cast<int>(texto.size()), nullptr, 0,
-                        nullptr, &substituido);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, texto.data(), static_cast<int>(texto.size()), nullptr, 0, nullptr,
+                        &substituido);
     return !substituido;
 }
 

@@ -29,8 +29,8 @@ std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const st
     for (int tentativa = 0;; ++tentativa) {
         const std::filesystem::path caminho =
             fmt::format("{}.{}-{}{}", prefixo, static_cast<unsigned long>(GetCurrentProcessId()), ++contador, sufixo);
-        const int fd = _wopen(caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                              _S_IREAD | _S_IWRITE);
+        const int fd =
+            _wopen(caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             _close(fd);
             return caminho;
@@ -44,8 +44,8 @@ bool RenomearSemSubstituir(const std::filesystem::path& de, const std::filesyste
     if (MoveFileExW(de.c_str(), para.c_str(), 0)) return true;
     const DWORD erro = GetLastError();
     if (erro == ERROR_ALREADY_EXISTS || erro == ERROR_FILE_EXISTS) return false;
-    throw EInOutError(fmt::format("Não foi possível renomear o arquivo \"{}\": {}", de.string(),
-                                  windows::MensagemDoSistema(erro)));
+    throw EInOutError(
+        fmt::format("Não foi possível renomear o arquivo \"{}\": {}", de.string(), windows::MensagemDoSistema(erro)));
 }
 
 // Windows has no file-size signal.

@@ -22,9 +22,9 @@ std::string Utf16ParaUtf8(std::wstring_view utf16) {
 
 std::string MensagemDoSistema(unsigned long codigo) {
     wchar_t* texto = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, codigo, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
     std::string r = "erro " + std::to_string(codigo);
     if (n > 0 && texto) {
         std::wstring_view v(texto, n);

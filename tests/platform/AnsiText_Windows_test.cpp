@@ -2,8 +2,9 @@
 // test run starts this program under more than one (scripts/wine-executar's
 // locale: pt-BR gives 1252, ru-RU 1251).
 #ifdef _WIN32
-#include "PastaTemporaria.h"
 #include "platform/AnsiText.h"
+
+#include "PastaTemporaria.h"
 #include "platform/Windows.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // locale (scripts/wine-executar's).
 #ifdef _WIN32
 #include "platform/RegionalSettings.h"
+
 #include "platform/Windows.h"
 
 #include <gtest/gtest.h>

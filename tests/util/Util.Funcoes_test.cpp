@@ -84,8 +84,7 @@ protected:
 #ifndef _WIN32
     // The operator's own file.
     fs::path Arquivo() { return pasta.Configuracao() / "varelo" / "confvarelo.ini"; }
-    static unsigned Modo(const fs::path& p) {
-        struct stat st {};
+    static unsigned Modo(const fs::path& p) { struct stat st { };
         return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
     }
 #endif

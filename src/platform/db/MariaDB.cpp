@@ -198,7 +198,8 @@ public:
     TComandoMariaDB(MYSQL* m, TSqlPreparado sql) : TComando(std::move(sql)) {
         TMysqlComando stmt(mysql_stmt_init(m));
         if (!stmt) FalharConexao(m);
-        if (mysql_stmt_prepare(stmt.get(), FSql.Sql.data(), static_cast<unsigned long>(FSql.Sql.size()))) FalharComando(stmt.get());
+        if (mysql_stmt_prepare(stmt.get(), FSql.Sql.data(), static_cast<unsigned long>(FSql.Sql.size())))
+            FalharComando(stmt.get());
         FStmt = std::move(stmt);
     }
 
