@@ -1,6 +1,7 @@
 #include "platform/Arquivos.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
 
 #include <fmt/format.h>
 
@@ -27,8 +28,8 @@ namespace varelo {
 std::filesystem::path CriarArquivoExclusivo(const std::string& prefixo, const std::string& sufixo) {
     static std::atomic<unsigned> contador{0};
     for (int tentativa = 0;; ++tentativa) {
-        const std::filesystem::path caminho =
-            fmt::format("{}.{}-{}{}", prefixo, static_cast<unsigned long>(GetCurrentProcessId()), ++contador, sufixo);
+        const std::filesystem::path caminho = CaminhoDeUtf8(
+            fmt::format("{}.{}-{}{}", prefixo, static_cast<unsigned long>(GetCurrentProcessId()), ++contador, sufixo));
         const int fd =
             _wopen(caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {

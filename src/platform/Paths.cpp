@@ -25,6 +25,14 @@ std::filesystem::path PastaErp() {
 #endif
 }
 
+std::filesystem::path CaminhoDeUtf8(std::string_view utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
 std::filesystem::path CaminhoExecutavel() {
 #ifdef _WIN32
     // The path may be longer than MAX_PATH: the buffer grows until it fits.

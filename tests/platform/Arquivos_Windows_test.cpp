@@ -1,12 +1,14 @@
-// The Windows branches of the file functions: names in UTF-8 reach the
-// system as UTF-16 (accents survive), a rename never replaces a file, the INI
-// file is replaced whole.
+// The Windows branches of the file functions: names with accents reach the
+// system as they are, a rename never replaces a file, the INI file is
+// replaced whole. The names are made from UTF-8 as the program makes them
+// (CaminhoDeUtf8), or from char8_t.
 #ifdef _WIN32
 #include "platform/Arquivos.h"
 
 #include "PastaTemporaria.h"
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(ArquivosWindows, NomesComAcentosRenomearSemSubstituirEIni) {
     teste::PastaTemporaria pasta;
-    const fs::path relatorio = pasta / "Relatório ação.csv";
+    const fs::path relatorio = pasta.Caminho() / u8"Relatório ação.csv";
     {
         TArquivoTextoAnsi arquivo(relatorio, TArquivoTextoAnsi::Modo::Criar);
         arquivo.EscreverLinha("código;descrição");
@@ -33,22 +35,23 @@ TEST(ArquivosWindows, NomesComAcentosRenomearSemSubstituirEIni) {
     }
     EXPECT_TRUE(listado);
 
-    const fs::path temporario = CriarArquivoExclusivo((pasta / "Exportação").string(), ".tmp");
+    const fs::path temporario = CriarArquivoExclusivo((pasta.Caminho() / u8"Exportação").string(), ".tmp");
     EXPECT_TRUE(fs::exists(temporario));
     EXPECT_FALSE(RenomearSemSubstituir(temporario, relatorio));
     EXPECT_TRUE(fs::exists(temporario));
     EXPECT_EQ(LerArquivoAnsi(relatorio), "código;descrição\r\n");
-    const fs::path final = pasta / "Exportação.csv";
+    const fs::path final = CaminhoDeUtf8((pasta.Caminho() / u8"Exportação.csv").string());
     EXPECT_TRUE(RenomearSemSubstituir(temporario, final));
     EXPECT_FALSE(fs::exists(temporario));
     EXPECT_TRUE(fs::exists(final));
 
-    const fs::path ini = pasta / "configuração.ini";
+    const fs::path ini = CaminhoDeUtf8(pasta.Caminho().string() + "\\configuração.ini");
     GravarValorIni(ini, "Config", "Operador", "JOÃO");
     GravarValorIni(ini, "Config", "Operador", "MARIA");
     EXPECT_EQ(LerValorIni(ini, "config", "OPERADOR", ""), "MARIA");
     EXPECT_EQ(teste::LerBytes(ini), "[Config]\r\nOperador=MARIA\r\n");
-    EXPECT_FALSE(fs::exists(pasta / "configuração.ini.tmp"));
+    EXPECT_FALSE(fs::exists(pasta.Caminho() / u8"configuração.ini.tmp"));
+    EXPECT_TRUE(fs::exists(pasta.Caminho() / u8"configuração.ini"));
 }
 
 }  // namespace
