@@ -7,6 +7,7 @@
 #include "controller/Controller.Orbel.Produto.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
 #include "dao/DAO.Orbel.Produto.h"
+#include "platform/Paths.h"
 
 #include <fmt/format.h>
 
@@ -152,7 +153,7 @@ private:
 };
 
 TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
-    TBackupLido lido = LerBackupCsv(caminho, FormatSettings(), [&](size_t lidas) {
+    TBackupLido lido = LerBackupCsv(CaminhoDeUtf8(caminho), FormatSettings(), [&](size_t lidas) {
         andamento.LinhasLidas(lidas, 0);
         andamento.Verificar();
     });

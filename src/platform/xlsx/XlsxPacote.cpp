@@ -1,6 +1,7 @@
 #include "platform/xlsx/XlsxPacote.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
 #include "platform/xlsx/XlsxXml.h"
 
 #include <expat.h>
@@ -107,7 +108,8 @@ private:
 
 std::unique_ptr<zip_t, FecharZip> AbrirZip(const std::string& caminho) {
     std::error_code ec;
-    const auto estado = std::filesystem::status(caminho, ec);
+    // libzip reads the name as UTF-8 on Windows too; the C++ library needs telling.
+    const auto estado = std::filesystem::status(CaminhoDeUtf8(caminho), ec);
     if (caminho.empty() || !std::filesystem::exists(estado)) {
         throw Exception(fmt::format("O arquivo \"{}\" não foi encontrado", caminho));
     }
