@@ -148,11 +148,6 @@ private:
 
 }  // namespace
 
-TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::vector<size_t>& linhasOrigem,
-                                bool paraAtualizar) {
-    return CompararComProdutos(db::TLinhasCompactas::De(linhas), linhasOrigem, paraAtualizar);
-}
-
 TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
                                 bool paraAtualizar) {
     TComparacao r;

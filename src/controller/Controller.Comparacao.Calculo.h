@@ -22,8 +22,6 @@ namespace varelo {
 // it, an empty text or 0. `paraAtualizar`: inside the update's transaction,
 // the rows read are locked until it ends. Fills everything but LinhasLidas,
 // LinhasIgnoradas and ArquivoBackup.
-TComparacao CompararComProdutos(const db::TArrayParametros& linhas, const std::vector<size_t>& linhasOrigem,
-                                bool paraAtualizar);
 TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
                                 bool paraAtualizar);
 

@@ -142,10 +142,7 @@ void TControllerIMendesProduto::PreencherDaLinha(const xlsx::TLinhaTextos& ALinh
 std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(TListaLinhas& APlanilha) {
     ValidarCabecalho(APlanilha);
     FProdutos.reserve(FProdutos.size() + APlanilha.size());
-    FLinhasDosProdutos.reserve(FProdutos.size() + APlanilha.size());
-    size_t numeroLinha = 1;  // the header's
     for (const auto& linha : APlanilha) {
-        ++numeroLinha;
         if (linha->ColunaAparada(kColunaStatus) == "P") continue;
         auto produto = std::make_unique<TModelIMendesProduto>();
         try {
@@ -157,7 +154,6 @@ std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(
             throw Exception(MensagemDe(e));
         }
         FProdutos.push_back(std::move(produto));
-        FLinhasDosProdutos.push_back(numeroLinha);
     }
     return shared_from_this();
 }

@@ -31,10 +31,6 @@ public:
 
     // Products handed to the update by the last ToOrbel.
     virtual size_t ProdutosGravados() const = 0;
-
-    // The line of the sheet each record came from, as the spreadsheet numbers
-    // them (the header is line 1), in the records' order.
-    virtual const std::vector<size_t>& LinhasDosProdutos() const = 0;
 };
 
 class TControllerIMendesProduto : public IControllerIMendesProduto,
@@ -49,7 +45,6 @@ public:
     std::shared_ptr<IControllerIMendesProduto> ToOrbel() override;
     const TListaIMendesProdutos& Produtos() const override { return FProdutos; }
     size_t ProdutosGravados() const override { return FProdutosGravados; }
-    const std::vector<size_t>& LinhasDosProdutos() const override { return FLinhasDosProdutos; }
 
     // The 42 titles of the header, column A to AP, exactly as IMendes writes them.
     static const std::vector<std::string>& TitulosCabecalho();
@@ -69,7 +64,6 @@ private:
     TListaLinhas& ValidarCabecalho(TListaLinhas& APlanilha);
 
     TListaIMendesProdutos FProdutos;
-    std::vector<size_t> FLinhasDosProdutos;
     size_t FProdutosGravados = 0;
 };
 

@@ -30,10 +30,8 @@ public:
     // Converts what Ler mapped and writes it in one update.
     virtual void Gravar() = 0;
     virtual const TResumoImportacao& Resumo() const = 0;
-    // What Ler mapped, until Gravar or Descartar; none before.
+    // What Ler mapped, until Gravar; none before.
     virtual const IControllerIMendesProduto* Mapeado() const = 0;
-    // Frees what Ler mapped, once converted elsewhere.
-    virtual void Descartar() = 0;
 };
 
 class TControllerImportacao : public IControllerImportacao {
@@ -47,7 +45,6 @@ public:
     void Gravar() override;
     const TResumoImportacao& Resumo() const override { return FResumo; }
     const IControllerIMendesProduto* Mapeado() const override { return FIMendes.get(); }
-    void Descartar() override { FIMendes.reset(); }
     const TArquivo& Arquivo() const { return *FArquivo; }
 
 private:

@@ -228,11 +228,9 @@ void TDAOOrbelProduto::AcrescentarAtualizacao(db::TLinhasCompactas& ALinhas, con
 void TDAOOrbelProduto::AtualizarProdutos(const TListaProdutosOrbel& AProdutos) {
     // Nothing to write: nothing is sent, and nothing can fail.
     if (AProdutos.empty()) return;
-    AtualizarValores(ParametrosAtualizacao(AProdutos));
-}
-
-void TDAOOrbelProduto::AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes) {
-    AtualizarValores(db::TLinhasCompactas::De(ALinhas), opcoes);
+    db::TLinhasCompactas linhas(NomesAtualizacao());
+    for (const auto& p : AProdutos) AcrescentarAtualizacao(linhas, *p);
+    AtualizarValores(linhas);
 }
 
 void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, const TOpcoesGravacao& opcoes) {

@@ -51,11 +51,9 @@ public:
     static db::TArrayParametros ParametrosAtualizacao(const TListaProdutosOrbel& AProdutos);
     // One product's row of the update appended to packed rows of NomesAtualizacao.
     static void AcrescentarAtualizacao(db::TLinhasCompactas& ALinhas, const TModelOrbelProduto& AProduto);
-    // The same update from rows of NomesAtualizacao's values (numbers as
-    // doubles, texts as texts, "codigo" as a whole number), with the hooks of
-    // `opcoes`; the same failure message, naming the code of a refused row.
-    void AtualizarValores(const db::TArrayParametros& ALinhas, const TOpcoesGravacao& opcoes = {});
-    // The same from rows kept packed (a whole shop's sheet).
+    // The same update from packed rows of NomesAtualizacao's values (numbers
+    // as doubles, texts as texts, "codigo" as a whole number), with the hooks
+    // of `opcoes`; the same failure message, naming the code of a refused row.
     void AtualizarValores(const db::TLinhasCompactas& ALinhas, const TOpcoesGravacao& opcoes = {});
 
     // MariaDB's staging table of the update, to load ahead of it while a sheet

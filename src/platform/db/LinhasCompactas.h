@@ -61,7 +61,6 @@ public:
     // Index of a name (case-insensitive); raises EFDException when unknown.
     size_t IndiceDe(std::string_view nome) const;
     size_t Tamanho() const { return FRegistros.Tamanho(); }
-    bool Vazia() const { return FRegistros.Tamanho() == 0; }
 
     // A new row, value by value in the names' order, ended by Fechar.
     void Nulo();
