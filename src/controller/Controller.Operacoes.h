@@ -52,6 +52,8 @@ public:
     // True when the request was taken; false when the commit has started.
     bool Cancelar();
     bool Pedido() const { return FEstado.load() == kPedido; }
+    // True once the commit has started: the work can no longer be cancelled.
+    bool CommitIniciado() const { return FEstado.load() == kCommit; }
     // For the operation: raises EOperacaoCancelada when a cancel was asked.
     void Verificar() const;
     // For the operation, just before its commit: from here on a cancel is

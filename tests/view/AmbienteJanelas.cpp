@@ -5,11 +5,11 @@
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/RegionalSettings.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormLoading.h"
-#include "view/View.FormLogin.h"
-#include "view/View.FormTelaInicial.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormApontamento.h"
+#include "view/qt/View.FormLoading.h"
+#include "view/qt/View.FormLogin.h"
+#include "view/qt/View.FormTelaInicial.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>

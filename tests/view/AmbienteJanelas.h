@@ -4,8 +4,8 @@
 // boxes and the file dialog are answered by the test.
 #include "PastaTemporaria.h"
 #include "controller/Controller.Aplicacao.h"
-#include "view/View.Janelas.h"
-#include "view/View.Mensagens.h"
+#include "view/qt/View.Janelas.h"
+#include "view/qt/View.Mensagens.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // The overlay's progress and "Cancelar": the latest report of the
 // operation's thread reaches the labels, and a cancel gets its two answers.
 #include "AmbienteJanelas.h"
-#include "view/View.FormLoading.h"
+#include "view/qt/View.FormLoading.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,10 +8,10 @@
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormLogin.h"
-#include "view/View.FormTelaInicial.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormApontamento.h"
+#include "view/qt/View.FormLogin.h"
+#include "view/qt/View.FormTelaInicial.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The preview dialog over a comparison made here: its counts, its table,
 // the sort by a click on a header, the filter by column, and the keyboard.
 #include "AmbienteJanelas.h"
-#include "view/View.FormPrevia.h"
+#include "view/qt/View.FormPrevia.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "cli/Cli.h"
 #include "controller/Controller.Aplicacao.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.Janelas.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.Janelas.h"
 
 #include <QApplication>
 

@@ -3,6 +3,7 @@
 // the installation and, while an import, a preview or a restore runs, its
 // step, its counts and a "Cancelar" button.
 #include "controller/Controller.Operacoes.h"
+#include "presenter/Presenter.Mensagens.h"
 
 #include <QWidget>
 
@@ -18,18 +19,6 @@ namespace varelo {
 
 // Varelo/assets/loading.gif in the ERP folder.
 std::filesystem::path CaminhoAnimacaoLoading();
-
-// "Linhas lidas: 1.234 de 100.000" and "Produtos gravados: …", as the overlay
-// shows them; empty when nothing was counted yet.
-std::string TextoContagem(const TProgresso& p);
-
-// A count with its thousands grouped as the regional decimal separator asks
-// ("." beside ",", "," beside ".").
-std::string NumeroAgrupado(size_t n);
-
-inline constexpr const char* TextoCancelamentoPedido = "Cancelando... aguarde.";
-inline constexpr const char* TextoCancelamentoRecusado =
-    "A gravação dos produtos já começou e não pode mais ser cancelada.";
 
 class TViewFormLoading : public QWidget {
     Q_OBJECT

@@ -1,7 +1,7 @@
-#include "view/View.ExceptionsController.h"
+#include "view/qt/View.ExceptionsController.h"
 
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.Mensagens.h"
+#include "view/qt/View.Mensagens.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -12,10 +12,6 @@
 #include <cstdio>
 
 namespace varelo {
-
-std::string TextoErroAplicacao(const std::string& componente, const std::string& tipo, const std::string& mensagem) {
-    return "Componente: " + componente + "\r" + "Mensagem:  " + tipo + "\r" + mensagem;
-}
 
 std::string NomeComponente(const QObject* sender) {
     for (const QObject* o = sender; o; o = o->parent()) {

@@ -1,4 +1,4 @@
-#include "view/View.Janelas.h"
+#include "view/qt/View.Janelas.h"
 
 namespace varelo {
 

@@ -1,4 +1,4 @@
-#include "view/View.Componentes.h"
+#include "view/qt/View.Componentes.h"
 
 #include <QPalette>
 

@@ -1,4 +1,4 @@
-#include "view/View.FormLogin.h"
+#include "view/qt/View.FormLogin.h"
 
 #include "dao/DAO.Orbel.Conexao.h"
 #include "model/Model.Orbel.Usuario.h"
@@ -6,11 +6,11 @@
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormApontamento.h"
-#include "view/View.FormTelaInicial.h"
-#include "view/View.Mensagens.h"
+#include "view/qt/View.Componentes.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormApontamento.h"
+#include "view/qt/View.FormTelaInicial.h"
+#include "view/qt/View.Mensagens.h"
 
 #include <QApplication>
 #include <QCheckBox>

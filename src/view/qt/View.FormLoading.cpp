@@ -1,10 +1,10 @@
-#include "view/View.FormLoading.h"
+#include "view/qt/View.FormLoading.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
+#include "view/qt/View.Componentes.h"
+#include "view/qt/View.ExceptionsController.h"
 
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -45,31 +45,6 @@ struct TViewFormLoading::TAcompanhamento {
 };
 
 std::filesystem::path CaminhoAnimacaoLoading() { return PastaErp() / "Varelo" / "assets" / "loading.gif"; }
-
-std::string NumeroAgrupado(size_t n) {
-    const std::string separador = FormatSettings().DecimalSeparator == "," ? "." : ",";
-    std::string digitos = std::to_string(n);
-    std::string r;
-    for (size_t i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0) r += separador;
-        r += digitos[i];
-    }
-    return r;
-}
-
-std::string TextoContagem(const TProgresso& p) {
-    std::string r;
-    if (p.LinhasLidas > 0 || p.TotalLinhas > 0) {
-        r = "Linhas lidas: " + NumeroAgrupado(p.LinhasLidas);
-        if (p.TotalLinhas > 0) r += " de " + NumeroAgrupado(p.TotalLinhas);
-    }
-    if (p.ProdutosGravados > 0 || p.TotalProdutos > 0) {
-        if (!r.empty()) r += "\n";
-        r += "Produtos gravados: " + NumeroAgrupado(p.ProdutosGravados);
-        if (p.TotalProdutos > 0) r += " de " + NumeroAgrupado(p.TotalProdutos);
-    }
-    return r;
-}
 
 TViewFormLoading::TViewFormLoading(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ViewFormLoading"));

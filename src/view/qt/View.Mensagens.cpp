@@ -1,4 +1,4 @@
-#include "view/View.Mensagens.h"
+#include "view/qt/View.Mensagens.h"
 
 #include "util/Util.VariaveisGlobais.h"
 

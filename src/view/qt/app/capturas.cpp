@@ -6,11 +6,11 @@
 #include "controller/Controller.Aplicacao.h"
 #include "platform/Paths.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormLoading.h"
-#include "view/View.FormPrevia.h"
-#include "view/View.Janelas.h"
-#include "view/View.Mensagens.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormLoading.h"
+#include "view/qt/View.FormPrevia.h"
+#include "view/qt/View.Janelas.h"
+#include "view/qt/View.Mensagens.h"
 
 #include <QComboBox>
 #include <QFileDialog>

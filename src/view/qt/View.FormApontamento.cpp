@@ -1,11 +1,11 @@
-#include "view/View.FormApontamento.h"
+#include "view/qt/View.FormApontamento.h"
 
 #include "util/Util.Apontamentos.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormLogin.h"
+#include "view/qt/View.Componentes.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormLogin.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "view/View.FormTelaInicial.h"
+#include "view/qt/View.FormTelaInicial.h"
 
 #include "controller/Controller.Operacoes.h"
 #include "dao/DAO.Orbel.Produto.h"
@@ -7,11 +7,11 @@
 #include "platform/Text.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.VariaveisGlobais.h"
-#include "view/View.Componentes.h"
-#include "view/View.ExceptionsController.h"
-#include "view/View.FormLoading.h"
-#include "view/View.FormPrevia.h"
-#include "view/View.Mensagens.h"
+#include "view/qt/View.Componentes.h"
+#include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormLoading.h"
+#include "view/qt/View.FormPrevia.h"
+#include "view/qt/View.Mensagens.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,14 +48,6 @@ const QColor CorBotaoVerde(56, 176, 0);
 const QColor CorBotaoAzul(0, 102, 255);
 const QColor CorCaminho(123, 252, 101);
 
-// The failure's own message under a title that says which operation failed.
-constexpr const char* TextoImportacaoFalhou = "Falha na importação";
-constexpr const char* TextoExportacaoFalhou = "Falha na exportação";
-constexpr const char* TextoPreviaFalhou = "Falha na pré-visualização";
-constexpr const char* TextoRestauracaoFalhou = "Falha na restauração";
-constexpr const char* TextoRestauracaoNaoRealizada = "Restauração não realizada";
-constexpr const char* TextoNenhumProdutoAlterado = "Nenhum produto foi alterado.";
-constexpr const char* TextoCancelada = "Operação cancelada";
 const QColor CorBotaoPrevia(0, 110, 120);
 
 // The menu bar on the window's dark grey, its menus on the panels' colour:
@@ -119,37 +111,6 @@ std::string LinhaRelatorio(const TResultadoImportacao& r) {
 }
 
 }  // namespace
-
-std::string DataDoBackup(const std::string& ACaminhoBackup) {
-    static const std::regex nome(R"(^Backup_Produtos_(\d\d)(\d\d)(\d\d)_(\d\d)(\d\d)(\d\d)(_\d+)?\.csv$)",
-                                 std::regex::icase);
-    const std::string arquivo = std::filesystem::path(ACaminhoBackup).filename().string();
-    std::smatch m;
-    if (std::regex_match(arquivo, m, nome)) {
-        auto n = [&](size_t i) { return std::stoi(m[i].str()); };
-        TDataHora d;
-        d.Dia = n(1);
-        d.Mes = n(2);
-        d.Ano = 2000 + n(3);
-        d.Hora = n(4);
-        d.Minuto = n(5);
-        d.Segundo = n(6);
-        const QDate data(d.Ano, d.Mes, d.Dia);
-        if (data.isValid() && d.Hora < 24 && d.Minuto < 60 && d.Segundo < 60)
-            return DateTimeToStr(CodificarDataHora(d));
-    }
-    // A renamed copy: the time the file was last written.
-    const QDateTime quando = QFileInfo(Q(ACaminhoBackup)).lastModified();
-    if (!quando.isValid()) return "desconhecida";
-    TDataHora d;
-    d.Ano = quando.date().year();
-    d.Mes = quando.date().month();
-    d.Dia = quando.date().day();
-    d.Hora = quando.time().hour();
-    d.Minuto = quando.time().minute();
-    d.Segundo = quando.time().second();
-    return DateTimeToStr(CodificarDataHora(d));
-}
 
 TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ViewFormTelaInicial"));

@@ -4,6 +4,7 @@
 // surfaced. It lives in the view layer, not in util with the other services,
 // because it shows a Qt message box.
 #include "platform/Exceptions.h"
+#include "presenter/Presenter.Mensagens.h"
 
 #include <QApplication>
 
@@ -14,9 +15,6 @@
 class QObject;
 
 namespace varelo {
-
-// "Componente: " + component + CR + "Mensagem:  " + kind name + CR + message.
-std::string TextoErroAplicacao(const std::string& componente, const std::string& tipo, const std::string& mensagem);
 
 // The object name of the window that holds `sender` (the sender itself when
 // it is a window); the module's title when it belongs to no window.

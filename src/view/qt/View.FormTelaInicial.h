@@ -3,6 +3,7 @@
 // Integrações > IMendes the import of an IMendes sheet and the export for
 // GT++, each run on a worker thread of its own.
 #include "platform/RegionalSettings.h"
+#include "presenter/Presenter.Mensagens.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,10 +24,6 @@ namespace varelo {
 class TCancelamento;
 class TViewFormLoading;
 class TViewFormPrevia;
-
-// When a backup was taken: from its name (Backup_Produtos_ddmmyy_hhmmss),
-// else the file's own time, as the regional settings write date and time.
-std::string DataDoBackup(const std::string& ACaminhoBackup);
 
 class TViewFormTelaInicial : public QMainWindow {
     Q_OBJECT

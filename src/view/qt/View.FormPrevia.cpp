@@ -1,7 +1,7 @@
-#include "view/View.FormPrevia.h"
+#include "view/qt/View.FormPrevia.h"
 
-#include "view/View.Componentes.h"
-#include "view/View.FormLoading.h"
+#include "view/qt/View.Componentes.h"
+#include "view/qt/View.FormLoading.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -15,55 +15,6 @@
 #include <algorithm>
 
 namespace varelo {
-
-namespace {
-
-// How many codes a line of counts names before it says how many more there are.
-constexpr size_t kCodigosNomeados = 10;
-
-std::string ListaDeLinhas(const std::vector<size_t>& linhas) {
-    std::string r;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
-        r += std::to_string(linhas[i]);
-    }
-    return r;
-}
-
-template <class T, class F>
-std::string Nomeados(const std::vector<T>& itens, F nome) {
-    std::string r;
-    const size_t n = std::min(itens.size(), kCodigosNomeados);
-    for (size_t i = 0; i < n; ++i) r += (i ? ", " : "") + nome(itens[i]);
-    if (itens.size() > n) r += " e mais " + NumeroAgrupado(itens.size() - n);
-    return r;
-}
-
-}  // namespace
-
-std::vector<std::string> LinhasResumoComparacao(const TComparacao& c) {
-    std::vector<std::string> r;
-    r.push_back("Linhas lidas: " + NumeroAgrupado(c.LinhasLidas));
-    r.push_back("Linhas ignoradas (status P): " + NumeroAgrupado(c.LinhasIgnoradas));
-    r.push_back("Produtos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados));
-    r.push_back("Produtos já iguais: " + NumeroAgrupado(c.ProdutosIguais));
-    std::string repetidos = "Códigos repetidos na planilha: " + NumeroAgrupado(c.CodigosRepetidos.size());
-    if (!c.CodigosRepetidos.empty()) {
-        repetidos += " (vale a última linha) — " + Nomeados(c.CodigosRepetidos, [](const TCodigoRepetido& x) {
-                         return std::to_string(x.Codigo) + " nas linhas " + ListaDeLinhas(x.Linhas);
-                     });
-    }
-    r.push_back(repetidos);
-    std::string ausentes = "Códigos não encontrados nos produtos: " + NumeroAgrupado(c.CodigosNaoEncontrados.size());
-    if (!c.CodigosNaoEncontrados.empty())
-        ausentes += " — " + Nomeados(c.CodigosNaoEncontrados, [](int32_t x) { return std::to_string(x); });
-    r.push_back(ausentes);
-    if (c.Alteracoes.size() < c.ProdutosAlterados) {
-        r.push_back("A tabela mostra os " + NumeroAgrupado(c.Alteracoes.size()) +
-                    " primeiros produtos alterados; todos estão no arquivo da prévia.");
-    }
-    return r;
-}
 
 TModeloAlteracoes::TModeloAlteracoes(std::shared_ptr<const TComparacao> comparacao, QObject* parent)
     : QAbstractTableModel(parent), FComparacao(std::move(comparacao)) {

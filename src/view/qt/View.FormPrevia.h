@@ -5,6 +5,7 @@
 // sorts by a click on its header and filters by column. "Importar" accepts
 // the dialog (the window then imports the same file); "Fechar" rejects it.
 #include "controller/Controller.Comparacao.h"
+#include "presenter/Presenter.Mensagens.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -59,10 +60,6 @@ private:
     int FColunaOrdem = -1;
     Qt::SortOrder FOrdem = Qt::AscendingOrder;
 };
-
-// The lines of counts that the preview dialog shows, one per line, as the
-// operator reads them (codes repeated and not found named, the first few).
-std::vector<std::string> LinhasResumoComparacao(const TComparacao& c);
 
 class TViewFormPrevia : public QDialog {
     Q_OBJECT

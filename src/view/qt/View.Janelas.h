@@ -3,10 +3,10 @@
 // loading overlay, login, main window) and reachable through the process-wide
 // references named like them; destroyed in reverse order, the references
 // cleared. The data modules must exist before and outlive them.
-#include "view/View.FormApontamento.h"
-#include "view/View.FormLoading.h"
-#include "view/View.FormLogin.h"
-#include "view/View.FormTelaInicial.h"
+#include "view/qt/View.FormApontamento.h"
+#include "view/qt/View.FormLoading.h"
+#include "view/qt/View.FormLogin.h"
+#include "view/qt/View.FormTelaInicial.h"
 
 #include <memory>
 

@@ -1,0 +1,32 @@
+#include "presenter/Presenter.Aplicacao.h"
+
+#include "platform/Exceptions.h"
+#include "presenter/Presenter.FormApontamento.h"
+#include "presenter/Presenter.FormLogin.h"
+#include "presenter/Presenter.FormTelaInicial.h"
+#include "presenter/Presenter.Mensagens.h"
+
+namespace varelo {
+
+void TPresenterAplicacao::MostrarApontamento() {
+    if (FApontamento) FApontamento->View().Mostrar();
+}
+
+void TPresenterAplicacao::MostrarLogin() {
+    if (FLogin) FLogin->View().Mostrar();
+}
+
+void TPresenterAplicacao::MostrarTelaInicial() {
+    if (FTelaInicial) FTelaInicial->View().Mostrar();
+}
+
+void TPresenterAplicacao::TrataExcecao(const std::string& componente, const std::exception& e) {
+    const std::string texto = TextoErroAplicacao(componente, e);
+    if (!texto.empty()) FView.MostrarErro(texto);
+}
+
+void TPresenterAplicacao::TrataExcecaoDesconhecida(const std::string& componente) {
+    TrataExcecao(componente, Exception(TextoFalhaDesconhecida));
+}
+
+}  // namespace varelo

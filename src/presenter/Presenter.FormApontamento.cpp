@@ -1,0 +1,69 @@
+#include "presenter/Presenter.FormApontamento.h"
+
+#include "platform/Exceptions.h"
+#include "presenter/Presenter.Aplicacao.h"
+#include "util/Util.Apontamentos.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+
+#include <fmt/format.h>
+
+namespace varelo {
+
+TPresenterFormApontamento::TPresenterFormApontamento(IViewFormApontamento& view, TPresenterAplicacao& aplicacao)
+    : FView(view), FAplicacao(aplicacao) {
+    FAplicacao.Registrar(this);
+}
+
+void TPresenterFormApontamento::FormCreate() {
+    FAplicacao.Protegido(Nome, [this] {
+        FView.DefinirTexto(TControleApontamento::Titulo, TituloModulo);
+        FView.DefinirTexto(TControleApontamento::Subtitulo, TextoEscolhaBanco);
+        FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel());
+        CarregarApontamentos();
+        FView.SelecionarBanco(0);
+    });
+}
+
+void TPresenterFormApontamento::CarregarApontamentos() {
+    FNomes.clear();
+    FValores.clear();
+    try {
+        varelo::CarregarApontamentos(CaminhoApontamentos(), FNomes, FValores);
+    } catch (...) {
+        // What was read before a failure stays in both lists.
+        FView.DefinirBancos(FNomes);
+        throw;
+    }
+    FView.DefinirBancos(FNomes);
+}
+
+void TPresenterFormApontamento::FormShow() {
+    FAplicacao.Protegido(Nome, [this] { FView.DefinirTexto(TControleApontamento::Versao, "v" + VersaoExecutavel()); });
+}
+
+void TPresenterFormApontamento::btn_entrarClick() {
+    FAplicacao.Protegido(Nome, [this] { Entrar(); });
+}
+
+bool TPresenterFormApontamento::TeclaEnter() {
+    btn_entrarClick();
+    return true;
+}
+
+void TPresenterFormApontamento::Entrar() {
+    const int i = FView.BancoSelecionado();
+    if (i < 0 || static_cast<size_t>(i) >= FValores.size()) {
+        throw EArgumentOutOfRangeException(fmt::format("Índice da lista fora dos limites ({})", i));
+    }
+    ApontamentoSelecionado = FValores[static_cast<size_t>(i)];
+    BancoSelecionado = static_cast<size_t>(i) < FNomes.size() ? FNomes[static_cast<size_t>(i)] : std::string();
+    FView.Esconder();
+    FAplicacao.MostrarLogin();
+}
+
+void TPresenterFormApontamento::Image1Click() { FAplicacao.Encerrar(); }
+
+void TPresenterFormApontamento::FormClose() { FAplicacao.Encerrar(); }
+
+}  // namespace varelo

@@ -1,0 +1,60 @@
+#pragma once
+// The database choice window: the databases of the ERP's kelmo.ini, the first
+// one chosen; "Entrar" (or Enter anywhere in the window) hands the chosen
+// pointer line to ApontamentoSelecionado and shows the login window.
+#include "presenter/Presenter.Janela.h"
+
+#include <string>
+#include <vector>
+
+namespace varelo {
+
+class TPresenterAplicacao;
+
+enum class TControleApontamento {
+    Titulo,     // "Varelo"
+    Subtitulo,  // "Escolha o banco de dados"
+    Versao,     // "v" + the executable's version
+    Entrar,
+};
+
+class IViewFormApontamento : public IViewJanela, public IViewControles<TControleApontamento> {
+public:
+    // Replaces the list's entries.
+    virtual void DefinirBancos(const std::vector<std::string>& nomes) = 0;
+    virtual void SelecionarBanco(int indice) = 0;
+    // The selected entry; -1 when none.
+    virtual int BancoSelecionado() const = 0;
+};
+
+class TPresenterFormApontamento {
+public:
+    static constexpr const char* Nome = "ViewFormApontamento";
+
+    TPresenterFormApontamento(IViewFormApontamento& view, TPresenterAplicacao& aplicacao);
+
+    IViewFormApontamento& View() { return FView; }
+    // The pointer lines, entry i belonging to entry i of the list.
+    const std::vector<std::string>& FArrValorApontamentos() const { return FValores; }
+
+    // The skin's events. Each reports its own failures in the error box.
+    void FormCreate();
+    void FormShow();
+    void btn_entrarClick();
+    // Enter, whichever control has the focus: true when it was taken.
+    bool TeclaEnter();
+    // The close mark: the process's main window closes, which ends the process.
+    void Image1Click();
+    void FormClose();
+
+private:
+    void CarregarApontamentos();
+    void Entrar();
+
+    IViewFormApontamento& FView;
+    TPresenterAplicacao& FAplicacao;
+    std::vector<std::string> FNomes;
+    std::vector<std::string> FValores;
+};
+
+}  // namespace varelo

@@ -1,0 +1,104 @@
+#pragma once
+// The login window: name and password validated on a worker through the
+// login controller; a second "Entrar" takes the chosen store and opens the
+// main window. It can remember the last name and password, enciphered. The
+// Tab between the two fields, Enter in each control and the focus after a
+// refusal are decided here.
+#include "controller/Controller.Login.h"
+#include "presenter/Presenter.Janela.h"
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace varelo {
+
+class TPresenterAplicacao;
+
+enum class TControleLogin {
+    Titulo,       // lblLoginTitulo
+    Subtitulo,    // lblLoginSubtitulo
+    NomeUsuario,  // edt_nome_usuario (upper case while typing: the skin's edit does it)
+    Senha,        // edt_senha
+    Lembrarme,    // ChkLembrarme
+    PainelLoja,   // pnl_loja, with the store list
+    Lojas,        // cbx_lojas
+    Entrar,       // btn_entrar
+    Cancelar,     // btn_cancelar
+    Servidor,     // btn_servidor, "Acesse outro banco"
+    Nenhum,       // none of the above has the focus
+};
+
+class IViewFormLogin : public IViewJanela, public IViewControles<TControleLogin> {
+public:
+    virtual bool Lembrarme() const = 0;
+    virtual void DefinirLembrarme(bool marcado) = 0;
+    // Replaces the store list's entries and selects the first.
+    virtual void DefinirLojas(const std::vector<std::string>& lojas) = 0;
+    // The selected store; -1 when none.
+    virtual int LojaSelecionada() const = 0;
+};
+
+class TPresenterFormLogin {
+public:
+    static constexpr const char* Nome = "ViewFormLogin";
+
+    TPresenterFormLogin(IViewFormLogin& view, TPresenterAplicacao& aplicacao);
+    // Waits for a validation still running (it ends within the connect time-out).
+    ~TPresenterFormLogin();
+    TPresenterFormLogin(const TPresenterFormLogin&) = delete;
+    TPresenterFormLogin& operator=(const TPresenterFormLogin&) = delete;
+
+    IViewFormLogin& View() { return FView; }
+    IControllerLogin& ControllerLogin() { return *FControllerLogin; }
+    // True from the first "Entrar" until the validation that it started on
+    // its worker has ended and its outcome is shown.
+    bool ValidacaoEmAndamento() const { return FValidando; }
+
+    // The skin's events. Each reports its own failures in the error box.
+    void FormCreate();
+    void FormShow();
+    void btn_entrarClick();
+    void btn_fecharClick();
+    void btn_servidorClick();
+    // Enter in the control that has the focus: true when it was taken (the
+    // key then goes no further).
+    bool TeclaEnter(TControleLogin foco);
+    // Tab or Shift+Tab with the focus in `foco`, while the window shows: the
+    // control that the focus moves to, when this window moves it. A Tab moved
+    // here goes no further; without an answer the toolkit's own Tab follows.
+    std::optional<TControleLogin> TeclaTab(TControleLogin foco) const;
+
+    // The store entry as the list shows it: code, " - ", short name, " (", CNPJ, ")".
+    static std::string TextoLoja(int32_t codigo, const std::string& apelido, const std::string& cnpj);
+    // The list's entries before a validation (always replaced before it shows).
+    static std::vector<std::string> LojasDeExemplo();
+
+private:
+    struct TResultadoValidacao {
+        bool Validado = false;
+        std::exception_ptr Falha;
+    };
+    void EfetuarLogin();
+    void IniciarValidacao(const std::string& nome, const std::string& senha);
+    void FimValidacao(const TResultadoValidacao& resultado);
+    // After a refusal: the password emptied, the focus in the field to correct.
+    void Recusar(TControleLogin campo);
+    void MostrarLojas();
+    void GravarLembrarme(bool lembrar);
+    void CarregarLembrarme();
+
+    IViewFormLogin& FView;
+    TPresenterAplicacao& FAplicacao;
+    std::shared_ptr<IControllerLogin> FControllerLogin;
+    std::thread FValidacao;
+    bool FValidando = false;
+    // Shared with the worker's hand-over: false once this presenter is gone.
+    std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);
+};
+
+}  // namespace varelo

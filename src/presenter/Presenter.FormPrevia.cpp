@@ -1,0 +1,147 @@
+#include "presenter/Presenter.FormPrevia.h"
+
+#include "presenter/Presenter.Mensagens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace varelo {
+
+namespace {
+
+// A value of a numeric column as a number: either decimal separator, blanks
+// around it allowed. A text that is not a number (an empty or NULL value)
+// sorts before every number.
+double ValorNumerico(const std::string& texto) {
+    std::string t = texto;
+    std::replace(t.begin(), t.end(), ',', '.');
+    const char* inicio = t.c_str();
+    char* fim = nullptr;
+    const double v = std::strtod(inicio, &fim);
+    if (fim == inicio) return -HUGE_VAL;
+    while (*fim == ' ') ++fim;
+    return *fim == '\0' ? v : -HUGE_VAL;
+}
+
+}  // namespace
+
+TPresenterFormPrevia::TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia,
+                                           std::shared_ptr<const TComparacao> comparacao)
+    : FArquivo(std::move(arquivo)), FArquivoPrevia(std::move(arquivoPrevia)), FComparacao(std::move(comparacao)) {
+    if (!FComparacao) FComparacao = std::make_shared<TComparacao>();
+    for (size_t p = 0; p < FComparacao->Alteracoes.size(); ++p)
+        for (size_t v = 0; v < FComparacao->Alteracoes[p].Valores.size(); ++v)
+            FTodas.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(v)});
+    FVisiveis = FTodas;
+}
+
+std::string TPresenterFormPrevia::Legenda() { return "Pré-visualização da importação"; }
+
+std::string TPresenterFormPrevia::Titulo() { return "Prévia da importação (nada foi gravado no banco de dados)"; }
+
+std::string TPresenterFormPrevia::TextoPlanilha() const { return "Planilha: " + FArquivo; }
+
+std::string TPresenterFormPrevia::TextoResumo() const {
+    std::string resumo;
+    for (const auto& linha : LinhasResumoComparacao(*FComparacao)) resumo += (resumo.empty() ? "" : "\n") + linha;
+    return resumo;
+}
+
+std::string TPresenterFormPrevia::TextoArquivoPrevia() const { return "Prévia gravada em " + FArquivoPrevia; }
+
+std::string TPresenterFormPrevia::TituloColuna(int coluna) {
+    switch (coluna) {
+        case Codigo: return "Código";
+        case Descricao: return "Descrição";
+        case Coluna: return "Coluna";
+        case Atual: return "Valor atual";
+        case Novo: return "Novo valor";
+        default: return {};
+    }
+}
+
+std::vector<std::string> TPresenterFormPrevia::OpcoesFiltro() const {
+    std::vector<std::string> r{"Todas as colunas"};
+    for (size_t i = 0; i < kColunasFiscais; ++i)
+        r.push_back(RotuloColunaFiscal(i) + " (" + NumeroAgrupado(FComparacao->AlteracoesPorColuna[i]) + ")");
+    return r;
+}
+
+std::string TPresenterFormPrevia::Celula(size_t linha, int coluna) const {
+    if (linha >= FVisiveis.size()) return {};
+    const TLinha& l = FVisiveis[linha];
+    switch (coluna) {
+        case Codigo: return std::to_string(ProdutoDe(l).Codigo);
+        case Descricao: return ProdutoDe(l).Descricao;
+        case Coluna: return RotuloColunaFiscal(ValorDe(l).Coluna);
+        case Atual: return ValorDe(l).Atual;
+        case Novo: return ValorDe(l).Novo;
+        default: return {};
+    }
+}
+
+void TPresenterFormPrevia::Ordenar(int coluna, bool ascendente) {
+    FColunaOrdem = coluna;
+    FAscendente = ascendente;
+    Reordenar();
+}
+
+void TPresenterFormPrevia::Reordenar() {
+    if (FColunaOrdem < 0 || FColunaOrdem >= Quantidade) return;
+    const auto& produtos = FComparacao->Alteracoes;
+    if (FColunaOrdem == Descricao && FOrdemDescricao.size() != produtos.size()) {
+        // Each product's place in the collation order of the descriptions,
+        // made once: comparing the texts through the locale at every step of
+        // a sort of a whole shop's changes would keep the window busy.
+        std::vector<std::vector<uint8_t>> chaves;
+        chaves.reserve(produtos.size());
+        for (const auto& p : produtos)
+            chaves.push_back(FChave ? FChave(p.Descricao)
+                                    : std::vector<uint8_t>(p.Descricao.begin(), p.Descricao.end()));
+        std::vector<uint32_t> indices(produtos.size());
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+        std::stable_sort(indices.begin(), indices.end(), [&](uint32_t x, uint32_t y) { return chaves[x] < chaves[y]; });
+        FOrdemDescricao.assign(produtos.size(), 0);
+        for (size_t i = 0; i < indices.size(); ++i) FOrdemDescricao[indices[i]] = static_cast<uint32_t>(i);
+    }
+    // A value column holds numbers or texts by its fiscal column: numbers
+    // compare by value, texts by their bytes (codes such as CST and NCM).
+    auto valor = [this](const TLinha& l, bool atual, const std::string*& texto, double& numero) {
+        const TValorAlterado& v = ValorDe(l);
+        texto = atual ? &v.Atual : &v.Novo;
+        numero = ColunaFiscalNumerica(v.Coluna) ? ValorNumerico(*texto) : 0;
+    };
+    auto menorValor = [&](const TLinha& a, const TLinha& b, bool atual) {
+        const bool na = ColunaFiscalNumerica(ValorDe(a).Coluna), nb = ColunaFiscalNumerica(ValorDe(b).Coluna);
+        if (na != nb) return na;  // numbers before texts
+        const std::string *ta, *tb;
+        double va, vb;
+        valor(a, atual, ta, va);
+        valor(b, atual, tb, vb);
+        if (na && va != vb) return va < vb;
+        return *ta < *tb;
+    };
+    // Ties keep the order of the comparison (by code, then by column).
+    auto menor = [&](const TLinha& a, const TLinha& b) {
+        switch (FColunaOrdem) {
+            case Codigo: return ProdutoDe(a).Codigo < ProdutoDe(b).Codigo;
+            case Descricao: return FOrdemDescricao[a.Produto] < FOrdemDescricao[b.Produto];
+            case Coluna: return ValorDe(a).Coluna < ValorDe(b).Coluna;
+            case Atual: return menorValor(a, b, true);
+            default: return menorValor(a, b, false);
+        }
+    };
+    std::stable_sort(FVisiveis.begin(), FVisiveis.end(),
+                     [&](const TLinha& a, const TLinha& b) { return FAscendente ? menor(a, b) : menor(b, a); });
+}
+
+void TPresenterFormPrevia::Filtrar(int opcao) {
+    FVisiveis.clear();
+    const int coluna = opcao - 1;
+    for (const TLinha& l : FTodas)
+        if (coluna < 0 || ValorDe(l).Coluna == coluna) FVisiveis.push_back(l);
+    Reordenar();
+}
+
+}  // namespace varelo

@@ -1,0 +1,76 @@
+#pragma once
+// The preview of an import: what the sheet would change, before anything is
+// written. The counts, where the preview's file went, and a table of every
+// changed value (code, description, column, current value, new value) that
+// sorts by a column (numbers by value, texts by collation) and filters by
+// fiscal column. "Fechar" is the default button; "Importar" needs a click or
+// its Alt shortcut.
+#include "controller/Controller.Comparacao.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varelo {
+
+class TPresenterFormPrevia {
+public:
+    enum TColuna { Codigo, Descricao, Coluna, Atual, Novo, Quantidade };
+
+    // `arquivo` is the sheet, `arquivoPrevia` the preview's own CSV.
+    TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia, std::shared_ptr<const TComparacao> comparacao);
+
+    // Texts of the dialog.
+    static std::string Legenda();                 // "Pré-visualização da importação"
+    static std::string Titulo();                  // "Prévia da importação (nada foi gravado…)"
+    std::string TextoPlanilha() const;            // "Planilha: " + the sheet
+    std::string TextoResumo() const;              // the counts, LF between lines
+    std::string TextoArquivoPrevia() const;       // "Prévia gravada em " + the CSV
+    static std::string TituloColuna(int coluna);  // the table's header
+    // The filter's entries: "Todas as colunas", then each fiscal column by
+    // its operator's name with its count of changes; entry i + 1 is fiscal
+    // column i.
+    std::vector<std::string> OpcoesFiltro() const;
+
+    const std::string& Arquivo() const { return FArquivo; }
+
+    // The visible rows (after the filter, in the chosen order).
+    size_t Linhas() const { return FVisiveis.size(); }
+    std::string Celula(size_t linha, int coluna) const;
+    static bool AlinhadaADireita(int coluna) { return coluna == Codigo; }
+
+    // Sorts by a column; ties keep the comparison's order (code, then column).
+    void Ordenar(int coluna, bool ascendente);
+    int ColunaOrdem() const { return FColunaOrdem; }
+    bool Ascendente() const { return FAscendente; }
+    // Only the rows of one entry of OpcoesFiltro (0: all).
+    void Filtrar(int opcao);
+
+    // How descriptions compare: the skin's collation of the operator's
+    // locale (a sort key per text). Without it, by bytes.
+    using TChaveOrdenacao = std::function<std::vector<uint8_t>(const std::string&)>;
+    void DefinirColacao(TChaveOrdenacao chave) { FChave = std::move(chave); }
+
+private:
+    struct TLinha {
+        uint32_t Produto;
+        uint32_t Valor;
+    };
+    const TProdutoAlterado& ProdutoDe(const TLinha& l) const { return FComparacao->Alteracoes[l.Produto]; }
+    const TValorAlterado& ValorDe(const TLinha& l) const { return ProdutoDe(l).Valores[l.Valor]; }
+    void Reordenar();
+
+    std::string FArquivo;
+    std::string FArquivoPrevia;
+    std::shared_ptr<const TComparacao> FComparacao;
+    std::vector<TLinha> FTodas;
+    std::vector<TLinha> FVisiveis;
+    std::vector<uint32_t> FOrdemDescricao;
+    TChaveOrdenacao FChave;
+    int FColunaOrdem = Codigo;
+    bool FAscendente = true;
+};
+
+}  // namespace varelo

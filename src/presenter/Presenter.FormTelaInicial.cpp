@@ -1,0 +1,375 @@
+#include "presenter/Presenter.FormTelaInicial.h"
+
+#include "controller/Controller.Operacoes.h"
+#include "dao/DAO.Orbel.Produto.h"
+#include "model/Model.Orbel.Usuario.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "presenter/Presenter.Aplicacao.h"
+#include "presenter/Presenter.Despacho.h"
+#include "presenter/Presenter.Mensagens.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <system_error>
+
+namespace varelo {
+
+namespace {
+
+using C = TControleTelaInicial;
+
+// The line that an import's or a restore's completion adds: what was written
+// and what changed, and where its report went.
+std::string LinhaRelatorio(const TResultadoImportacao& r) {
+    std::string linha;
+    if (r.Comparacao) {
+        linha = "Produtos gravados: " + NumeroAgrupado(r.Resumo.ProdutosGravados) +
+                "; produtos alterados: " + NumeroAgrupado(r.Comparacao->ProdutosAlterados) +
+                "; códigos não encontrados: " + NumeroAgrupado(r.Comparacao->CodigosNaoEncontrados.size());
+    }
+    if (!r.ArquivoRelatorio.empty())
+        linha += (linha.empty() ? "Relatório em " : "; relatório em ") + r.ArquivoRelatorio;
+    return linha;
+}
+
+bool EhArquivo(const std::string& caminho) {
+    std::error_code erro;
+    return !Trim(caminho).empty() && std::filesystem::is_regular_file(CaminhoDeUtf8(caminho), erro);
+}
+
+}  // namespace
+
+TPresenterFormTelaInicial::TPresenterFormTelaInicial(IViewFormTelaInicial& view, TPresenterAplicacao& aplicacao)
+    : FView(view), FAplicacao(aplicacao) {
+    FAplicacao.Registrar(this);
+}
+
+TPresenterFormTelaInicial::~TPresenterFormTelaInicial() {
+    *FVivo = false;
+    // The operation uses the data modules, which outlive the windows; it is
+    // asked to stop and then waited for.
+    if (FCancelamento) FCancelamento->Cancelar();
+    if (FTrabalho.joinable()) FTrabalho.join();
+}
+
+void TPresenterFormTelaInicial::FormCreate() {
+    FAplicacao.Protegido(Nome, [this] {
+        FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel());
+        FView.DefinirVisivel(C::TituloModulo, false);
+    });
+}
+
+void TPresenterFormTelaInicial::FormShow() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (!UsuarioLogado) throw Exception("Nenhum operador conectado");
+        const TModelOrbelUsuario& o = *UsuarioLogado;
+        const int32_t i = o.LojaSelecionada();
+        if (i < 0 || static_cast<size_t>(i) >= o.Lojas().size()) {
+            throw EArgumentOutOfRangeException(fmt::format("Índice da lista de lojas fora dos limites ({})", i));
+        }
+        const TModelOrbelLoja& s = *o.Lojas()[static_cast<size_t>(i)];
+        FView.DefinirTexto(C::TituloLoja,
+                           "Loja: " + std::to_string(s.Codigo()) + " - " + s.Nome() + " (" + s.Apelido() + ")");
+        FView.DefinirTexto(C::TituloCNPJ, "CNPJ: " + s.CNPJ());
+        FView.DefinirTexto(C::TituloUsuario, "Operador(a): " + std::to_string(o.Codigo()) + " - " + o.Nome());
+        const auto logo = PastaErp() / ("logo" + SomenteNumeros(s.CNPJ()) + ".jpg");
+        FView.DefinirVisivel(C::PainelLogo, FView.CarregarLogo(logo));
+    });
+}
+
+bool TPresenterFormTelaInicial::FormClose() {
+    if (FEmAndamento) {
+        // Ending now would cut the backup or the update short.
+        FView.MostrarMensagem(TextoAguardeOperacao);
+        return false;
+    }
+    FAplicacao.Encerrar();
+    return true;
+}
+
+void TPresenterFormTelaInicial::SMIMendesClick() {
+    FView.DefinirTexto(C::TituloModulo, TextoTituloModuloIMendes);
+    FView.DefinirVisivel(C::TituloModulo, true);
+    FView.DefinirVisivel(C::ColunaExportacao, true);
+    FView.DefinirVisivel(C::ColunaImportacao, true);
+    FView.DefinirVisivel(C::PainelExportacao, true);
+    FView.DefinirVisivel(C::PainelImportar, true);
+}
+
+void TPresenterFormTelaInicial::spdBtnSelecionarClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        // Whether the dialog was confirmed or cancelled, the file highlighted
+        // when it closes is the choice. Without one (nothing, or a folder) the
+        // choice made before stays as it was, with its label and "Importar".
+        const std::string destacado = FView.EscolherPlanilha(PastaErp());
+        if (!EhArquivo(destacado)) return;
+        FCaminho = destacado;
+        FView.DefinirTexto(C::NomeArquivo, FCaminho);
+        FView.DefinirVisivel(C::PainelBtnImportar, true);
+        FView.DefinirVisivel(C::Atencao, false);
+    });
+}
+
+void TPresenterFormTelaInicial::spdBtnImportarClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FEmAndamento || Trim(FCaminho).empty()) return;
+        std::string caminho = std::move(FCaminho);
+        ImportarArquivo(std::move(caminho));
+    });
+}
+
+void TPresenterFormTelaInicial::PreviaImportar(const std::string& caminho) {
+    FAplicacao.Protegido(Nome, [&] {
+        if (!FEmAndamento) ImportarArquivo(caminho);
+    });
+}
+
+void TPresenterFormTelaInicial::ImportarArquivo(std::string caminho) {
+    // The import works on the path of this moment, whatever is chosen later;
+    // the choice is used up.
+    FCaminho.clear();
+    FInicio = Agora();
+    FView.DefinirTexto(C::NomeArquivo, "");
+    FView.DefinirVisivel(C::PainelBtnImportar, false);
+    FView.DefinirVisivel(C::PainelProgresso, true);
+    IniciarOperacao(TOperacao::Importacao, std::move(caminho));
+}
+
+void TPresenterFormTelaInicial::spdBtnPrevisualizarClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FEmAndamento || Trim(FCaminho).empty()) return;
+        // The choice stays: "Importar" takes it afterwards, as does the dialog.
+        FInicio = Agora();
+        FView.DefinirVisivel(C::PainelProgresso, true);
+        IniciarOperacao(TOperacao::PreviaImportacao, FCaminho);
+    });
+}
+
+void TPresenterFormTelaInicial::SMRestaurarBackupClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FEmAndamento) return;
+        // Only a file confirmed in the dialog is restored; cancelling restores nothing.
+        const std::string backup = FView.EscolherBackup(CaminhoDeUtf8(TDAOOrbelProduto::PastaPadrao()));
+        if (!EhArquivo(backup)) return;
+        SMIMendesClick();
+        FInicio = Agora();
+        FView.DefinirVisivel(C::PainelProgresso, true);
+        IniciarOperacao(TOperacao::PreviaRestauracao, backup);
+    });
+}
+
+void TPresenterFormTelaInicial::spdBtnIniciarExportacaoClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FEmAndamento) return;
+        ExportarDados();
+    });
+}
+
+void TPresenterFormTelaInicial::ExportarDados() {
+    FInicio = Agora();
+    FView.DefinirVisivel(C::PainelBtnImportar, false);
+    FView.DefinirVisivel(C::PainelProgresso, true);
+    IniciarOperacao(TOperacao::Exportacao, FCaminhoArquivoOutput);
+}
+
+void TPresenterFormTelaInicial::btnCancelarClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FLoading) FLoading->btnCancelarClick();
+    });
+}
+
+void TPresenterFormTelaInicial::ExibirLoading(bool acompanhar) {
+    // One overlay for the whole session, made at the first operation. A
+    // failure while it prepares itself reaches the error box; the overlay is
+    // still shown and the work goes on.
+    if (!FLoading) FLoading = std::make_unique<TPresenterFormLoading>(FView.Sobreposicao(), FAplicacao.Despacho());
+    if (acompanhar) {
+        FLoading->IniciarAcompanhamento(FCancelamento);
+    } else {
+        FLoading->EncerrarAcompanhamento();
+    }
+    FLoading->View().Mostrar(FLoading->OfereceCancelar());
+}
+
+void TPresenterFormTelaInicial::FecharLoading() {
+    if (FLoading) FLoading->View().Esconder();
+}
+
+void TPresenterFormTelaInicial::SepararOperacoes(bool emAndamento) {
+    // One operation at a time: the connection serves one at a time.
+    FEmAndamento = emAndamento;
+    for (C c : {C::Exportar, C::Selecionar, C::Importar, C::Previsualizar, C::RestaurarBackup})
+        FView.DefinirHabilitado(c, !emAndamento);
+}
+
+void TPresenterFormTelaInicial::DefinirProgresso(const std::string& titulo, const std::string& subtitulo) {
+    FView.DefinirTexto(C::ProgressoTitulo, titulo);
+    FView.DefinirTexto(C::ProgressoSubtitulo, subtitulo);
+}
+
+void TPresenterFormTelaInicial::Concluir(const TConclusao& conclusao) {
+    FFim = Agora();
+    const std::string tempo = std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim);
+    DefinirProgresso(conclusao.Titulo, tempo);
+    // The work is done: the overlay no longer says that it runs, nor offers
+    // to cancel it, while the dialog is open.
+    FecharLoading();
+    TConclusao c = conclusao;
+    c.Texto = conclusao.Texto.empty() ? tempo : tempo + "\r\n" + conclusao.Texto;
+    FView.MostrarConclusao(c);
+}
+
+void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string caminho) {
+    SepararOperacoes(true);
+    // Everything but the export reports its progress and can be cancelled
+    // until its commit starts.
+    const bool acompanhar = operacao != TOperacao::Exportacao;
+    FCancelamento = acompanhar ? std::make_shared<TCancelamento>() : nullptr;
+    FAplicacao.Protegido(Nome, [&] { ExibirLoading(acompanhar); });
+    IPresenterDespacho& despacho = FAplicacao.Despacho();
+    TOpcoesOperacao opcoes;
+    opcoes.AoPasso = [this, &despacho](const std::string& texto) {
+        despacho.Executar([&] {
+            FView.DefinirTexto(C::ProgressoSubtitulo, texto);
+            if (FLoading) FLoading->DefinirPasso(texto);
+        });
+    };
+    if (acompanhar && FLoading) opcoes.AoProgresso = FLoading->AoProgresso();
+    opcoes.Cancelamento = FCancelamento.get();
+    if (FTrabalho.joinable()) FTrabalho.join();
+    FTrabalho = std::thread(
+        [this, &despacho, vivo = FVivo, operacao, caminho = std::move(caminho), opcoes, cancelamento = FCancelamento] {
+            auto fim = std::make_shared<TFimOperacao>();
+            fim->Operacao = operacao;
+            fim->Caminho = caminho;
+            try {
+                switch (operacao) {
+                    case TOperacao::Importacao: {
+                        fim->Resultado = ExecutarImportacao(caminho, opcoes);
+                        despacho.Executar([&] {
+                            Concluir({"Importação", TextoImportacaoConcluida, LinhaRelatorio(fim->Resultado)});
+                        });
+                        break;
+                    }
+                    case TOperacao::Exportacao:
+                        fim->ArquivoExportado = ExecutarExportacao(opcoes.AoPasso);
+                        despacho.Executar([&] {
+                            Concluir({"Exportação", TextoExportacaoConcluida,
+                                      "Arquivo gravado em " + fim->ArquivoExportado});
+                        });
+                        break;
+                    case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
+                    case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
+                    case TOperacao::Restauracao: {
+                        fim->Resultado = ExecutarRestauracao(caminho, opcoes);
+                        despacho.Executar([&] {
+                            Concluir({"Restauração", TextoRestauracaoConcluida, LinhaRelatorio(fim->Resultado)});
+                        });
+                        break;
+                    }
+                }
+            } catch (const Exception& e) {
+                // A cancel ends the work as a failure does, but it is no fault:
+                // the operator asked for it. After a backup it comes wrapped,
+                // keeping its kind.
+                fim->Falhou = true;
+                fim->Cancelada = e.KindName() == "EOperacaoCancelada";
+                fim->Mensagem = MensagemDe(e);
+            } catch (const std::exception& e) {
+                fim->Falhou = true;
+                fim->Mensagem = MensagemDe(e);
+            } catch (...) {
+                fim->Falhou = true;
+                fim->Mensagem = TextoFalhaDesconhecida;
+            }
+            try {
+                despacho.Executar([this] { FecharLoading(); });
+            } catch (...) {
+            }
+            despacho.Postar([this, vivo, fim] {
+                if (*vivo) FAplicacao.Protegido(Nome, [&] { FimOperacao(*fim); });
+            });
+        });
+}
+
+void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
+    if (FTrabalho.joinable()) FTrabalho.join();
+    SepararOperacoes(false);
+    FCancelamento.reset();
+    if (fim.Falhou) {
+        // The panel no longer reads as if the last step still ran: it says
+        // what failed, or that it was cancelled, in the words of the box.
+        const char* titulo = TextoCancelada;
+        if (!fim.Cancelada) {
+            switch (fim.Operacao) {
+                case TOperacao::Importacao: titulo = TextoImportacaoFalhou; break;
+                case TOperacao::Exportacao: titulo = TextoExportacaoFalhou; break;
+                case TOperacao::PreviaImportacao: titulo = TextoPreviaFalhou; break;
+                // To the operator the restore's preview is the restore's first step.
+                case TOperacao::PreviaRestauracao:
+                case TOperacao::Restauracao: titulo = TextoRestauracaoFalhou; break;
+            }
+        }
+        DefinirProgresso(titulo, fim.Mensagem);
+        FView.MostrarMensagem(fim.Mensagem);
+        return;
+    }
+    if (fim.Operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
+    if (fim.Operacao == TOperacao::PreviaRestauracao) ConfirmarRestauracao(fim);
+}
+
+void TPresenterFormTelaInicial::AbrirPrevia(const TFimOperacao& fim) {
+    FFim = Agora();
+    DefinirProgresso(TextoPreviaConcluida, std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim));
+    FView.AbrirPrevia(
+        std::make_shared<TPresenterFormPrevia>(fim.Caminho, fim.Previa.ArquivoPrevia, fim.Previa.Comparacao));
+}
+
+std::string TPresenterFormTelaInicial::TextoPerguntaRestauracao(const std::string& caminho,
+                                                                const TResultadoPrevia& previa) {
+    const TComparacao vazia;
+    const TComparacao& c = previa.Comparacao ? *previa.Comparacao : vazia;
+    const size_t ausentes = c.CodigosNaoEncontrados.size();
+    std::string texto = "Arquivo: " + caminho + "\r\nData do backup: " + DataDoBackup(caminho) +
+                        "\r\nProdutos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados) +
+                        "\r\nProdutos já iguais: " + NumeroAgrupado(c.ProdutosIguais) +
+                        "\r\nCódigos do backup que não existem neste banco: " + NumeroAgrupado(ausentes);
+    if (ausentes > 0) {
+        texto +=
+            "\r\n\r\nAtenção: " + NumeroAgrupado(ausentes) +
+            (ausentes == 1 ? " código deste backup não existe" : " códigos deste backup não existem") +
+            " neste banco de dados. Um backup de outro banco de dados é suspeito: confira se este é o arquivo certo "
+            "antes de restaurar.";
+    }
+    if (!previa.ArquivoPrevia.empty()) texto += "\r\n\r\nPrévia gravada em " + previa.ArquivoPrevia;
+    return texto;
+}
+
+void TPresenterFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
+    FFim = Agora();
+    const TComparacao vazia;
+    const TComparacao& c = fim.Previa.Comparacao ? *fim.Previa.Comparacao : vazia;
+    std::string texto = TextoPerguntaRestauracao(fim.Caminho, fim.Previa);
+    if (c.ProdutosAlterados == 0) {
+        DefinirProgresso(TextoRestauracaoNaoRealizada, TextoNenhumProdutoAlterado);
+        FView.MostrarMensagem(
+            "Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.\r\n\r\n" + texto);
+        return;
+    }
+    texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
+    // The panel changes only with the answer. The default button is the one
+    // that writes nothing: restoring needs a click or Alt+R.
+    if (!FView.Confirmar({"Restauração", "Restaurar o backup?", texto, "&Restaurar", false})) {
+        DefinirProgresso(TextoRestauracaoNaoRealizada, TextoNenhumProdutoAlterado);
+        return;
+    }
+    FInicio = Agora();
+    IniciarOperacao(TOperacao::Restauracao, fim.Caminho);
+}
+
+}  // namespace varelo
