@@ -39,7 +39,11 @@ void TPresenterFormApontamento::CarregarApontamentos() {
 }
 
 void TPresenterFormApontamento::FormShow() {
-    FAplicacao.Protegido(Nome, [this] { FView.DefinirTexto(TControleApontamento::Versao, "v" + VersaoExecutavel()); });
+    FAplicacao.Protegido(Nome, [this] {
+        std::string versao = "v";
+        versao += VersaoExecutavel();
+        FView.DefinirTexto(TControleApontamento::Versao, versao);
+    });
 }
 
 void TPresenterFormApontamento::btn_entrarClick() {

@@ -1,5 +1,6 @@
 #include "presenter/Presenter.FormPrevia.h"
 
+#include "platform/Exceptions.h"
 #include "presenter/Presenter.Mensagens.h"
 
 #include <algorithm>
@@ -94,14 +95,19 @@ void TPresenterFormPrevia::Reordenar() {
         // Each product's place in the collation order of the descriptions,
         // made once: comparing the texts through the locale at every step of
         // a sort of a whole shop's changes would keep the window busy.
-        std::vector<std::vector<uint8_t>> chaves;
-        chaves.reserve(produtos.size());
-        for (const auto& p : produtos)
-            chaves.push_back(FChave ? FChave(p.Descricao)
-                                    : std::vector<uint8_t>(p.Descricao.begin(), p.Descricao.end()));
-        std::vector<uint32_t> indices(produtos.size());
-        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
-        std::stable_sort(indices.begin(), indices.end(), [&](uint32_t x, uint32_t y) { return chaves[x] < chaves[y]; });
+        std::vector<std::string> descricoes;
+        descricoes.reserve(produtos.size());
+        for (const auto& p : produtos) descricoes.push_back(p.Descricao);
+        std::vector<uint32_t> indices;
+        if (FColacao) {
+            indices = FColacao(descricoes);
+        } else {
+            indices.resize(produtos.size());
+            for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+            std::stable_sort(indices.begin(), indices.end(),
+                             [&](uint32_t x, uint32_t y) { return descricoes[x] < descricoes[y]; });
+        }
+        if (indices.size() != produtos.size()) throw Exception("Ordenação das descrições incompleta");
         FOrdemDescricao.assign(produtos.size(), 0);
         for (size_t i = 0; i < indices.size(); ++i) FOrdemDescricao[indices[i]] = static_cast<uint32_t>(i);
     }

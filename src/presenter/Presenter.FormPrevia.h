@@ -48,10 +48,11 @@ public:
     // Only the rows of one entry of OpcoesFiltro (0: all).
     void Filtrar(int opcao);
 
-    // How descriptions compare: the skin's collation of the operator's
-    // locale (a sort key per text). Without it, by bytes.
-    using TChaveOrdenacao = std::function<std::vector<uint8_t>(const std::string&)>;
-    void DefinirColacao(TChaveOrdenacao chave) { FChave = std::move(chave); }
+    // How descriptions sort: the skin's collation of the operator's locale.
+    // Given the texts, it returns their positions in collation order (a
+    // stable order: equal texts keep theirs). Without it, by the texts' bytes.
+    using TColacao = std::function<std::vector<uint32_t>(const std::vector<std::string>&)>;
+    void DefinirColacao(TColacao colacao) { FColacao = std::move(colacao); }
 
 private:
     struct TLinha {
@@ -68,7 +69,7 @@ private:
     std::vector<TLinha> FTodas;
     std::vector<TLinha> FVisiveis;
     std::vector<uint32_t> FOrdemDescricao;
-    TChaveOrdenacao FChave;
+    TColacao FColacao;
     int FColunaOrdem = Codigo;
     bool FAscendente = true;
 };
