@@ -44,3 +44,17 @@ target_link_libraries(PkgConfig::XLSXWRITER INTERFACE ZLIB::ZLIB)
 # The database clients' headers; the clients are the ERP's DLLs, loaded at run time.
 set(MARIADB_INCLUDE_DIRS ${VARELO_WINDOWS_DEPS}/include/mariadb)
 set(FIREBIRD_INCLUDE_DIR ${VARELO_WINDOWS_DEPS}/include)
+
+# The MariaDB client shipped beside the program (scripts/build-windows builds
+# it from Debian's mariadb source): the loader's fallback when the ERP's
+# folder has no 64-bit client of its own.
+set(VARELO_LIBMARIADB_DLL ${VARELO_WINDOWS_DEPS}/bin/libmariadb.dll)
+if(NOT EXISTS ${VARELO_LIBMARIADB_DLL})
+  message(FATAL_ERROR "${VARELO_LIBMARIADB_DLL} is missing: build for Windows with scripts/build-windows")
+endif()
+# Copies it beside a target's program, after each build of the target.
+function(varelo_cliente_mariadb_ao_lado alvo)
+  add_custom_command(TARGET ${alvo} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARELO_LIBMARIADB_DLL} $<TARGET_FILE_DIR:${alvo}>
+    VERBATIM)
+endfunction()

@@ -5,6 +5,8 @@
 #include "dao/DAO.Orbel.Usuario.h"
 #include "platform/Arquivos.h"
 #include "platform/RegionalSettings.h"
+#include "platform/db/BibliotecaCliente.h"
+#include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 
 namespace varelo {
@@ -21,6 +23,9 @@ TModulosDeDados::TModulosDeDados(const TConfiguracaoInstalacao& configuracao) { 
 void TModulosDeDados::Criar(const TConfiguracaoInstalacao& configuracao) {
     ValidarConfiguracaoInstalacao(configuracao);
     ConfiguracaoInstalacao = configuracao;
+    // Which client DLL a workstation uses (the ERP's or the program's own) is
+    // the first thing a technician asks: the log names the file loaded.
+    db::DefinirAvisoDeCarga([](const std::string& mensagem) { GravarLog(mensagem); });
     DAOOrbelConexao = new TDAOOrbelConexao();
     DAOOrbelProduto = new TDAOOrbelProduto();
     DAOOrbelUsuario = new TDAOOrbelUsuario();

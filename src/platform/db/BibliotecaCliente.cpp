@@ -11,61 +11,132 @@
 
 #ifdef _WIN32
 #include "platform/Windows.h"
+
+#include <cstring>
+#include <fstream>
 #else
 #include <dlfcn.h>
+#include <link.h>
 #endif
 
 namespace varelo::db {
 
 namespace {
 
-std::string Lista(const std::vector<std::filesystem::path>& candidatos) {
-    std::string r;
-    for (const auto& c : candidatos) {
-        if (!r.empty()) r += ", ";
-        r += c.string();
-    }
-    return r;
+// A path as the program's own (UTF-8) text: on Windows path::string() would
+// give the ANSI code page, and a folder with accents would come out wrong.
+std::string Texto(const std::filesystem::path& caminho) {
+    const std::u8string u = caminho.u8string();
+    return std::string(u.begin(), u.end());
 }
 
+std::atomic<TAvisoDeCarga> AvisoDeCarga{nullptr};
+
 #ifdef _WIN32
-std::string ErroDoSistema() { return windows::MensagemDoSistema(GetLastError()); }
+// The machine a PE image was built for (IMAGE_FILE_MACHINE_*), from its
+// header; 0 when the file is no PE image.
+unsigned MaquinaDoArquivo(const std::filesystem::path& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    unsigned char dos[64] = {};
+    if (!f.read(reinterpret_cast<char*>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return 0;
+    const unsigned long pe =
+        dos[0x3C] | (dos[0x3D] << 8) | (dos[0x3E] << 16) | (static_cast<unsigned long>(dos[0x3F]) << 24);
+    unsigned char assinatura[6] = {};
+    if (!f.seekg(static_cast<std::streamoff>(pe)) || !f.read(reinterpret_cast<char*>(assinatura), sizeof assinatura) ||
+        std::memcmp(assinatura, "PE\0\0", 4) != 0)
+        return 0;
+    return static_cast<unsigned>(assinatura[4] | (assinatura[5] << 8));
+}
+
+// Why Windows did not load a candidate, in the technician's terms where the
+// system's own words would mislead (error 126 both for a missing file and
+// for a missing dependency of a file that is there).
+std::string MotivoDaFalha(const std::filesystem::path& candidato, DWORD erro) {
+    if (candidato.is_absolute()) {
+        std::error_code e;
+        if (!std::filesystem::exists(candidato, e)) return "arquivo não encontrado";
+        const unsigned maquina = MaquinaDoArquivo(candidato);
+        if (maquina == IMAGE_FILE_MACHINE_I386)
+            return "é uma DLL de 32 bits; o Varelo é de 64 bits e precisa da DLL de 64 bits";
+        if (maquina != 0 && maquina != IMAGE_FILE_MACHINE_AMD64)
+            return "é uma DLL de outra arquitetura; o Varelo precisa da DLL de 64 bits (x64)";
+        if (erro == ERROR_MOD_NOT_FOUND)
+            return "uma DLL de que ela depende não foi encontrada: " + windows::MensagemDoSistema(erro);
+    }
+    return windows::MensagemDoSistema(erro);
+}
+
+void* Abrir(const std::filesystem::path& candidato, std::string& motivo) {
+    // The DLL's own dependencies are looked for beside it, in its folder.
+    HMODULE h = LoadLibraryExW(candidato.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!h) motivo = MotivoDaFalha(candidato, GetLastError());
+    return reinterpret_cast<void*>(h);
+}
+void Fechar(void* h) { FreeLibrary(static_cast<HMODULE>(h)); }
+void* Simbolo(void* h, const char* nome) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(h), nome));
+}
+std::string CaminhoCarregado(void* h, const std::filesystem::path& candidato) {
+    std::wstring caminho(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(static_cast<HMODULE>(h), caminho.data(), static_cast<DWORD>(caminho.size()));
+        if (n == 0) return Texto(candidato);
+        if (n < caminho.size()) {
+            caminho.resize(n);
+            return Texto(std::filesystem::path(caminho));
+        }
+        caminho.resize(caminho.size() * 2);
+    }
+}
 #else
-std::string ErroDoSistema() {
-    const char* e = dlerror();
-    return e ? e : "";
+void* Abrir(const std::filesystem::path& candidato, std::string& motivo) {
+    void* h = dlopen(candidato.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = dlerror();
+        motivo = e ? e : "dlopen falhou";
+    }
+    return h;
+}
+void Fechar(void* h) { dlclose(h); }
+void* Simbolo(void* h, const char* nome) { return dlsym(h, nome); }
+std::string CaminhoCarregado(void* h, const std::filesystem::path& candidato) {
+    // A soname is found by the system's loader: the file it chose.
+    link_map* mapa = nullptr;
+    if (dlinfo(h, RTLD_DI_LINKMAP, &mapa) == 0 && mapa && mapa->l_name && *mapa->l_name) return mapa->l_name;
+    return candidato.string();
 }
 #endif
 
 }  // namespace
 
 TBibliotecaCliente::TBibliotecaCliente(const std::vector<std::filesystem::path>& ACandidatos,
-                                       const std::string& ADescricao) {
-    std::string ultimoErro;
+                                       const std::string& ADescricao, const std::vector<const char*>& AFuncoes) {
+    std::string motivos;
     for (const auto& c : ACandidatos) {
-#ifdef _WIN32
-        // The DLL's own dependencies are looked for beside it, in the ERP folder.
-        FHandle = reinterpret_cast<void*>(LoadLibraryExW(c.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-#else
-        FHandle = dlopen(c.c_str(), RTLD_NOW | RTLD_LOCAL);
-#endif
-        if (FHandle) {
-            FArquivo = c.string();
+        std::string motivo;
+        void* h = Abrir(c, motivo);
+        for (const char* funcao : AFuncoes) {
+            if (h && !Simbolo(h, funcao)) {
+                motivo = std::string("não tem a função ") + funcao;
+                Fechar(h);
+                h = nullptr;
+            }
+        }
+        if (h) {
+            FHandle = h;
+            FArquivo = Texto(c);
+            FCaminho = CaminhoCarregado(h, c);
+            FPreteridas = motivos;
             return;
         }
-        ultimoErro = ErroDoSistema();
+        if (!motivos.empty()) motivos += "; ";
+        motivos += Texto(c) + " (" + motivo + ")";
     }
-    std::string mensagem = "A biblioteca cliente do " + ADescricao + " não foi encontrada: " + Lista(ACandidatos);
-    if (!ultimoErro.empty()) mensagem += " (" + ultimoErro + ")";
-    throw EFDException(mensagem);
+    throw EFDException("A biblioteca cliente do " + ADescricao + " não pôde ser carregada: " + motivos);
 }
 
 void* TBibliotecaCliente::Funcao(const char* ANome) const {
-#ifdef _WIN32
-    void* f = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(FHandle), ANome));
-#else
-    void* f = dlsym(FHandle, ANome);
-#endif
+    void* f = Simbolo(FHandle, ANome);
     if (!f)
         throw EFDException(std::string("A função ") + ANome + " não foi encontrada na biblioteca cliente " + FArquivo);
     return f;
@@ -73,8 +144,13 @@ void* TBibliotecaCliente::Funcao(const char* ANome) const {
 
 std::vector<std::filesystem::path> CandidatosMariaDB() {
 #ifdef _WIN32
-    // The ERP ships one of the two names, depending on its version.
-    return {PastaErp() / "libmySQL.dll", PastaErp() / "libmariadb.dll"};
+    // The ERP ships one of the two names, depending on its version; the
+    // program's own DLL serves where the ERP has none, or only a 32-bit one.
+    std::vector<std::filesystem::path> r = {PastaErp() / "libmySQL.dll", PastaErp() / "libmariadb.dll"};
+    const std::filesystem::path programa = CaminhoExecutavel().parent_path() / "libmariadb.dll";
+    if (!CaminhoExecutavel().empty() && _wcsicmp(programa.lexically_normal().c_str(), r[1].c_str()) != 0)
+        r.push_back(programa);
+    return r;
 #else
     return {"libmariadb.so.3"};
 #endif
@@ -87,6 +163,8 @@ std::vector<std::filesystem::path> CandidatosFirebird() {
     return {"libfbclient.so.2"};
 #endif
 }
+
+void DefinirAvisoDeCarga(TAvisoDeCarga AAviso) { AvisoDeCarga.store(AAviso); }
 
 namespace {
 
@@ -136,14 +214,30 @@ const T& Carregado(std::atomic<const T*>& carregado, Carregar carregar) {
 std::atomic<const TFuncoesMariaDB*> FuncoesMariaDB{nullptr};
 std::atomic<const TFuncoesFirebird*> FuncoesFirebird{nullptr};
 
+// Tells the program which file was loaded, once.
+void Avisar(const std::string& descricao, const TBibliotecaCliente& b) {
+    const TAvisoDeCarga aviso = AvisoDeCarga.load();
+    if (!aviso) return;
+    std::string mensagem = "Biblioteca cliente do " + descricao + " carregada: " + b.Caminho();
+    if (!b.Preteridas().empty()) mensagem += ". Não usadas: " + b.Preteridas();
+    aviso(mensagem);
+}
+
 const TFuncoesMariaDB& ClienteMariaDB() {
     return Carregado(FuncoesMariaDB, [] {
+        static const std::vector<const char*> nomes = {
+#define VARELO_NOME(nome) #nome,
+            VARELO_FUNCOES_MARIADB(VARELO_NOME)
+#undef VARELO_NOME
+        };
+        // Kept (and reachable) for the process's life, as the library is.
         static const TBibliotecaCliente* biblioteca = nullptr;
-        if (!biblioteca) biblioteca = new TBibliotecaCliente(CandidatosMariaDB(), "MariaDB/MySQL");
+        biblioteca = new TBibliotecaCliente(CandidatosMariaDB(), "MariaDB/MySQL", nomes);
         TFuncoesMariaDB f;
 #define VARELO_RESOLVER(nome) f.nome = Resolver<decltype(f.nome)>(*biblioteca, #nome);
         VARELO_FUNCOES_MARIADB(VARELO_RESOLVER)
 #undef VARELO_RESOLVER
+        Avisar("MariaDB/MySQL", *biblioteca);
         return f;
     });
 }
@@ -151,10 +245,11 @@ const TFuncoesMariaDB& ClienteMariaDB() {
 const TFuncoesFirebird& ClienteFirebird() {
     return Carregado(FuncoesFirebird, [] {
         static const TBibliotecaCliente* biblioteca = nullptr;
-        if (!biblioteca) biblioteca = new TBibliotecaCliente(CandidatosFirebird(), "Firebird");
+        biblioteca = new TBibliotecaCliente(CandidatosFirebird(), "Firebird", {"fb_get_master_interface"});
         TFuncoesFirebird f;
         f.fb_get_master_interface =
             Resolver<decltype(f.fb_get_master_interface)>(*biblioteca, "fb_get_master_interface");
+        Avisar("Firebird", *biblioteca);
         return f;
     });
 }
