@@ -26,7 +26,7 @@ endfunction()
 # Each test case is its own CTest test, labelled with the layer; TIMEOUT (in
 # seconds) bounds each one where a hang is among the faults under test.
 function(varelo_layer_tests layer)
-  cmake_parse_arguments(T "" "TIMEOUT;EXCLUDE" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;EXCLUDE;FILTRO_WINDOWS" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.h)
   if(T_EXCLUDE)
@@ -45,8 +45,12 @@ function(varelo_layer_tests layer)
     target_compile_options(${layer}_tests PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/AmbienteWindows.h)
     # The Windows build's programs run under Wine (the emulator), each as one
     # test: one Wine start per program, not per case. The suites that run on
-    # the database servers are left out: no Windows client DLL to load.
-    add_test(NAME ${layer}_tests COMMAND ${layer}_tests --gtest_filter=-Servidores/*
+    # the database servers are left out, unless FILTRO_WINDOWS says which
+    # cases run (the database layer's on MariaDB).
+    if(NOT T_FILTRO_WINDOWS)
+      set(T_FILTRO_WINDOWS "-Servidores/*")
+    endif()
+    add_test(NAME ${layer}_tests COMMAND ${layer}_tests --gtest_filter=${T_FILTRO_WINDOWS}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${layer})
     set_tests_properties(${layer}_tests PROPERTIES ${properties})
     return()

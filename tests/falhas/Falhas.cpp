@@ -1,23 +1,38 @@
 #include "Falhas.h"
 
+#include "OuvinteMudo.h"
 #include "util/Util.VariaveisGlobais.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
-#include <signal.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/socket.h>
+
+#ifndef _WIN32
+#include <signal.h>
 #include <unistd.h>
+#endif
 
 namespace varelo::teste::falhas {
 
 namespace {
-
 using Relogio = std::chrono::steady_clock;
+}  // namespace
+
+int PortaLivre() {
+    int porta = 0;
+    soquete::Fechar(soquete::Vincular(false, porta));
+    return porta;
+}
+
+// ------------------------------------------------------------ private servers
+
+// The private instances are scripts/test-servers' own, on Linux: the Windows
+// build runs only the tests on the shared server (the connect time-out).
+#ifndef _WIN32
+
+namespace {
 
 std::string Ler(const std::filesystem::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
@@ -37,24 +52,6 @@ bool ProcessoTerminou(int pid) {
 }
 
 }  // namespace
-
-int PortaLivre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) throw std::runtime_error("socket falhou");
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
-        ::close(s);
-        throw std::runtime_error("bind falhou");
-    }
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-// ------------------------------------------------------------ private servers
 
 TServidorPrivado::TServidorPrivado(TServidor servidor) : FServidor(servidor) {
     std::string modelo = (std::filesystem::temp_directory_path() / "varelo-falhas-XXXXXX").string();
@@ -109,6 +106,8 @@ void TServidorPrivado::Matar() {
 }
 
 void TServidorPrivado::Retomar() { Script("resume"); }
+
+#endif  // _WIN32
 
 // ------------------------------------------------------------ data modules
 
