@@ -1,13 +1,15 @@
 #include "view/win32/View.Imagens.h"
 
-// GDI+'s headers expect min and max, which platform/Windows.h leaves out.
+// GDI+'s headers expect min and max, which platform/Windows.h leaves out,
+// and the COM types (PROPID, IStream) of objidl.h, which WIN32_LEAN_AND_MEAN
+// keeps out of windows.h.
 #include <algorithm>
+#include <objidl.h>
 namespace Gdiplus {
 using std::max;
 using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
-#include <objidl.h>
 
 namespace varelo::win32 {
 
