@@ -60,7 +60,7 @@ TPresenterFormTelaInicial::~TPresenterFormTelaInicial() {
 void TPresenterFormTelaInicial::FormCreate() {
     FAplicacao.Protegido(Nome, [this] {
         FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel());
-        FView.DefinirVisivel(C::TituloModulo, false);
+        FView.DefinirVisivel(C::Modulo, false);
     });
 }
 
@@ -93,8 +93,8 @@ bool TPresenterFormTelaInicial::FormClose() {
 }
 
 void TPresenterFormTelaInicial::SMIMendesClick() {
-    FView.DefinirTexto(C::TituloModulo, TextoTituloModuloIMendes);
-    FView.DefinirVisivel(C::TituloModulo, true);
+    FView.DefinirTexto(C::Modulo, TextoTituloModuloIMendes);
+    FView.DefinirVisivel(C::Modulo, true);
     FView.DefinirVisivel(C::ColunaExportacao, true);
     FView.DefinirVisivel(C::ColunaImportacao, true);
     FView.DefinirVisivel(C::PainelExportacao, true);
@@ -187,7 +187,7 @@ void TPresenterFormTelaInicial::ExibirLoading(bool acompanhar) {
     // One overlay for the whole session, made at the first operation. A
     // failure while it prepares itself reaches the error box; the overlay is
     // still shown and the work goes on.
-    if (!FLoading) FLoading = std::make_unique<TPresenterFormLoading>(FView.Sobreposicao(), FAplicacao.Despacho());
+    if (!FLoading) FLoading = &FView.Sobreposicao();
     if (acompanhar) {
         FLoading->IniciarAcompanhamento(FCancelamento);
     } else {
@@ -336,6 +336,7 @@ std::string TPresenterFormTelaInicial::TextoPerguntaRestauracao(const std::strin
     const TComparacao& c = previa.Comparacao ? *previa.Comparacao : vazia;
     const size_t ausentes = c.CodigosNaoEncontrados.size();
     std::string texto = "Arquivo: " + caminho + "\r\nData do backup: " + DataDoBackup(caminho) +
+                        "\r\nProdutos que serão gravados: " + NumeroAgrupado(c.ProdutosAlterados + c.ProdutosIguais) +
                         "\r\nProdutos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados) +
                         "\r\nProdutos já iguais: " + NumeroAgrupado(c.ProdutosIguais) +
                         "\r\nCódigos do backup que não existem neste banco: " + NumeroAgrupado(ausentes);

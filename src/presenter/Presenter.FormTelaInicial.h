@@ -22,7 +22,7 @@ enum class TControleTelaInicial {
     TituloLoja,          // lblTituloLoja
     TituloCNPJ,          // lblTituloCNPJ
     TituloUsuario,       // lblTituloUsuario
-    TituloModulo,        // lblTituloModulo
+    Modulo,              // lblTituloModulo
     ColunaExportacao,    // pnlClientLeft
     ColunaImportacao,    // pnlClientLeft2
     PainelExportacao,    // pnlExportacao
@@ -55,8 +55,9 @@ public:
     // "Importar" calls TPresenterFormTelaInicial::PreviaImportar, its
     // "Fechar" and Esc nothing. The presenter lives while the dialog does.
     virtual void AbrirPrevia(std::shared_ptr<TPresenterFormPrevia> previa) = 0;
-    // The overlay; made at its first use.
-    virtual IViewFormLoading& Sobreposicao() = 0;
+    // The overlay's presenter, which the overlay window owns (made over it
+    // with the program's hand-over); the window is made at its first use.
+    virtual TPresenterFormLoading& Sobreposicao() = 0;
 };
 
 class TPresenterFormTelaInicial {
@@ -94,7 +95,7 @@ public:
     // a new choice.
     const std::string& FCaminhoArquivo() const { return FCaminho; }
     // The overlay's presenter once an operation has made it.
-    TPresenterFormLoading* Loading() const { return FLoading.get(); }
+    TPresenterFormLoading* Loading() const { return FLoading; }
 
     // The texts of the restore's question, of its refusal and of the
     // completion lines, for a preview of `caminho`.
@@ -119,7 +120,7 @@ private:
     TPresenterAplicacao& FAplicacao;
     std::string FCaminho;
     std::string FCaminhoArquivoOutput;
-    std::unique_ptr<TPresenterFormLoading> FLoading;
+    TPresenterFormLoading* FLoading = nullptr;
     std::shared_ptr<TCancelamento> FCancelamento;
     std::thread FTrabalho;
     TDateTime FInicio = 0;

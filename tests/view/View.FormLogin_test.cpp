@@ -167,9 +167,10 @@ TEST(Login, CentralizacaoArredondaMeiosParaOPar) {
     EXPECT_EQ(PosicaoCentralizada(QSize(800, 500), painel), QPoint(-16, -30));  // -16.5 -> -16, -29.5 -> -30
 }
 
-// The operator's way through the login window without the mouse: the
-// fields are not in the tab order, so Tab in either of them goes on past
-// both; the check box, the store box and the buttons follow.
+// The operator's way through the login window without the mouse: Tab (or
+// Shift+Tab) in one of the two fields moves to the other and no further; the
+// fields are not in the tab order, so from the check box, the store box and
+// the buttons Tab goes round those.
 TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
     std::string kelmo = TAmbienteJanelas::KelmoPadrao();
     TAmbienteJanelas a(&kelmo);
@@ -188,9 +189,9 @@ TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
         Qt::Key Tecla;
         QWidget* Para;
     } casos[] = {
-        {nome, Qt::Key_Tab, lembrar},       {senha, Qt::Key_Tab, lembrar},      {lembrar, Qt::Key_Tab, entrar},
-        {entrar, Qt::Key_Tab, cancelar},    {cancelar, Qt::Key_Tab, servidor},  {servidor, Qt::Key_Tab, lembrar},
-        {nome, Qt::Key_Backtab, servidor},  {senha, Qt::Key_Backtab, servidor}, {lembrar, Qt::Key_Backtab, servidor},
+        {nome, Qt::Key_Tab, senha},         {senha, Qt::Key_Tab, nome},        {lembrar, Qt::Key_Tab, entrar},
+        {entrar, Qt::Key_Tab, cancelar},    {cancelar, Qt::Key_Tab, servidor}, {servidor, Qt::Key_Tab, lembrar},
+        {nome, Qt::Key_Backtab, senha},     {senha, Qt::Key_Backtab, nome},    {lembrar, Qt::Key_Backtab, servidor},
         {entrar, Qt::Key_Backtab, lembrar},
     };
     for (const auto& c : casos) {
@@ -299,28 +300,23 @@ TEST_F(LoginNoServidor, DoisPassosLojasECabecalhoDaTelaInicial) {
     EXPECT_FALSE(t.pnlTituloLogo->isVisible());  // no logo file for this CNPJ
 }
 
-// Name, Enter, password, Enter, Tab to the store box, a store, Tab to
-// "Entrar", Enter: the main window, without the mouse.
+// Name, Tab, password, Enter: the store list takes the focus; a store with
+// the arrows, Enter: the main window, without the mouse.
 TEST_F(LoginNoServidor, TecladoDoNomeAteAEntradaSemMouse) {
     QTest::keyClick(a.Apontamento().lbApontamentos, Qt::Key_Return);
     auto& l = a.Login();
     ASSERT_EQ(l.focusWidget(), l.edt_nome_usuario);
     Teclar(l.focusWidget(), "joão");
-    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Tab);
     ASSERT_EQ(l.focusWidget(), l.edt_senha);
     Teclar(l.focusWidget(), "Senh@2");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(a.EsperarValidacao());
     ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
 
-    Tecla(Qt::Key_Tab);
-    EXPECT_EQ(l.focusWidget(), l.ChkLembrarme);
-    Tecla(Qt::Key_Tab);
     ASSERT_EQ(l.focusWidget(), l.cbx_lojas);
     Tecla(Qt::Key_Down);
     EXPECT_EQ(l.cbx_lojas->currentIndex(), 1);
-    Tecla(Qt::Key_Tab);
-    ASSERT_EQ(l.focusWidget(), l.btn_entrar);
     Tecla(Qt::Key_Return);
     EXPECT_EQ(a.JanelasVisiveis(), std::vector<std::string>{"ViewFormTelaInicial"});
     ASSERT_EQ(UsuarioLogado, &l.ControllerLogin().Usuario());

@@ -42,6 +42,10 @@ std::shared_ptr<const TComparacao> Comparacao() {
         {40, "ARROZ \"TIPO 1\"", {Valor("cest", "", "1700100")}},
         {300, "BISCOITO", {Valor("cfop", "5.101", "5.102"), Valor("icms_saida", "18", "20,5")}},
     };
+    c->AlteracoesPorColuna[Indice("codigoncm")] = 1;
+    c->AlteracoesPorColuna[Indice("cfop")] = 2;
+    c->AlteracoesPorColuna[Indice("cest")] = 1;
+    c->AlteracoesPorColuna[Indice("icms_saida")] = 1;
     return c;
 }
 
@@ -91,12 +95,13 @@ TEST_F(Previa, ContagensArquivoETabelaDasAlteracoes) {
     std::vector<std::string> cabecalho;
     for (int c = 0; c < 5; ++c) cabecalho.push_back(t.model()->headerData(c, Qt::Horizontal).toString().toStdString());
     EXPECT_EQ(cabecalho, (std::vector<std::string>{"Código", "Descrição", "Coluna", "Valor atual", "Novo valor"}));
-    // One row per changed value, by code and then in column order.
+    // One row per changed value, by code and then in column order; the
+    // columns by the operator's names.
     ASSERT_EQ(t.model()->rowCount(), 5);
-    EXPECT_EQ(Linha(t, 0), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "codigoncm", "11111111", "15079011"}));
-    EXPECT_EQ(Linha(t, 1), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "cfop", "5.102", "5.405"}));
-    EXPECT_EQ(Linha(t, 2), (std::vector<std::string>{"40", "ARROZ \"TIPO 1\"", "cest", "", "1700100"}));
-    EXPECT_EQ(Linha(t, 4), (std::vector<std::string>{"300", "BISCOITO", "icms_saida", "18", "20,5"}));
+    EXPECT_EQ(Linha(t, 0), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "NCM", "11111111", "15079011"}));
+    EXPECT_EQ(Linha(t, 1), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "CFOP Venda", "5.102", "5.405"}));
+    EXPECT_EQ(Linha(t, 2), (std::vector<std::string>{"40", "ARROZ \"TIPO 1\"", "CEST", "", "1700100"}));
+    EXPECT_EQ(Linha(t, 4), (std::vector<std::string>{"300", "BISCOITO", "% ICMS PDV", "18", "20,5"}));
     EXPECT_EQ(d->windowTitle().toStdString(), "Pré-visualização da importação");
     EXPECT_EQ(d->Arquivo(), "/lojas/imendes.xlsx");
 }
@@ -114,9 +119,11 @@ TEST_F(Previa, OrdenaPeloCabecalhoEFiltraPorColuna) {
         {0, 1, 0, {"300", "300", "40", "15", "15"}},
         {0, 1, 0, {"15", "15", "40", "300", "300"}},
         {1, 1, 1, {"ARROZ \"TIPO 1\"", "BISCOITO", "BISCOITO", "ÓLEO DE SOJA", "ÓLEO DE SOJA"}},
-        // Values as the texts they are.
-        {4, 1, 4, {"15079011", "1700100", "20,5", "5.102", "5.405"}},
-        {2, 1, 2, {"codigoncm", "cest", "cfop", "cfop", "icms_saida"}},
+        // Values of a numeric column by value, before the codes, which sort
+        // as the texts they are.
+        {4, 1, 4, {"20,5", "15079011", "1700100", "5.102", "5.405"}},
+        // Columns in the update's order.
+        {2, 1, 2, {"NCM", "CEST", "CFOP Venda", "CFOP Venda", "% ICMS PDV"}},
     };
     // The first click on a new header sorts ascending, a second descending;
     // the table starts sorted ascending by code.
@@ -126,37 +133,42 @@ TEST_F(Previa, OrdenaPeloCabecalhoEFiltraPorColuna) {
         EXPECT_EQ(Coluna(t, c.Conferida), c.Esperado);
     }
 
-    // The filter: "Todas as colunas" then the 23 names.
+    // The filter: "Todas as colunas" then the 23 columns by name, each with
+    // its count of changes.
     QComboBox& filtro = *d->cbxColuna;
     ASSERT_EQ(filtro.count(), 1 + static_cast<int>(kColunasFiscais));
     EXPECT_EQ(filtro.itemText(0).toStdString(), "Todas as colunas");
-    EXPECT_EQ(filtro.itemText(1).toStdString(), ColunasFiscais()[0]);
+    EXPECT_EQ(filtro.itemText(1).toStdString(), "NCM (1)");
     const struct {
-        const char* Coluna;
+        const char* Opcao;
+        const char* Rotulo;
         std::vector<std::string> Codigos;
     } filtros[] = {
-        {"cfop", {"15", "300"}},
-        {"cest", {"40"}},
-        {"cbenef", {}},
-        {"Todas as colunas", {"15", "15", "40", "300", "300"}},
+        {"CFOP Venda (2)", "CFOP Venda", {"15", "300"}},
+        {"CEST (1)", "CEST", {"40"}},
+        {"Cód.Benefício (0)", "Cód.Benefício", {}},
+        {"Todas as colunas", nullptr, {"15", "15", "40", "300", "300"}},
     };
     ClicarCabecalho(t, 0);  // by code, ascending
     for (const auto& f : filtros) {
-        SCOPED_TRACE(f.Coluna);
-        filtro.setCurrentIndex(filtro.findText(QString::fromUtf8(f.Coluna)));
+        SCOPED_TRACE(f.Opcao);
+        const int i = filtro.findText(QString::fromUtf8(f.Opcao));
+        ASSERT_GE(i, 0);
+        filtro.setCurrentIndex(i);
         EXPECT_EQ(Coluna(t, 0), f.Codigos);
-        if (std::string(f.Coluna) != "Todas as colunas") {
-            for (const auto& nome : Coluna(t, 2)) EXPECT_EQ(nome, f.Coluna);
+        if (f.Rotulo) {
+            for (const auto& nome : Coluna(t, 2)) EXPECT_EQ(nome, f.Rotulo);
         }
     }
     // The sort holds under a filter.
-    filtro.setCurrentIndex(filtro.findText("cfop"));
+    filtro.setCurrentIndex(filtro.findText(QString::fromUtf8("CFOP Venda (2)")));
     ClicarCabecalho(t, 0);
     EXPECT_EQ(Coluna(t, 0), (std::vector<std::string>{"300", "15"}));
 }
 
-// Tab order filter → table → "Importar" → "Fechar"; Enter imports, Esc
-// closes; Alt+I and Alt+F as the buttons' underlined letters say.
+// Tab order filter → table → "Importar" → "Fechar"; Enter closes ("Fechar"
+// is the default button: the import needs a click or Alt+I), as does Esc;
+// Alt+I and Alt+F as the buttons' underlined letters say.
 TEST_F(Previa, Teclado) {
     EXPECT_EQ(QApplication::focusWidget(), d->cbxColuna);
     const std::vector<QWidget*> ordem = {d->tblAlteracoes, d->btnImportar, d->btnFechar, d->cbxColuna};
@@ -174,7 +186,7 @@ TEST_F(Previa, Teclado) {
         Qt::KeyboardModifiers Modificador;
         int Resultado;
     } casos[] = {
-        {"Enter na tabela", d->tblAlteracoes, Qt::Key_Return, {}, QDialog::Accepted},
+        {"Enter na tabela", d->tblAlteracoes, Qt::Key_Return, {}, QDialog::Rejected},
         {"Esc", d->tblAlteracoes, Qt::Key_Escape, {}, QDialog::Rejected},
         {"Alt+I", d->cbxColuna, Qt::Key_I, Qt::AltModifier, QDialog::Accepted},
         {"Alt+F", d->cbxColuna, Qt::Key_F, Qt::AltModifier, QDialog::Rejected},

@@ -243,13 +243,15 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     EXPECT_EQ(dialogo.Tipo, TTipoMensagem::Conclusao);
     EXPECT_EQ(dialogo.Legenda, "Importação");
     EXPECT_EQ(dialogo.Titulo, "Importação realizada com sucesso");
-    // The elapsed time, then the counts and the report beside the backup.
+    // The elapsed time, then the counts (products written, products changed)
+    // and the report beside the backup.
     const auto relatorios = Arquivos("Relatorio_Importacao_");
     ASSERT_EQ(relatorios.size(), 1u);
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(dialogo.Texto, partes, kTempoELinha)) << dialogo.Texto;
     EXPECT_EQ(partes[2].str(),
-              "Produtos alterados: 2; códigos não encontrados: 0; relatório em " + relatorios[0].string());
+              "Produtos gravados: 2; produtos alterados: 2; códigos não encontrados: 0; relatório em " +
+                  relatorios[0].string());
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Importação realizada com sucesso");
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str());
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
@@ -502,8 +504,8 @@ TEST_P(TelaInicialNosServidores, PreviaEDepoisImportacaoPeloDialogo) {
         EXPECT_TRUE(std::any_of(previas.begin(), previas.end(), [&](const fs::path& p) {
             return mostrado == "Prévia gravada em " + p.string();
         })) << mostrado;
-        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "codigoncm", "11111111", "09012100"}));
-        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "cbenef", "ANTIGO", "SP810001"}));
+        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "NCM", "11111111", "09012100"}));
+        EXPECT_TRUE(TemLinha(*d->tblAlteracoes, {"9101", "TESTE JANELA", "Cód.Benefício", "ANTIGO", "SP810001"}));
         // The choice stays while the dialog is open.
         EXPECT_EQ(t.FCaminhoArquivo(), planilha.string());
 
@@ -530,7 +532,8 @@ TEST_P(TelaInicialNosServidores, PreviaEDepoisImportacaoPeloDialogo) {
     const std::string texto = a.Textos(TTipoMensagem::Conclusao)[0];
     ASSERT_TRUE(std::regex_match(texto, partes, kTempoELinha)) << texto;
     EXPECT_EQ(partes[2].str(),
-              "Produtos alterados: 1; códigos não encontrados: 1; relatório em " + relatorios[0].string());
+              "Produtos gravados: 2; produtos alterados: 1; códigos não encontrados: 1; relatório em " +
+                  relatorios[0].string());
     // Used up, as after the panel's "Importar".
     EXPECT_EQ(t.FCaminhoArquivo(), "");
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
@@ -621,7 +624,9 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(a.Mensagens.back().Titulo, TextoRestauracaoConcluida);
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(conclusoes[0], partes, kTempoELinha)) << conclusoes[0];
-    EXPECT_EQ(partes[2].str().rfind("Produtos alterados: 1; códigos não encontrados: 1; relatório em ", 0), 0u)
+    EXPECT_TRUE(std::regex_search(
+        partes[2].str(), std::regex("^Produtos gravados: \\d+; produtos alterados: 1; códigos não encontrados: 1; "
+                                    "relatório em ")))
         << partes[2].str();
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), TextoRestauracaoConcluida);
 

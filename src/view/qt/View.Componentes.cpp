@@ -1,5 +1,10 @@
 #include "view/qt/View.Componentes.h"
 
+#include "view/qt/View.Mensagens.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPalette>
 
 namespace varelo {
@@ -48,6 +53,31 @@ QPushButton* NovoBotaoPlano(QWidget* pai, const char* nome, const QString& texto
                                     "QPushButton:pressed { background: rgba(255,255,255,40); }")
                          .arg(corTexto.name()));
     return b;
+}
+
+void DefinirCursorDeEspera(bool espera) {
+    if (espera) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void DefinirTextoDoControle(QWidget* controle, const std::string& texto) {
+    if (auto* l = qobject_cast<QLabel*>(controle)) {
+        l->setText(TextoDaTela(texto));
+    } else if (auto* e = qobject_cast<QLineEdit*>(controle)) {
+        e->setText(Q(texto));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(controle)) {
+        b->setText(Q(texto));
+    }
+}
+
+std::string TextoDoControle(const QWidget* controle) {
+    if (auto* l = qobject_cast<const QLabel*>(controle)) return S(l->text());
+    if (auto* e = qobject_cast<const QLineEdit*>(controle)) return S(e->text());
+    if (auto* b = qobject_cast<const QAbstractButton*>(controle)) return S(b->text());
+    return {};
 }
 
 }  // namespace varelo

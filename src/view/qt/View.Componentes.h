@@ -24,8 +24,15 @@ QLabel* NovoRotulo(QWidget* pai, const char* nome, const QString& texto, const Q
 QPushButton* NovoBotaoPlano(QWidget* pai, const char* nome, const QString& texto, const QFont& fonte,
                             const QColor& corTexto);
 void DefinirCorFundo(QWidget* w, const QColor& cor);
+// The wait cursor over the whole program, on or off (nested calls pair up).
+void DefinirCursorDeEspera(bool espera);
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QString& s) { return s.toStdString(); }
+
+// A presenter's text into a label, an edit or a button (a label shows each
+// CR, or CR LF, as a line break), and back.
+void DefinirTextoDoControle(QWidget* controle, const std::string& texto);
+std::string TextoDoControle(const QWidget* controle);
 
 }  // namespace varelo

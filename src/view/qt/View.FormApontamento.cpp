@@ -1,14 +1,11 @@
 #include "view/qt/View.FormApontamento.h"
 
-#include "util/Util.Apontamentos.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.VariaveisGlobais.h"
 #include "view/qt/View.Componentes.h"
 #include "view/qt/View.ExceptionsController.h"
-#include "view/qt/View.FormLogin.h"
+#include "view/qt/View.Mensagens.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,8 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <fmt/format.h>
 
 namespace varelo {
 
@@ -40,7 +35,8 @@ QPixmap MarcaFechar() {
 }
 }  // namespace
 
-TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
+TViewFormApontamento::TViewFormApontamento(TPresenterAplicacao& aplicacao, QWidget* parent)
+    : QWidget(parent), FPresenter(*this, aplicacao) {
     setObjectName(QStringLiteral("ViewFormApontamento"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(373, 370);
@@ -55,10 +51,10 @@ TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
     auto* geral = new QVBoxLayout(pnlGeral);
     geral->setContentsMargins(50, 30, 50, 15);
     geral->setSpacing(4);
-    lblLoginTitulo = NovoRotulo(pnlGeral, "lblLoginTitulo", QStringLiteral("Varelo"),
-                                Fonte(QStringLiteral("Segoe UI"), 33), Qt::white);
-    lblLoginSubtitulo = NovoRotulo(pnlGeral, "lblLoginSubtitulo", QStringLiteral("Escolha o banco de dados"),
-                                   Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
+    lblLoginTitulo =
+        NovoRotulo(pnlGeral, "lblLoginTitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 33), Qt::white);
+    lblLoginSubtitulo =
+        NovoRotulo(pnlGeral, "lblLoginSubtitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
     lblLoginSubtitulo->setWordWrap(true);
     lbApontamentos = new QListWidget(pnlGeral);
     lbApontamentos->setObjectName(QStringLiteral("lbApontamentos"));
@@ -110,7 +106,7 @@ TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
     Image1->installEventFilter(this);
     Image1->raise();
 
-    connect(btn_entrar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btn_entrarClick(); }); });
+    connect(btn_entrar, &QPushButton::clicked, this, [this] { FPresenter.btn_entrarClick(); });
 
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -119,62 +115,22 @@ TViewFormApontamento::TViewFormApontamento(QWidget* parent) : QWidget(parent) {
         move(tela->availableGeometry().center() - rect().center());
     }
 
-    Protegido(this, [this] { FormCreate(); });
+    FPresenter.FormCreate();
 }
-
-void TViewFormApontamento::FormCreate() {
-    setWindowTitle(QString::fromUtf8(TituloModulo) + QStringLiteral(" v") + Q(VersaoExecutavel()));
-    CarregarApontamentos();
-    lbApontamentos->setCurrentRow(0);
-}
-
-void TViewFormApontamento::CarregarApontamentos() {
-    FValores.clear();
-    std::vector<std::string> nomes;
-    auto preencher = [&] {
-        for (const auto& n : nomes) lbApontamentos->addItem(Q(n));
-    };
-    try {
-        varelo::CarregarApontamentos(CaminhoApontamentos(), nomes, FValores);
-    } catch (...) {
-        // What was read before a failure stays in both lists.
-        preencher();
-        throw;
-    }
-    preencher();
-}
-
-void TViewFormApontamento::FormShow() { lblVersao->setText(QStringLiteral("v") + Q(VersaoExecutavel())); }
 
 void TViewFormApontamento::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) Protegido(this, [this] { FormShow(); });
+    if (!event->spontaneous()) FPresenter.FormShow();
 }
-
-void TViewFormApontamento::btn_entrarClick() {
-    const int i = lbApontamentos->currentRow();
-    if (i < 0 || static_cast<size_t>(i) >= FValores.size()) {
-        throw EArgumentOutOfRangeException(fmt::format("Índice da lista fora dos limites ({})", i));
-    }
-    ApontamentoSelecionado = FValores[static_cast<size_t>(i)];
-    BancoSelecionado = lbApontamentos->item(i)->text().toStdString();
-    hide();
-    if (ViewFormLogin) ViewFormLogin->show();
-}
-
-void TViewFormApontamento::Image1Click() { close(); }
 
 void TViewFormApontamento::closeEvent(QCloseEvent* event) {
     // The process's main window: closing it ends the process.
     event->accept();
-    QCoreApplication::quit();
+    FPresenter.FormClose();
 }
 
 bool TViewFormApontamento::TratarTecla(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Protegido(this, [this] { btn_entrarClick(); });
-        return true;
-    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return FPresenter.TeclaEnter();
     return false;
 }
 
@@ -187,10 +143,49 @@ bool TViewFormApontamento::eventFilter(QObject* watched, QEvent* event) {
         return TratarTecla(static_cast<QKeyEvent*>(event));
     }
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        Protegido(this, [this] { Image1Click(); });
+        close();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QWidget* TViewFormApontamento::Controle(TControleApontamento controle) const {
+    switch (controle) {
+        case TControleApontamento::Titulo: return lblLoginTitulo;
+        case TControleApontamento::Subtitulo: return lblLoginSubtitulo;
+        case TControleApontamento::Versao: return lblVersao;
+        case TControleApontamento::Entrar: return btn_entrar;
+    }
+    return nullptr;
+}
+
+void TViewFormApontamento::DefinirLegenda(const std::string& legenda) { setWindowTitle(Q(legenda)); }
+void TViewFormApontamento::DefinirEspera(bool espera) { DefinirCursorDeEspera(espera); }
+void TViewFormApontamento::MostrarMensagem(const std::string& texto) { varelo::MostrarMensagem(this, texto); }
+void TViewFormApontamento::MostrarConclusao(const TConclusao& conclusao) { varelo::MostrarConclusao(this, conclusao); }
+bool TViewFormApontamento::Confirmar(const TPergunta& pergunta) { return varelo::Confirmar(this, pergunta); }
+
+void TViewFormApontamento::DefinirTexto(TControleApontamento controle, const std::string& texto) {
+    DefinirTextoDoControle(Controle(controle), texto);
+}
+std::string TViewFormApontamento::Texto(TControleApontamento controle) const {
+    return TextoDoControle(Controle(controle));
+}
+void TViewFormApontamento::DefinirVisivel(TControleApontamento controle, bool visivel) {
+    Controle(controle)->setVisible(visivel);
+}
+void TViewFormApontamento::DefinirHabilitado(TControleApontamento controle, bool habilitado) {
+    Controle(controle)->setEnabled(habilitado);
+}
+void TViewFormApontamento::Focar(TControleApontamento controle) { Controle(controle)->setFocus(); }
+
+void TViewFormApontamento::DefinirBancos(const std::vector<std::string>& nomes) {
+    lbApontamentos->clear();
+    for (const auto& n : nomes) lbApontamentos->addItem(Q(n));
+}
+
+void TViewFormApontamento::SelecionarBanco(int indice) { lbApontamentos->setCurrentRow(indice); }
+
+int TViewFormApontamento::BancoSelecionado() const { return lbApontamentos->currentRow(); }
 
 }  // namespace varelo

@@ -1,7 +1,8 @@
 #pragma once
-// The database choice window: the first window, the process's main window.
-// It lists the databases of the ERP's kelmo.ini and hands the chosen pointer
-// line to ApontamentoSelecionado before showing the login window.
+// The database choice window drawn with Qt: the list of the ERP's databases
+// and "Entrar". What they do is TPresenterFormApontamento's.
+#include "presenter/Presenter.FormApontamento.h"
+
 #include <QWidget>
 
 #include <string>
@@ -14,16 +15,13 @@ class QFrame;
 
 namespace varelo {
 
-class TViewFormApontamento : public QWidget {
+class TViewFormApontamento : public QWidget, public IViewFormApontamento {
     Q_OBJECT
 public:
-    explicit TViewFormApontamento(QWidget* parent = nullptr);
+    explicit TViewFormApontamento(TPresenterAplicacao& aplicacao, QWidget* parent = nullptr);
 
     // The pointer lines, entry i belonging to entry i of lbApontamentos.
-    const std::vector<std::string>& FArrValorApontamentos() const { return FValores; }
-
-    void btn_entrarClick();
-    void Image1Click();
+    const std::vector<std::string>& FArrValorApontamentos() const { return FPresenter.FArrValorApontamentos(); }
 
     QListWidget* lbApontamentos = nullptr;
     QLabel* lblLoginTitulo = nullptr;
@@ -32,6 +30,26 @@ public:
     QLabel* Image1 = nullptr;
     QPushButton* btn_entrar = nullptr;
 
+    // IViewJanela
+    void Mostrar() override { show(); }
+    void Esconder() override { hide(); }
+    bool Visivel() const override { return isVisible(); }
+    void DefinirLegenda(const std::string& legenda) override;
+    void DefinirEspera(bool espera) override;
+    void MostrarMensagem(const std::string& texto) override;
+    void MostrarConclusao(const TConclusao& conclusao) override;
+    bool Confirmar(const TPergunta& pergunta) override;
+    // IViewControles
+    void DefinirTexto(TControleApontamento controle, const std::string& texto) override;
+    std::string Texto(TControleApontamento controle) const override;
+    void DefinirVisivel(TControleApontamento controle, bool visivel) override;
+    void DefinirHabilitado(TControleApontamento controle, bool habilitado) override;
+    void Focar(TControleApontamento controle) override;
+    // IViewFormApontamento
+    void DefinirBancos(const std::vector<std::string>& nomes) override;
+    void SelecionarBanco(int indice) override;
+    int BancoSelecionado() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -39,12 +57,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void CarregarApontamentos();
+    QWidget* Controle(TControleApontamento controle) const;
     bool TratarTecla(QKeyEvent* event);
 
-    std::vector<std::string> FValores;
+    TPresenterFormApontamento FPresenter;
 };
 
 // The process-wide instance, created fifth at start-up.

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "view/qt/View.Componentes.h"
+#include "view/qt/View.Despacho.h"
 #include "view/qt/View.ExceptionsController.h"
 
 #include <QGuiApplication>
@@ -17,8 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace varelo {
 
 TViewFormLoading* ViewFormLoading = nullptr;
@@ -26,23 +25,9 @@ TViewFormLoading* ViewFormLoading = nullptr;
 namespace {
 constexpr int kLadoAnimacao = 200;
 constexpr int kLarguraAcompanhamento = 380;
-// The window shows the progress at most this often; the operation reports far
-// more often.
-constexpr int kIntervaloMs = 100;
 const QColor CorPainel(79, 94, 107);
 const QColor CorAviso(255, 214, 102);
 }  // namespace
-
-// What the operation's thread hands to the window: the latest progress, and
-// whether a queued call to show it is already on its way.
-struct TViewFormLoading::TAcompanhamento {
-    std::mutex Trava;
-    TProgresso Ultimo;
-    uint64_t Versao = 0;
-    uint64_t VersaoExibida = 0;
-    bool Agendado = false;
-    std::shared_ptr<TCancelamento> Cancelamento;
-};
 
 std::filesystem::path CaminhoAnimacaoLoading() { return PastaErp() / "Varelo" / "assets" / "loading.gif"; }
 
@@ -96,12 +81,16 @@ TViewFormLoading::TViewFormLoading(QWidget* parent) : QWidget(parent) {
     painel->addWidget(lblCancelamento);
     painel->addWidget(btnCancelar);
     raiz->addWidget(pnlAcompanhamento, 0, Qt::AlignHCenter);
+    FDespacho = new TDespachoQt(this);
+    FPresenter = std::make_unique<TPresenterFormLoading>(*this, *FDespacho);
     connect(btnCancelar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btnCancelarClick(); }); });
-    EncerrarAcompanhamento();
     Protegido(this, [this] { FormCreate(); });
 }
 
-TViewFormLoading::~TViewFormLoading() = default;
+TViewFormLoading::~TViewFormLoading() {
+    // The presenter before the widgets that it drives.
+    FPresenter.reset();
+}
 
 void TViewFormLoading::FormCreate() {
     const auto caminho = CaminhoAnimacaoLoading();
@@ -118,89 +107,59 @@ void TViewFormLoading::FormCreate() {
 
 bool TViewFormLoading::AnimacaoRodando() const { return FAnimacao && FAnimacao->state() == QMovie::Running; }
 
-void TViewFormLoading::IniciarAcompanhamento(std::shared_ptr<TCancelamento> cancelamento) {
-    FAcompanhamento = std::make_shared<TAcompanhamento>();
-    FAcompanhamento->Cancelamento = std::move(cancelamento);
-    lblPasso->clear();
-    lblContagem->clear();
-    lblContagem->hide();
-    lblCancelamento->clear();
-    lblCancelamento->hide();
-    btnCancelar->setVisible(FAcompanhamento->Cancelamento != nullptr);
-    btnCancelar->setEnabled(true);
-    pnlAcompanhamento->show();
+QWidget* TViewFormLoading::Controle(TControleLoading controle) const {
+    switch (controle) {
+        case TControleLoading::Animacao: return imgGIFLoading;
+        case TControleLoading::Acompanhamento: return pnlAcompanhamento;
+        case TControleLoading::Passo: return lblPasso;
+        case TControleLoading::Contagem: return lblContagem;
+        case TControleLoading::Cancelamento: return lblCancelamento;
+        case TControleLoading::Cancelar: return btnCancelar;
+    }
+    return nullptr;
+}
+
+void TViewFormLoading::DefinirTexto(TControleLoading controle, const std::string& texto) {
+    // "Cancelar" keeps its mnemonic, whatever the presenter calls it.
+    if (controle != TControleLoading::Cancelar) DefinirTextoDoControle(Controle(controle), texto);
+}
+
+std::string TViewFormLoading::Texto(TControleLoading controle) const { return TextoDoControle(Controle(controle)); }
+
+void TViewFormLoading::DefinirVisivel(TControleLoading controle, bool visivel) {
+    Controle(controle)->setVisible(visivel);
+}
+
+void TViewFormLoading::DefinirHabilitado(TControleLoading controle, bool habilitado) {
+    Controle(controle)->setEnabled(habilitado);
+}
+
+void TViewFormLoading::Focar(TControleLoading controle) { Controle(controle)->setFocus(Qt::OtherFocusReason); }
+
+void TViewFormLoading::Ajustar() {
+    if (pnlAcompanhamento->isVisibleTo(this)) {
+        setFixedSize(kLarguraAcompanhamento, sizeHint().height());
+    } else {
+        setFixedSize(kLadoAnimacao, kLadoAnimacao);
+    }
     // Shown without taking the focus unless there is a button to reach.
-    setAttribute(Qt::WA_ShowWithoutActivating, FAcompanhamento->Cancelamento == nullptr);
-    setFixedSize(kLarguraAcompanhamento, sizeHint().height());
+    setAttribute(Qt::WA_ShowWithoutActivating, !btnCancelar->isVisibleTo(this));
     if (isVisible()) Centralizar();
 }
 
-void TViewFormLoading::EncerrarAcompanhamento() {
-    FAcompanhamento.reset();
-    pnlAcompanhamento->hide();
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    setFixedSize(kLadoAnimacao, kLadoAnimacao);
+void TViewFormLoading::Mostrar(bool ativar) {
+    Ajustar();
+    setAttribute(Qt::WA_ShowWithoutActivating, !ativar);
+    // Placed before it is shown: a window manager places a window that has
+    // no position of its own when it first maps it (in a corner of the screen).
+    Centralizar();
+    show();
 }
 
-TAoProgresso TViewFormLoading::AoProgresso() const {
-    std::shared_ptr<TAcompanhamento> estado = FAcompanhamento;
-    if (!estado) return {};
-    // Queued to the window; the overlay outlives the operation (its window
-    // waits for the operation to end before it goes).
-    auto* janela = const_cast<TViewFormLoading*>(this);
-    return [janela, estado](const TProgresso& p) {
-        {
-            std::lock_guard<std::mutex> trava(estado->Trava);
-            estado->Ultimo = p;
-            ++estado->Versao;
-            if (estado->Agendado) return;
-            estado->Agendado = true;
-        }
-        QMetaObject::invokeMethod(
-            janela, [janela, estado] { janela->ExibirProgresso(estado); }, Qt::QueuedConnection);
-    };
-}
-
-void TViewFormLoading::ExibirProgresso(const std::shared_ptr<TAcompanhamento>& estado) {
-    // A call left over from an earlier operation shows nothing.
-    if (estado != FAcompanhamento) return;
-    TProgresso p;
-    {
-        std::lock_guard<std::mutex> trava(estado->Trava);
-        p = estado->Ultimo;
-        estado->VersaoExibida = estado->Versao;
-    }
-    if (!p.Passo.empty()) lblPasso->setText(Q(p.Passo));
-    const std::string contagem = TextoContagem(p);
-    lblContagem->setText(Q(contagem));
-    lblContagem->setVisible(!contagem.empty());
-    setFixedSize(kLarguraAcompanhamento, sizeHint().height());
-    // What came in meanwhile is shown after the interval, the last report
-    // included, even when no other follows it.
-    QTimer::singleShot(kIntervaloMs, this, [this, estado] {
-        bool outra;
-        {
-            std::lock_guard<std::mutex> trava(estado->Trava);
-            outra = estado->Versao != estado->VersaoExibida;
-            if (!outra) estado->Agendado = false;
-        }
-        if (outra) ExibirProgresso(estado);
-    });
-}
-
-void TViewFormLoading::DefinirPasso(const std::string& passo) {
-    if (!FAcompanhamento) return;
-    lblPasso->setText(Q(passo));
-}
-
-void TViewFormLoading::btnCancelarClick() {
-    if (!FAcompanhamento || !FAcompanhamento->Cancelamento || !btnCancelar->isEnabled()) return;
-    const bool aceito = FAcompanhamento->Cancelamento->Cancelar();
-    lblCancelamento->setText(QString::fromUtf8(aceito ? TextoCancelamentoPedido : TextoCancelamentoRecusado));
-    lblCancelamento->show();
-    // Either way a second request would change nothing.
-    btnCancelar->setEnabled(false);
-    setFixedSize(kLarguraAcompanhamento, sizeHint().height());
+void TViewFormLoading::Esconder() {
+    const bool tinhaFoco = isActiveWindow();
+    hide();
+    if (tinhaFoco && parentWidget()) parentWidget()->activateWindow();
 }
 
 void TViewFormLoading::keyPressEvent(QKeyEvent* event) {
@@ -224,7 +183,7 @@ void TViewFormLoading::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (FAnimacao) FAnimacao->start();
     Centralizar();
-    if (FAcompanhamento && FAcompanhamento->Cancelamento) {
+    if (FPresenter->OfereceCancelar()) {
         // The keyboard reaches "Cancelar" at once: Enter, Space or Esc.
         activateWindow();
         btnCancelar->setFocus(Qt::OtherFocusReason);

@@ -1,9 +1,11 @@
 #pragma once
-// The loading overlay: a borderless window that shows the animated picture of
-// the installation and, while an import, a preview or a restore runs, its
-// step, its counts and a "Cancelar" button.
+// The loading overlay drawn with Qt: a borderless window that shows the
+// animated picture of the installation and, while an import, a preview or a
+// restore runs, its step, its counts and a "Cancelar" button. What it shows
+// is TPresenterFormLoading's.
 #include "controller/Controller.Operacoes.h"
 #include "presenter/Presenter.Mensagens.h"
+#include "presenter/Presenter.Operacao.h"
 
 #include <QWidget>
 
@@ -20,11 +22,15 @@ namespace varelo {
 // Varelo/assets/loading.gif in the ERP folder.
 std::filesystem::path CaminhoAnimacaoLoading();
 
-class TViewFormLoading : public QWidget {
+class TDespachoQt;
+
+class TViewFormLoading : public QWidget, public IViewFormLoading {
     Q_OBJECT
 public:
     explicit TViewFormLoading(QWidget* parent = nullptr);
     ~TViewFormLoading() override;
+
+    TPresenterFormLoading& Presenter() { return *FPresenter; }
 
     // Whether the animation was loaded.
     bool AnimacaoCarregada() const { return FAnimacao != nullptr; }
@@ -32,24 +38,15 @@ public:
     // overlay costs nothing.
     bool AnimacaoRodando() const;
 
-    // Before it is shown for an operation that reports its progress: the
-    // step and counts panel, and "Cancelar" when the operation can be
-    // cancelled (a null `cancelamento`: no button).
-    void IniciarAcompanhamento(std::shared_ptr<TCancelamento> cancelamento);
-    // The picture alone again (an export).
-    void EncerrarAcompanhamento();
-    bool EmAcompanhamento() const { return FAcompanhamento != nullptr; }
-
-    // For the operation's thread: records where it stands. The window shows
-    // it through a queued call, at most about ten times a second, and always
-    // the latest; the operation never waits for the window.
-    TAoProgresso AoProgresso() const;
-    // On the window thread: the step's text at once.
-    void DefinirPasso(const std::string& passo);
-
-    // "Cancelar" (button or Esc): asks the operation to stop; says so, or
-    // says that the writing has begun and can no longer be stopped.
-    void btnCancelarClick();
+    // The presenter's, for the tests and the main window.
+    void IniciarAcompanhamento(std::shared_ptr<TCancelamento> cancelamento) {
+        FPresenter->IniciarAcompanhamento(std::move(cancelamento));
+    }
+    void EncerrarAcompanhamento() { FPresenter->EncerrarAcompanhamento(); }
+    bool EmAcompanhamento() const { return FPresenter->EmAcompanhamento(); }
+    TAoProgresso AoProgresso() const { return FPresenter->AoProgresso(); }
+    void DefinirPasso(const std::string& passo) { FPresenter->DefinirPasso(passo); }
+    void btnCancelarClick() { FPresenter->btnCancelarClick(); }
 
     QLabel* imgGIFLoading = nullptr;
     QFrame* pnlAcompanhamento = nullptr;
@@ -58,18 +55,31 @@ public:
     QLabel* lblCancelamento = nullptr;
     QPushButton* btnCancelar = nullptr;
 
+    // IViewControles
+    void DefinirTexto(TControleLoading controle, const std::string& texto) override;
+    std::string Texto(TControleLoading controle) const override;
+    void DefinirVisivel(TControleLoading controle, bool visivel) override;
+    void DefinirHabilitado(TControleLoading controle, bool habilitado) override;
+    void Focar(TControleLoading controle) override;
+    // IViewFormLoading
+    void Mostrar(bool ativar) override;
+    void Esconder() override;
+    bool Visivel() const override { return isVisible(); }
+    void Ajustar() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct TAcompanhamento;
     void FormCreate();
     void Centralizar();
-    void ExibirProgresso(const std::shared_ptr<TAcompanhamento>& estado);
+    QWidget* Controle(TControleLoading controle) const;
+
     QMovie* FAnimacao = nullptr;
-    std::shared_ptr<TAcompanhamento> FAcompanhamento;
+    TDespachoQt* FDespacho = nullptr;
+    std::unique_ptr<TPresenterFormLoading> FPresenter;
 };
 
 // The process-wide instance, created sixth at start-up.

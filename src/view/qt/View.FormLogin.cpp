@@ -1,17 +1,9 @@
 #include "view/qt/View.FormLogin.h"
 
-#include "dao/DAO.Orbel.Conexao.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "platform/Text.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.Provider.Criptografia.h"
-#include "util/Util.VariaveisGlobais.h"
 #include "view/qt/View.Componentes.h"
-#include "view/qt/View.ExceptionsController.h"
-#include "view/qt/View.FormApontamento.h"
-#include "view/qt/View.FormTelaInicial.h"
 #include "view/qt/View.Mensagens.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,14 +21,13 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace varelo {
 
 TViewFormLogin* ViewFormLogin = nullptr;
 
 namespace {
-
-constexpr const char* SecaoLembrarme = "Config";
 
 // A white outline of a person beside a padlock.
 QPixmap FiguraUsuarioCadeado() {
@@ -99,18 +90,15 @@ void BotaoDoTeclado(QPushButton* b, const QColor& foco, const QColor& desabilita
 }
 
 // The application-wide message hook: sees every event of the process before
-// it is delivered, and never marks one as handled.
+// it is delivered; an event that it handled goes no further.
 class TApplicationEvents : public QObject {
 public:
-    using TAoMensagem = std::function<void(QObject*, QEvent*)>;
+    using TAoMensagem = std::function<bool(QObject*, QEvent*)>;
     TApplicationEvents(QObject* dono, TAoMensagem aoMensagem) : QObject(dono), FAoMensagem(std::move(aoMensagem)) {
         setObjectName(QStringLiteral("ApplicationEvents1"));
         QCoreApplication::instance()->installEventFilter(this);
     }
-    bool eventFilter(QObject* receptor, QEvent* event) override {
-        FAoMensagem(receptor, event);
-        return false;
-    }
+    bool eventFilter(QObject* receptor, QEvent* event) override { return FAoMensagem(receptor, event); }
 
 private:
     TAoMensagem FAoMensagem;
@@ -131,7 +119,8 @@ QPoint PosicaoCentralizada(QSize janela, QSize painel) {
     return {x, y};
 }
 
-TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
+TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
+    : QWidget(parent), FPresenter(*this, aplicacao) {
     setObjectName(QStringLiteral("ViewFormLogin"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     DefinirCorFundo(this, QColor(240, 240, 240));
@@ -194,9 +183,9 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     cbx_lojas->setEditable(false);
     cbx_lojas->setFont(Fonte(QStringLiteral("Roboto"), 11));
     cbx_lojas->setGeometry(7, 30, 257, 21);
-    NovaBarra(pnl_loja, "pnl_barra_loja", 56, 264);
-    PreencherLojasDeExemplo();
-    pnl_loja->hide();
+    // Under the list, in line with the other fields' lines (which start 9
+    // pixels further right than the store panel).
+    NovaBarra(pnl_loja, "pnl_barra_loja", 56, 255)->move(9, 56);
 
     auto* pnl_entrar = NovoPainel(pnl_principal, "pnl_entrar", CorNavy);
     pnl_entrar->setGeometry(480, 392, 128, 41);
@@ -205,8 +194,10 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
     btn_entrar->setGeometry(0, 0, 128, 41);
     auto* pnl_cancelar = NovoPainel(pnl_principal, "pnl_cancelar", QColor(251, 251, 251));
     pnl_cancelar->setGeometry(607, 392, 128, 41);
+    // Dark grey on the near-white panel, about 11:1, as an enabled button
+    // reads (silver there was about 1.7:1 and looked disabled).
     btn_cancelar = NovoBotaoPlano(pnl_cancelar, "btn_cancelar", QStringLiteral("Cancelar"),
-                                  Fonte(QStringLiteral("Segoe UI"), 15, true), CorSilver);
+                                  Fonte(QStringLiteral("Segoe UI"), 15, true), CorCinzaEscuro);
     btn_cancelar->setGeometry(0, 0, 128, 41);
     BotaoDoTeclado(btn_entrar, Qt::white, QColor(130, 130, 190));
     BotaoDoTeclado(btn_cancelar, CorNavy, QColor(220, 220, 220));
@@ -217,8 +208,7 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
         NovoRotulo(pnl_suspenso, "lblLoginTitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 33), Qt::white);
     lblLoginTitulo->setGeometry(24, 130, 300, 50);
     lblLoginSubtitulo =
-        NovoRotulo(pnl_suspenso, "lblLoginSubtitulo", QStringLiteral("Informe usuário e senha para acessar o sistema"),
-                   Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
+        NovoRotulo(pnl_suspenso, "lblLoginSubtitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
     lblLoginSubtitulo->setWordWrap(true);
     lblLoginSubtitulo->setGeometry(24, 189, 207, 42);
     auto* img_logo_empresa = new QLabel(pnl_suspenso);
@@ -236,13 +226,14 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
             edt_nome_usuario->setCursorPosition(cursor);
         }
     });
-    connect(btn_entrar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btn_entrarClick(); }); });
-    connect(btn_cancelar, &QPushButton::clicked, this, [this] { Protegido(this, [this] { btn_fecharClick(); }); });
-    connect(btn_servidor, &QToolButton::clicked, this, [this] { Protegido(this, [this] { btn_servidorClick(); }); });
+    connect(btn_entrar, &QPushButton::clicked, this, [this] { FPresenter.btn_entrarClick(); });
+    connect(btn_cancelar, &QPushButton::clicked, this, [this] { FPresenter.btn_fecharClick(); });
+    connect(btn_servidor, &QToolButton::clicked, this, [this] { FPresenter.btn_servidorClick(); });
     edt_nome_usuario->installEventFilter(this);
     edt_senha->installEventFilter(this);
+    cbx_lojas->installEventFilter(this);
     ApplicationEvents1 = new TApplicationEvents(
-        this, [this](QObject* receptor, QEvent* event) { ApplicationEvents1Message(receptor, event); });
+        this, [this](QObject* receptor, QEvent* event) { return ApplicationEvents1Message(receptor, event); });
     // The keyboard's way through the window; the two fields hold their places
     // in it but are not reached by Tab.
     setTabOrder(edt_nome_usuario, edt_senha);
@@ -254,7 +245,7 @@ TViewFormLogin::TViewFormLogin(QWidget* parent) : QWidget(parent) {
 
     if (QScreen* tela = QGuiApplication::primaryScreen()) setGeometry(tela->availableGeometry());
 
-    Protegido(this, [this] { FormCreate(); });
+    FPresenter.FormCreate();
 }
 
 TViewFormLogin::~TViewFormLogin() {
@@ -262,192 +253,125 @@ TViewFormLogin::~TViewFormLogin() {
     // window that is no longer whole.
     delete ApplicationEvents1;
     ApplicationEvents1 = nullptr;
-    // A validation still waiting for the server uses the data modules, which
-    // outlive this window: it ends (within the connect time-out) before the
-    // window goes.
     hide();
-    if (FValidacao.joinable()) FValidacao.join();
-    if (FValidando) QApplication::restoreOverrideCursor();
-}
-
-void TViewFormLogin::PreencherLojasDeExemplo() {
-    cbx_lojas->clear();
-    cbx_lojas->addItems({QStringLiteral("1 - MATRIZ"), QStringLiteral("2 - FILIAL"), QStringLiteral("3 - CD")});
-}
-
-void TViewFormLogin::FormCreate() {
-    lblLoginTitulo->setText(QString::fromUtf8(TituloModulo));
-    setWindowTitle(QString::fromUtf8(TituloModulo));
-    FControllerLogin = TControllerLogin::New();
+    if (FEspera) QApplication::restoreOverrideCursor();
 }
 
 void TViewFormLogin::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) Protegido(this, [this] { FormShow(); });
-}
-
-void TViewFormLogin::FormShow() {
-    CarregarLembrarme();
-    edt_nome_usuario->setFocus();
+    if (!event->spontaneous()) FPresenter.FormShow();
 }
 
 void TViewFormLogin::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Protegido(this, [this] { FormResize(); });
+    pnl_central->move(PosicaoCentralizada(size(), pnl_central->size()));
 }
-
-void TViewFormLogin::FormResize() { pnl_central->move(PosicaoCentralizada(size(), pnl_central->size())); }
 
 void TViewFormLogin::closeEvent(QCloseEvent* event) {
     // The window has no caption bar; the system's close command ends the
     // program, as "Cancelar" does.
     event->accept();
-    QCoreApplication::quit();
+    FPresenter.btn_fecharClick();
 }
 
-void TViewFormLogin::btn_entrarClick() { EfetuarLogin(); }
-
-void TViewFormLogin::btn_fecharClick() { QCoreApplication::quit(); }
-
-void TViewFormLogin::btn_servidorClick() {
-    // Another database means another login: the open connection is closed,
-    // so the next login and every import run on the database chosen last,
-    // and the operator is asked for again.
-    if (DAOOrbelConexao) DAOOrbelConexao->Desconectar();
-    FControllerLogin = TControllerLogin::New();
-    UsuarioLogado = nullptr;
-    PreencherLojasDeExemplo();
-    pnl_loja->hide();
-    hide();
-    if (ViewFormApontamento) ViewFormApontamento->show();
-}
-
-void TViewFormLogin::EfetuarLogin() {
-    // Enter in the password field while a validation runs: that one answers.
-    if (FValidando) return;
-    if (Trim(S(edt_nome_usuario->text())).empty()) {
-        MostrarMensagem(this, "Informe o usuário");
-        edt_nome_usuario->setFocus();
-        throw EAbort();
+QWidget* TViewFormLogin::Controle(TControleLogin controle) const {
+    switch (controle) {
+        case TControleLogin::Titulo: return lblLoginTitulo;
+        case TControleLogin::Subtitulo: return lblLoginSubtitulo;
+        case TControleLogin::NomeUsuario: return edt_nome_usuario;
+        case TControleLogin::Senha: return edt_senha;
+        case TControleLogin::Lembrarme: return ChkLembrarme;
+        case TControleLogin::PainelLoja: return pnl_loja;
+        case TControleLogin::Lojas: return cbx_lojas;
+        case TControleLogin::Entrar: return btn_entrar;
+        case TControleLogin::Cancelar: return btn_cancelar;
+        case TControleLogin::Servidor: return btn_servidor;
+        case TControleLogin::Nenhum: break;
     }
-    TModelOrbelUsuario& usuario = FControllerLogin->Usuario();
-    if (usuario.Validado()) {
-        usuario.SetLojaSelecionada(cbx_lojas->currentIndex());
-        UsuarioLogado = &usuario;
-        GravarLembrarme(ChkLembrarme->isChecked());
-        hide();
-        if (ViewFormTelaInicial) ViewFormTelaInicial->show();
+    return nullptr;
+}
+
+TControleLogin TViewFormLogin::ControleDe(const QWidget* w) const {
+    for (TControleLogin c :
+         {TControleLogin::NomeUsuario, TControleLogin::Senha, TControleLogin::Lembrarme, TControleLogin::Lojas,
+          TControleLogin::Entrar, TControleLogin::Cancelar, TControleLogin::Servidor}) {
+        if (w && w == Controle(c)) return c;
+    }
+    return TControleLogin::Nenhum;
+}
+
+void TViewFormLogin::DefinirLegenda(const std::string& legenda) { setWindowTitle(Q(legenda)); }
+
+void TViewFormLogin::DefinirEspera(bool espera) {
+    if (espera == FEspera) return;
+    FEspera = espera;
+    DefinirCursorDeEspera(espera);
+}
+
+void TViewFormLogin::MostrarMensagem(const std::string& texto) { varelo::MostrarMensagem(this, texto); }
+void TViewFormLogin::MostrarConclusao(const TConclusao& conclusao) { varelo::MostrarConclusao(this, conclusao); }
+bool TViewFormLogin::Confirmar(const TPergunta& pergunta) { return varelo::Confirmar(this, pergunta); }
+
+void TViewFormLogin::DefinirTexto(TControleLogin controle, const std::string& texto) {
+    // The name is always in upper case, also when it is set.
+    if (controle == TControleLogin::NomeUsuario) {
+        edt_nome_usuario->setText(Q(texto).toUpper());
         return;
     }
-    IniciarValidacao(S(edt_nome_usuario->text()), S(edt_senha->text()));
+    if (QWidget* w = Controle(controle)) DefinirTextoDoControle(w, texto);
 }
 
-void TViewFormLogin::IniciarValidacao(const std::string& nome, const std::string& senha) {
-    FValidando = true;
-    btn_entrar->setEnabled(false);
-    // Another database would close the connection that the worker opens.
-    btn_servidor->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The worker alone uses the controller, its operator record, the data
-    // modules and the connection until FimValidacao: the window thread
-    // touches none of them meanwhile.
-    FValidacao = std::thread([this, controlador = FControllerLogin, nome, senha] {
-        TResultadoValidacao resultado;
-        try {
-            resultado.Validado = controlador->Validar(nome, senha);
-        } catch (...) {
-            resultado.Falha = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, resultado] { FimValidacao(resultado); }, Qt::QueuedConnection);
-    });
+std::string TViewFormLogin::Texto(TControleLogin controle) const {
+    const QWidget* w = Controle(controle);
+    return w ? TextoDoControle(w) : std::string();
 }
 
-void TViewFormLogin::FimValidacao(const TResultadoValidacao& resultado) {
-    if (FValidacao.joinable()) FValidacao.join();
-    FValidando = false;
-    QApplication::restoreOverrideCursor();
-    btn_entrar->setEnabled(true);
-    btn_servidor->setEnabled(true);
-    Protegido(this, [&] {
-        // A refused title or a database failure reaches the error box, as if
-        // raised here.
-        if (resultado.Falha) std::rethrow_exception(resultado.Falha);
-        if (resultado.Validado) {
-            MostrarLojas();
-        } else {
-            MostrarMensagem(this, "Usuário e/ou senha inválido(a)(s)");
-            edt_nome_usuario->setFocus();
-        }
-    });
+void TViewFormLogin::DefinirVisivel(TControleLogin controle, bool visivel) {
+    if (QWidget* w = Controle(controle)) w->setVisible(visivel);
 }
 
-void TViewFormLogin::MostrarLojas() {
+void TViewFormLogin::DefinirHabilitado(TControleLogin controle, bool habilitado) {
+    if (QWidget* w = Controle(controle)) w->setEnabled(habilitado);
+}
+
+void TViewFormLogin::Focar(TControleLogin controle) {
+    if (QWidget* w = Controle(controle)) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TViewFormLogin::Lembrarme() const { return ChkLembrarme->isChecked(); }
+
+void TViewFormLogin::DefinirLembrarme(bool marcado) { ChkLembrarme->setChecked(marcado); }
+
+void TViewFormLogin::DefinirLojas(const std::vector<std::string>& lojas) {
     cbx_lojas->clear();
-    pnl_loja->setVisible(true);
-    for (const auto& loja : FControllerLogin->Usuario().Lojas()) {
-        cbx_lojas->addItem(QString::number(loja->Codigo()) + QStringLiteral(" - ") + Q(loja->Apelido()) +
-                           QStringLiteral(" (") + Q(loja->CNPJ()) + QStringLiteral(")"));
-    }
-    cbx_lojas->setCurrentIndex(0);
+    for (const auto& l : lojas) cbx_lojas->addItem(Q(l));
+    cbx_lojas->setCurrentIndex(lojas.empty() ? -1 : 0);
 }
 
-// The key names in the settings file are the encipherment of the constants,
-// so that the file names neither the operator, nor the password, nor the flag.
-void TViewFormLogin::GravarLembrarme(bool lembrar) {
-    TUtilProviderCriptografia& c = *UtilProviderCriptografia;
-    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniUsuario()),
-                       lembrar ? c.Criptografa(S(edt_nome_usuario->text())) : "");
-    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniSenha()),
-                       lembrar ? c.Criptografa(S(edt_senha->text())) : "");
-    GravarConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa(lembrar ? "True" : "False"));
-}
+int TViewFormLogin::LojaSelecionada() const { return cbx_lojas->currentIndex(); }
 
-void TViewFormLogin::CarregarLembrarme() {
-    TUtilProviderCriptografia& c = *UtilProviderCriptografia;
-    // An account that never logged in has no flag: a password is stored only
-    // when the operator asks for it, so the box starts unchecked.
-    const std::string lembrar =
-        LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniLembrarme()), c.Criptografa("False"));
-    if (lembrar != ValorLembrarmeAtivo()) return;
-    std::string nome = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniUsuario()), "");
-    std::string senha = LerConfiguracao(SecaoLembrarme, c.Criptografa(ChaveIniSenha()), "");
-    if (!Trim(nome).empty()) nome = c.Descriptografa(nome);
-    if (!Trim(senha).empty()) senha = c.Descriptografa(senha);
-    edt_nome_usuario->setText(Q(nome).toUpper());
-    edt_senha->setText(Q(senha));
-    ChkLembrarme->setChecked(true);
-}
-
-void TViewFormLogin::ApplicationEvents1Message(QObject* receptor, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !isVisible()) return;
+bool TViewFormLogin::ApplicationEvents1Message(QObject* receptor, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isVisible()) return false;
     const int tecla = static_cast<QKeyEvent*>(event)->key();
-    if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) return;
+    if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) return false;
     // Once per key press: when it reaches the control that has the focus,
     // not again on its way up to the parents.
     auto* w = qobject_cast<QWidget*>(receptor);
-    if (!w || (w != w->window()->focusWidget() && !(w->isWindow() && !w->focusWidget()))) return;
-    // The toolkit's own Tab handling follows and moves on from here to the
-    // next control of the tab order.
-    if (focusWidget() == edt_nome_usuario) {
-        edt_senha->setFocus(Qt::TabFocusReason);
-    } else if (focusWidget() == edt_senha) {
-        edt_nome_usuario->setFocus(Qt::TabFocusReason);
-    }
+    if (!w || (w != w->window()->focusWidget() && !(w->isWindow() && !w->focusWidget()))) return false;
+    if (w->window() != this) return false;
+    const auto destino = FPresenter.TeclaTab(ControleDe(focusWidget()));
+    if (!destino) return false;
+    // Moved here: the toolkit's own Tab handling must not move it on again.
+    if (QWidget* para = Controle(*destino)) para->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 bool TViewFormLogin::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == edt_nome_usuario || watched == edt_senha)) {
+    if (event->type() == QEvent::KeyPress && (watched == edt_nome_usuario || watched == edt_senha ||
+                                              (watched == cbx_lojas && !cbx_lojas->view()->isVisible()))) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && watched == edt_nome_usuario) {
-            edt_senha->setFocus();
-            return true;
-        }
-        if (enter && watched == edt_senha) {
-            Protegido(this, [this] { EfetuarLogin(); });
-            return true;
-        }
+        if (enter && FPresenter.TeclaEnter(ControleDe(static_cast<QWidget*>(watched)))) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,14 +1,9 @@
 #pragma once
-// The login window: name and password, validated through the login
-// controller; a second "Entrar" takes the chosen store and opens the main
-// window. It can remember the last name and password, enciphered.
-#include "controller/Controller.Login.h"
+// The login window drawn with Qt: name and password, "Lembrar-me", the store
+// list and the buttons. What they do is TPresenterFormLogin's.
+#include "presenter/Presenter.FormLogin.h"
 
 #include <QWidget>
-
-#include <exception>
-#include <memory>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
@@ -20,20 +15,17 @@ class QToolButton;
 
 namespace varelo {
 
-class TViewFormLogin : public QWidget {
+class TViewFormLogin : public QWidget, public IViewFormLogin {
     Q_OBJECT
 public:
-    explicit TViewFormLogin(QWidget* parent = nullptr);
+    explicit TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent = nullptr);
     ~TViewFormLogin() override;
 
-    IControllerLogin& ControllerLogin() { return *FControllerLogin; }
+    TPresenterFormLogin& Presenter() { return FPresenter; }
+    IControllerLogin& ControllerLogin() { return FPresenter.ControllerLogin(); }
     // True from the first "Entrar" until the validation that it started on
     // its worker has ended and its outcome is shown.
-    bool ValidacaoEmAndamento() const { return FValidando; }
-
-    void btn_entrarClick();
-    void btn_fecharClick();
-    void btn_servidorClick();
+    bool ValidacaoEmAndamento() const { return FPresenter.ValidacaoEmAndamento(); }
 
     QFrame* pnl_central = nullptr;
     QFrame* pnl_loja = nullptr;
@@ -47,6 +39,27 @@ public:
     QPushButton* btn_cancelar = nullptr;
     QToolButton* btn_servidor = nullptr;
 
+    // IViewJanela
+    void Mostrar() override { show(); }
+    void Esconder() override { hide(); }
+    bool Visivel() const override { return isVisible(); }
+    void DefinirLegenda(const std::string& legenda) override;
+    void DefinirEspera(bool espera) override;
+    void MostrarMensagem(const std::string& texto) override;
+    void MostrarConclusao(const TConclusao& conclusao) override;
+    bool Confirmar(const TPergunta& pergunta) override;
+    // IViewControles
+    void DefinirTexto(TControleLogin controle, const std::string& texto) override;
+    std::string Texto(TControleLogin controle) const override;
+    void DefinirVisivel(TControleLogin controle, bool visivel) override;
+    void DefinirHabilitado(TControleLogin controle, bool habilitado) override;
+    void Focar(TControleLogin controle) override;
+    // IViewFormLogin
+    bool Lembrarme() const override;
+    void DefinirLembrarme(bool marcado) override;
+    void DefinirLojas(const std::vector<std::string>& lojas) override;
+    int LojaSelecionada() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,31 +67,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TResultadoValidacao {
-        bool Validado = false;
-        std::exception_ptr Falha;
-    };
+    QWidget* Controle(TControleLogin controle) const;
+    TControleLogin ControleDe(const QWidget* w) const;
+    // The application-wide message hook: Tab handling. True when the key was
+    // taken and goes no further.
+    bool ApplicationEvents1Message(QObject* receptor, QEvent* event);
 
-    void FormCreate();
-    void FormShow();
-    void FormResize();
-    void EfetuarLogin();
-    // Runs Validar on a worker; the window stays responsive, with the wait
-    // cursor and "Entrar" and "Acesse outro banco" disabled, until
-    // FimValidacao shows the outcome on the window thread.
-    void IniciarValidacao(const std::string& nome, const std::string& senha);
-    void FimValidacao(const TResultadoValidacao& resultado);
-    void MostrarLojas();
-    void GravarLembrarme(bool lembrar);
-    void CarregarLembrarme();
-    void PreencherLojasDeExemplo();
-    void ApplicationEvents1Message(QObject* receptor, QEvent* event);
-
-    std::shared_ptr<IControllerLogin> FControllerLogin;
+    TPresenterFormLogin FPresenter;
     // The application-wide message hook (Tab handling).
     QObject* ApplicationEvents1 = nullptr;
-    std::thread FValidacao;
-    bool FValidando = false;
+    bool FEspera = false;
 };
 
 // The process-wide instance, created seventh at start-up.

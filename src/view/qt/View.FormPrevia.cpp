@@ -16,133 +16,88 @@
 
 namespace varelo {
 
-TModeloAlteracoes::TModeloAlteracoes(std::shared_ptr<const TComparacao> comparacao, QObject* parent)
-    : QAbstractTableModel(parent), FComparacao(std::move(comparacao)) {
-    if (!FComparacao) FComparacao = std::make_shared<TComparacao>();
-    for (size_t p = 0; p < FComparacao->Alteracoes.size(); ++p)
-        for (size_t v = 0; v < FComparacao->Alteracoes[p].Valores.size(); ++v)
-            FTodas.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(v)});
-    FVisiveis = FTodas;
+TModeloAlteracoes::TModeloAlteracoes(std::shared_ptr<TPresenterFormPrevia> previa, QObject* parent)
+    : QAbstractTableModel(parent), FPrevia(std::move(previa)) {
+    // Descriptions in the collation order of the operator's locale, through
+    // sort keys made once per text.
+    FPrevia->DefinirColacao([](const std::vector<std::string>& textos) {
+        const QCollator collator;
+        std::vector<QCollatorSortKey> chaves;
+        chaves.reserve(textos.size());
+        for (const auto& t : textos) chaves.push_back(collator.sortKey(Q(t)));
+        std::vector<uint32_t> indices(textos.size());
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](uint32_t x, uint32_t y) { return chaves[x].compare(chaves[y]) < 0; });
+        return indices;
+    });
 }
 
 int TModeloAlteracoes::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(FVisiveis.size());
+    return parent.isValid() ? 0 : static_cast<int>(FPrevia->Linhas());
 }
 
 int TModeloAlteracoes::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Quantidade; }
 
 QVariant TModeloAlteracoes::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<size_t>(index.row()) >= FVisiveis.size()) return {};
-    const TLinha& l = FVisiveis[static_cast<size_t>(index.row())];
-    if (role == Qt::TextAlignmentRole && index.column() == Codigo)
+    if (!index.isValid() || index.row() < 0 || static_cast<size_t>(index.row()) >= FPrevia->Linhas()) return {};
+    if (role == Qt::TextAlignmentRole && TPresenterFormPrevia::AlinhadaADireita(index.column()))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case Codigo: return ProdutoDe(l).Codigo;
-        case Descricao: return Q(ProdutoDe(l).Descricao);
-        case Coluna: {
-            const uint8_t c = ValorDe(l).Coluna;
-            return c < kColunasFiscais ? QString::fromUtf8(ColunasFiscais()[c]) : QString::number(c);
-        }
-        case Atual: return Q(ValorDe(l).Atual);
-        case Novo: return Q(ValorDe(l).Novo);
-        default: return {};
-    }
+    return Q(FPrevia->Celula(static_cast<size_t>(index.row()), index.column()));
 }
 
 QVariant TModeloAlteracoes::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-        case Codigo: return QStringLiteral("Código");
-        case Descricao: return QStringLiteral("Descrição");
-        case Coluna: return QStringLiteral("Coluna");
-        case Atual: return QStringLiteral("Valor atual");
-        case Novo: return QStringLiteral("Novo valor");
-        default: return {};
-    }
+    const std::string titulo = TPresenterFormPrevia::TituloColuna(section);
+    if (titulo.empty()) return {};
+    return Q(titulo);
 }
 
 void TModeloAlteracoes::sort(int column, Qt::SortOrder order) {
-    FColunaOrdem = column;
-    FOrdem = order;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    Ordenar();
+    FPrevia->Ordenar(column, order == Qt::AscendingOrder);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void TModeloAlteracoes::Ordenar() {
-    if (FColunaOrdem < 0 || FColunaOrdem >= Quantidade) return;
-    const auto& produtos = FComparacao->Alteracoes;
-    if (FColunaOrdem == Descricao && FOrdemDescricao.size() != produtos.size()) {
-        const QCollator collator;
-        std::vector<QCollatorSortKey> chaves;
-        chaves.reserve(produtos.size());
-        for (const auto& p : produtos) chaves.push_back(collator.sortKey(Q(p.Descricao)));
-        std::vector<uint32_t> indices(produtos.size());
-        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(i);
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](uint32_t x, uint32_t y) { return chaves[x].compare(chaves[y]) < 0; });
-        FOrdemDescricao.assign(produtos.size(), 0);
-        for (size_t i = 0; i < indices.size(); ++i) FOrdemDescricao[indices[i]] = static_cast<uint32_t>(i);
-    }
-    // Ties keep the order of the comparison (by code, then by column).
-    auto menor = [this](const TLinha& a, const TLinha& b) {
-        switch (FColunaOrdem) {
-            case Codigo: return ProdutoDe(a).Codigo < ProdutoDe(b).Codigo;
-            case Descricao: return FOrdemDescricao[a.Produto] < FOrdemDescricao[b.Produto];
-            case Coluna: return ValorDe(a).Coluna < ValorDe(b).Coluna;
-            case Atual: return ValorDe(a).Atual < ValorDe(b).Atual;
-            default: return ValorDe(a).Novo < ValorDe(b).Novo;
-        }
-    };
-    std::stable_sort(FVisiveis.begin(), FVisiveis.end(), [&](const TLinha& a, const TLinha& b) {
-        return FOrdem == Qt::AscendingOrder ? menor(a, b) : menor(b, a);
-    });
-}
-
-void TModeloAlteracoes::Filtrar(int colunaFiscal) {
+void TModeloAlteracoes::Filtrar(int opcao) {
     beginResetModel();
-    FVisiveis.clear();
-    for (const TLinha& l : FTodas)
-        if (colunaFiscal < 0 || ValorDe(l).Coluna == colunaFiscal) FVisiveis.push_back(l);
-    Ordenar();
+    FPrevia->Filtrar(opcao);
     endResetModel();
 }
 
 TViewFormPrevia::TViewFormPrevia(QWidget* parent, const std::string& arquivo, const std::string& arquivoPrevia,
                                  std::shared_ptr<const TComparacao> comparacao)
-    : QDialog(parent), FArquivo(arquivo) {
+    : TViewFormPrevia(parent, std::make_shared<TPresenterFormPrevia>(arquivo, arquivoPrevia, std::move(comparacao))) {}
+
+TViewFormPrevia::TViewFormPrevia(QWidget* parent, std::shared_ptr<TPresenterFormPrevia> previa)
+    : QDialog(parent), FPrevia(std::move(previa)) {
     setObjectName(QStringLiteral("ViewFormPrevia"));
-    setWindowTitle(QStringLiteral("Pré-visualização da importação"));
+    setWindowTitle(Q(TPresenterFormPrevia::Legenda()));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
     resize(980, 620);
-    const TComparacao vazia;
-    const TComparacao& c = comparacao ? *comparacao : vazia;
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);
     raiz->setSpacing(8);
-    auto* titulo =
-        NovoRotulo(this, "lblTitulo", QStringLiteral("Prévia da importação (nada foi gravado no banco de dados)"),
-                   Fonte(QStringLiteral("Segoe UI"), 17, true), QColor(30, 50, 135));
+    auto* titulo = NovoRotulo(this, "lblTitulo", Q(TPresenterFormPrevia::Titulo()),
+                              Fonte(QStringLiteral("Segoe UI"), 17, true), QColor(30, 50, 135));
     raiz->addWidget(titulo);
-    auto* planilha = new QLabel(QStringLiteral("Planilha: ") + Q(arquivo), this);
+    auto* planilha = new QLabel(Q(FPrevia->TextoPlanilha()), this);
     planilha->setObjectName(QStringLiteral("lblPlanilha"));
     planilha->setWordWrap(true);
     planilha->setTextInteractionFlags(Qt::TextSelectableByMouse);
     raiz->addWidget(planilha);
 
-    std::string resumo;
-    for (const auto& linha : LinhasResumoComparacao(c)) resumo += (resumo.empty() ? "" : "\n") + linha;
-    lblResumo = new QLabel(Q(resumo), this);
+    lblResumo = new QLabel(Q(FPrevia->TextoResumo()), this);
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
     lblResumo->setWordWrap(true);
     lblResumo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     raiz->addWidget(lblResumo);
 
-    lblArquivoPrevia = new QLabel(QStringLiteral("Prévia gravada em ") + Q(arquivoPrevia), this);
+    lblArquivoPrevia = new QLabel(Q(FPrevia->TextoArquivoPrevia()), this);
     lblArquivoPrevia->setObjectName(QStringLiteral("lblArquivoPrevia"));
     lblArquivoPrevia->setWordWrap(true);
     lblArquivoPrevia->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -153,9 +108,8 @@ TViewFormPrevia::TViewFormPrevia(QWidget* parent, const std::string& arquivo, co
     lblColuna->setObjectName(QStringLiteral("lblColuna"));
     cbxColuna = new QComboBox(this);
     cbxColuna->setObjectName(QStringLiteral("cbxColuna"));
-    cbxColuna->addItem(QStringLiteral("Todas as colunas"), -1);
-    for (size_t i = 0; i < kColunasFiscais; ++i)
-        cbxColuna->addItem(QString::fromUtf8(ColunasFiscais()[i]), static_cast<int>(i));
+    const std::vector<std::string> opcoes = FPrevia->OpcoesFiltro();
+    for (size_t i = 0; i < opcoes.size(); ++i) cbxColuna->addItem(Q(opcoes[i]), static_cast<int>(i));
     cbxColuna->setMaxVisibleItems(24);
     lblColuna->setBuddy(cbxColuna);
     filtro->addWidget(lblColuna);
@@ -163,7 +117,7 @@ TViewFormPrevia::TViewFormPrevia(QWidget* parent, const std::string& arquivo, co
     filtro->addStretch(1);
     raiz->addLayout(filtro);
 
-    FModelo = new TModeloAlteracoes(comparacao, this);
+    FModelo = new TModeloAlteracoes(FPrevia, this);
     tblAlteracoes = new QTableView(this);
     tblAlteracoes->setObjectName(QStringLiteral("tblAlteracoes"));
     tblAlteracoes->setModel(FModelo);
@@ -192,8 +146,11 @@ TViewFormPrevia::TViewFormPrevia(QWidget* parent, const std::string& arquivo, co
         b->setMinimumSize(110, 32);
         botoes->addWidget(b);
     }
-    // Enter imports, as the panel's "Importar" would; Esc closes.
-    btnImportar->setDefault(true);
+    // The default button writes nothing: an Enter pressed out of habit closes
+    // the dialog, and importing needs a click or Alt+I. Esc closes too.
+    btnImportar->setAutoDefault(false);
+    btnFechar->setAutoDefault(false);
+    btnFechar->setDefault(true);
     raiz->addLayout(botoes);
 
     setTabOrder(cbxColuna, tblAlteracoes);

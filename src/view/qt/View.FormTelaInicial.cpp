@@ -1,25 +1,21 @@
 #include "view/qt/View.FormTelaInicial.h"
 
-#include "controller/Controller.Operacoes.h"
-#include "dao/DAO.Orbel.Produto.h"
-#include "model/Model.Orbel.Usuario.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "util/Util.Funcoes.h"
-#include "util/Util.VariaveisGlobais.h"
 #include "view/qt/View.Componentes.h"
 #include "view/qt/View.ExceptionsController.h"
 #include "view/qt/View.FormLoading.h"
 #include "view/qt/View.FormPrevia.h"
 #include "view/qt/View.Mensagens.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,12 +25,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-#include <fmt/format.h>
-
 #include <exception>
-#include <regex>
 
 namespace varelo {
 
@@ -64,8 +58,8 @@ const QString EstiloMenu = QStringLiteral(
 QFont Segoe(int px, bool negrito = false) { return Fonte(QStringLiteral("Segoe UI"), px, negrito); }
 QFont Roboto(int px, bool negrito = false) { return Fonte(QStringLiteral("Roboto"), px, negrito); }
 
-QLabel* Texto(QWidget* pai, const char* nome, const QString& texto, const QFont& fonte, bool centrado,
-              const QColor& cor = Qt::white) {
+QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto, const QFont& fonte, bool centrado,
+               const QColor& cor = Qt::white) {
     auto* l = NovoRotulo(pai, nome, texto, fonte, cor);
     l->setWordWrap(true);
     if (centrado) l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -97,22 +91,10 @@ QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nome
     return c;
 }
 
-// The line that an import's or a restore's completion adds: its counts and
-// where its report went.
-std::string LinhaRelatorio(const TResultadoImportacao& r) {
-    std::string linha;
-    if (r.Comparacao) {
-        linha = "Produtos alterados: " + NumeroAgrupado(r.Comparacao->ProdutosAlterados) +
-                "; códigos não encontrados: " + NumeroAgrupado(r.Comparacao->CodigosNaoEncontrados.size());
-    }
-    if (!r.ArquivoRelatorio.empty())
-        linha += (linha.empty() ? "Relatório em " : "; relatório em ") + r.ArquivoRelatorio;
-    return linha;
-}
-
 }  // namespace
 
-TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent) {
+TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidget* parent)
+    : QMainWindow(parent), FPresenter(*this, aplicacao) {
     setObjectName(QStringLiteral("ViewFormTelaInicial"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -157,9 +139,9 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     topo->addWidget(pnlTituloLogo);
     auto* linhas = new QVBoxLayout();
     linhas->setSpacing(2);
-    lblTituloLoja = Texto(pnlTop, "lblTituloLoja", QString(), Roboto(18), false);
-    lblTituloCNPJ = Texto(pnlTop, "lblTituloCNPJ", QString(), Roboto(15), false);
-    lblTituloUsuario = Texto(pnlTop, "lblTituloUsuario", QString(), Segoe(15, true), false);
+    lblTituloLoja = Rotulo(pnlTop, "lblTituloLoja", QString(), Roboto(18), false);
+    lblTituloCNPJ = Rotulo(pnlTop, "lblTituloCNPJ", QString(), Roboto(15), false);
+    lblTituloUsuario = Rotulo(pnlTop, "lblTituloUsuario", QString(), Segoe(15, true), false);
     linhas->addWidget(lblTituloLoja);
     linhas->addWidget(lblTituloCNPJ);
     linhas->addWidget(lblTituloUsuario);
@@ -174,7 +156,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     pnlClientTop->setFixedHeight(52);
     auto* faixa = new QHBoxLayout(pnlClientTop);
     faixa->setContentsMargins(16, 8, 16, 8);
-    lblTituloModulo = Texto(pnlClientTop, "lblTituloModulo", QString(), Segoe(20), false);
+    lblTituloModulo = Rotulo(pnlClientTop, "lblTituloModulo", QString(), Segoe(20), false);
     faixa->addWidget(lblTituloModulo);
     cliente->addWidget(pnlClientTop);
 
@@ -195,12 +177,12 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     auto* exp = new QVBoxLayout(pnlExportacao);
     exp->setContentsMargins(16, 16, 16, 16);
     exp->setSpacing(12);
-    exp->addWidget(Texto(pnlExportacao, "lblTituloExportacao", QStringLiteral("Exportação de planilha para GT++"),
-                         Segoe(17, true), true));
-    exp->addWidget(Texto(pnlExportacao, "lblSubtituloExportacao",
-                         QStringLiteral("Utilize esse módulo para exportar o arquivo de produtos para importação no "
-                                        "GT++, do Grupo IMendes, no modelo .csv"),
-                         Roboto(13), true));
+    exp->addWidget(Rotulo(pnlExportacao, "lblTituloExportacao", QStringLiteral("Exportação de planilha para GT++"),
+                          Segoe(17, true), true));
+    exp->addWidget(Rotulo(pnlExportacao, "lblSubtituloExportacao",
+                          QStringLiteral("Utilize esse módulo para exportar o arquivo de produtos para importação no "
+                                         "GT++, do Grupo IMendes, no modelo .csv"),
+                          Roboto(13), true));
     pnlBtnIniciarExportacao = PainelBotao(pnlExportacao, "pnlBtnIniciarExportacao", "spdBtnIniciarExportacao",
                                           QStringLiteral("Exportar"), CorBotaoAzul, spdBtnIniciarExportacao);
     exp->addWidget(pnlBtnIniciarExportacao);
@@ -209,18 +191,18 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     auto* imp = new QVBoxLayout(pnlImportar);
     imp->setContentsMargins(16, 16, 16, 16);
     imp->setSpacing(12);
-    imp->addWidget(Texto(pnlImportar, "lblEscolhaArquivo", QStringLiteral("Importação de planilha IMendes"),
-                         Segoe(17, true), true));
-    imp->addWidget(Texto(pnlImportar, "lblSubtituloImportacao",
-                         QStringLiteral("Utilize esse módulo para realizar a atualização dos produtos com base nos "
-                                        "dados fiscais fornecidos pelo GT++ do Grupo IMendes, no modelo planilha"),
-                         Roboto(13), true));
-    lblAtencao = Texto(pnlImportar, "lblAtencao",
-                       QStringLiteral("Atenção: Consulte se o modelo da planilha está correto antes de realizar a "
-                                      "importação"),
-                       Segoe(13, true), true);
+    imp->addWidget(Rotulo(pnlImportar, "lblEscolhaArquivo", QStringLiteral("Importação de planilha IMendes"),
+                          Segoe(17, true), true));
+    imp->addWidget(Rotulo(pnlImportar, "lblSubtituloImportacao",
+                          QStringLiteral("Utilize esse módulo para realizar a atualização dos produtos com base nos "
+                                         "dados fiscais fornecidos pelo GT++ do Grupo IMendes, no modelo planilha"),
+                          Roboto(13), true));
+    lblAtencao = Rotulo(pnlImportar, "lblAtencao",
+                        QStringLiteral("Atenção: Consulte se o modelo da planilha está correto antes de realizar a "
+                                       "importação"),
+                        Segoe(13, true), true);
     imp->addWidget(lblAtencao);
-    lblNomeArquivo = Texto(pnlImportar, "lblNomeArquivo", QString(), Roboto(13), true, CorCaminho);
+    lblNomeArquivo = Rotulo(pnlImportar, "lblNomeArquivo", QString(), Roboto(13), true, CorCaminho);
     imp->addWidget(lblNomeArquivo);
     pnlBtnSelecionar = PainelBotao(pnlImportar, "pnlBtnSelecionar", "spdBtnSelecionar",
                                    QStringLiteral("Selecionar um arquivo..."), CorBotaoVerde, spdBtnSelecionar);
@@ -242,9 +224,9 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     auto* prog = new QVBoxLayout(pnlProgresso);
     prog->setContentsMargins(16, 16, 16, 16);
     prog->setSpacing(12);
-    lblProgressoTitulo = Texto(pnlProgresso, "lblProgressoTitulo", QStringLiteral("Progresso..."), Roboto(24), false);
-    lblProgressoSubtitulo = Texto(pnlProgresso, "lblProgressoSubtitulo", QStringLiteral("Processando componente..."),
-                                  Segoe(14, true), false);
+    lblProgressoTitulo = Rotulo(pnlProgresso, "lblProgressoTitulo", QStringLiteral("Progresso..."), Roboto(24), false);
+    lblProgressoSubtitulo = Rotulo(pnlProgresso, "lblProgressoSubtitulo", QStringLiteral("Processando componente..."),
+                                   Segoe(14, true), false);
     prog->addWidget(lblProgressoTitulo);
     prog->addWidget(lblProgressoSubtitulo);
 
@@ -273,55 +255,58 @@ TViewFormTelaInicial::TViewFormTelaInicial(QWidget* parent) : QMainWindow(parent
     OpenDialogRestaurarBackup->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialogRestaurarBackup->setNameFilter(QStringLiteral("Backup de produtos (Backup_Produtos_*.csv)"));
     OpenDialogRestaurarBackup->setSizeGripEnabled(true);
+    // Names, dates and times whole, newest first: two backups of one day
+    // differ only in the time at the end of their names.
+    OpenDialogRestaurarBackup->setViewMode(QFileDialog::Detail);
+    OpenDialogRestaurarBackup->resize(960, 540);
+    if (auto* lista = OpenDialogRestaurarBackup->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        lista->header()->setStretchLastSection(false);
+        lista->sortByColumn(3, Qt::DescendingOrder);
+    }
 
-    connect(SMIMendes, &QAction::triggered, this, [this] { Protegido(this, [this] { SMIMendesClick(); }); });
-    connect(SMIMendesExportacaoImportacao, &QAction::triggered, this,
-            [this] { Protegido(this, [this] { SMIMendesClick(); }); });
-    connect(SMRestaurarBackup, &QAction::triggered, this,
-            [this] { Protegido(this, [this] { SMRestaurarBackupClick(); }); });
-    connect(spdBtnPrevisualizar, &QPushButton::clicked, this,
-            [this] { Protegido(this, [this] { spdBtnPrevisualizarClick(); }); });
-    connect(OpenDialogRestaurarBackup, &QFileDialog::currentChanged, this, [this](const QString& arquivo) {
-        FBackupDestacado = QFileInfo(arquivo).isFile() ? S(arquivo) : std::string();
-    });
+    connect(SMIMendes, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
+    connect(SMIMendesExportacaoImportacao, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
+    connect(SMRestaurarBackup, &QAction::triggered, this, [this] { FPresenter.SMRestaurarBackupClick(); });
+    connect(spdBtnPrevisualizar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnPrevisualizarClick(); });
     // Esc on the window asks the running operation to stop, as the overlay's
     // "Cancelar" does.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (FEmAndamento && FLoading && FLoading->isVisible()) FLoading->btnCancelarClick();
+        if (FPresenter.OperacaoEmAndamento() && FLoading && FLoading->isVisible()) FLoading->btnCancelarClick();
     });
-    connect(spdBtnSelecionar, &QPushButton::clicked, this,
-            [this] { Protegido(this, [this] { spdBtnSelecionarClick(); }); });
-    connect(spdBtnImportar, &QPushButton::clicked, this,
-            [this] { Protegido(this, [this] { spdBtnImportarClick(); }); });
+    connect(spdBtnSelecionar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnSelecionarClick(); });
+    connect(spdBtnImportar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnImportarClick(); });
     connect(spdBtnIniciarExportacao, &QPushButton::clicked, this,
-            [this] { Protegido(this, [this] { spdBtnIniciarExportacaoClick(); }); });
-    connect(OpenDialogEscolherArquivo, &QFileDialog::currentChanged, this, [this](const QString& arquivo) {
-        Protegido(this, [&] { OpenDialogEscolherArquivoSelectionChange(arquivo); });
-    });
+            [this] { FPresenter.spdBtnIniciarExportacaoClick(); });
+    for (QFileDialog* d : {OpenDialogEscolherArquivo, OpenDialogRestaurarBackup}) {
+        connect(d, &QFileDialog::currentChanged, this,
+                [this](const QString& arquivo) { OpenDialogEscolherArquivoSelectionChange(arquivo); });
+    }
 
-    Protegido(this, [this] { FormCreate(); });
+    FPresenter.FormCreate();
 }
 
 TViewFormTelaInicial::~TViewFormTelaInicial() {
-    // A worker still running reaches this window; let it end first.
-    while (FEmAndamento) {
+    // A worker still running hands its steps to this window and waits: the
+    // window answers until the operation has ended.
+    while (FPresenter.OperacaoEmAndamento()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
 }
 
-TViewFormPrevia* TViewFormTelaInicial::FViewFormPrevia() const { return FPrevia.data(); }
-
-void TViewFormTelaInicial::FormCreate() {
-    setWindowTitle(QString::fromUtf8(TituloModulo) + QStringLiteral(" v") + Q(VersaoExecutavel()));
-    lblTituloModulo->hide();
+void TViewFormTelaInicial::OpenDialogEscolherArquivoSelectionChange(const QString& arquivo) {
+    // The dialog also reports folders as it passes through them.
+    FCaminhoDestacado = QFileInfo(arquivo).isFile() ? S(arquivo) : std::string();
 }
+
+TViewFormPrevia* TViewFormTelaInicial::FViewFormPrevia() const { return FPrevia.data(); }
 
 void TViewFormTelaInicial::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     OcuparAreaDeTrabalho();
-    if (!event->spontaneous()) Protegido(this, [this] { FormShow(); });
+    if (!event->spontaneous()) FPresenter.FormShow();
 }
 
 void TViewFormTelaInicial::moveEvent(QMoveEvent* event) {
@@ -344,341 +329,137 @@ void TViewFormTelaInicial::OcuparAreaDeTrabalho() {
     if (maximizada) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TViewFormTelaInicial::FormShow() {
-    if (!UsuarioLogado) throw Exception("Nenhum operador conectado");
-    const TModelOrbelUsuario& o = *UsuarioLogado;
-    const int32_t i = o.LojaSelecionada();
-    if (i < 0 || static_cast<size_t>(i) >= o.Lojas().size()) {
-        throw EArgumentOutOfRangeException(fmt::format("Índice da lista de lojas fora dos limites ({})", i));
-    }
-    const TModelOrbelLoja& s = *o.Lojas()[static_cast<size_t>(i)];
-    lblTituloLoja->setText(QStringLiteral("Loja: ") + QString::number(s.Codigo()) + QStringLiteral(" - ") +
-                           Q(s.Nome()) + QStringLiteral(" (") + Q(s.Apelido()) + QStringLiteral(")"));
-    lblTituloCNPJ->setText(QStringLiteral("CNPJ: ") + Q(s.CNPJ()));
-    lblTituloUsuario->setText(QStringLiteral("Operador(a): ") + QString::number(o.Codigo()) + QStringLiteral(" - ") +
-                              Q(o.Nome()));
-    const auto logo = PastaErp() / ("logo" + SomenteNumeros(s.CNPJ()) + ".jpg");
-    QPixmap figura;
-    if (figura.load(QString::fromStdString(logo.string()))) {
-        imgLogo->setPixmap(figura);
-        pnlTituloLogo->show();
-    } else {
-        pnlTituloLogo->hide();
-    }
-}
-
 void TViewFormTelaInicial::closeEvent(QCloseEvent* event) {
-    if (FEmAndamento) {
-        // Ending now would cut the backup or the update short.
-        event->ignore();
-        MostrarMensagem(this, "Aguarde o término da operação em andamento antes de fechar o programa.");
-        return;
-    }
-    event->accept();
-    QCoreApplication::quit();
-}
-
-void TViewFormTelaInicial::SMIMendesClick() {
-    lblTituloModulo->setText(QStringLiteral("Integrações / IMendes / Exportação e Importação"));
-    lblTituloModulo->show();
-    pnlClientLeft->show();
-    pnlClientLeft2->show();
-    pnlExportacao->show();
-    pnlImportar->show();
-}
-
-void TViewFormTelaInicial::spdBtnSelecionarClick() {
-    // Whether the dialog was confirmed or cancelled, the file highlighted when
-    // it closes is the choice. Without one (nothing, or a folder) the choice
-    // made before stays as it was, with its label and "Importar".
-    FCaminhoDestacado.clear();
-    QFileDialog& d = *OpenDialogEscolherArquivo;
-    d.setDirectory(QString::fromStdString(PastaErp().string()));
-    if (GanchoDialogoArquivo) {
-        GanchoDialogoArquivo(d);
-    } else if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) {
-        OpenDialogEscolherArquivoSelectionChange(d.selectedFiles().constFirst());
-    }
-    OpenDialogEscolherArquivoClose();
-}
-
-void TViewFormTelaInicial::OpenDialogEscolherArquivoSelectionChange(const QString& arquivo) {
-    // The dialog also reports folders as it passes through them.
-    FCaminhoDestacado = QFileInfo(arquivo).isFile() ? S(arquivo) : std::string();
-}
-
-void TViewFormTelaInicial::OpenDialogEscolherArquivoClose() {
-    if (Trim(FCaminhoDestacado).empty()) return;
-    FCaminho = FCaminhoDestacado;
-    lblNomeArquivo->setText(Q(FCaminho));
-    pnlBtnImportar->show();
-    lblAtencao->hide();
-}
-
-void TViewFormTelaInicial::spdBtnImportarClick() {
-    std::string caminho = std::move(FCaminho);
-    ImportarArquivo(std::move(caminho));
-}
-
-void TViewFormTelaInicial::ImportarArquivo(std::string caminho) {
-    // The import works on the path of this moment, whatever is chosen later;
-    // the choice is used up.
-    FCaminho.clear();
-    FInicio = Agora();
-    lblNomeArquivo->clear();
-    pnlBtnImportar->hide();
-    pnlProgresso->show();
-    IniciarOperacao(TOperacao::Importacao, std::move(caminho));
-}
-
-void TViewFormTelaInicial::spdBtnPrevisualizarClick() {
-    if (FEmAndamento || Trim(FCaminho).empty()) return;
-    // The choice stays: "Importar" takes it afterwards, as does the dialog.
-    FInicio = Agora();
-    pnlProgresso->show();
-    IniciarOperacao(TOperacao::PreviaImportacao, FCaminho);
-}
-
-void TViewFormTelaInicial::SMRestaurarBackupClick() {
-    if (FEmAndamento) return;
-    // Only a file confirmed in the dialog is restored; cancelling restores nothing.
-    FBackupDestacado.clear();
-    QFileDialog& d = *OpenDialogRestaurarBackup;
-    d.setDirectory(Q(TDAOOrbelProduto::PastaPadrao()));
-    d.setResult(QDialog::Rejected);
-    bool aceito;
-    if (GanchoDialogoArquivo) {
-        GanchoDialogoArquivo(d);
-        aceito = d.result() == QDialog::Accepted;
+    if (FPresenter.FormClose()) {
+        event->accept();
     } else {
-        aceito = d.exec() == QDialog::Accepted;
-        if (aceito && !d.selectedFiles().isEmpty())
-            FBackupDestacado =
-                QFileInfo(d.selectedFiles().constFirst()).isFile() ? S(d.selectedFiles().constFirst()) : std::string();
+        event->ignore();
     }
-    if (!aceito || Trim(FBackupDestacado).empty()) return;
-    SMIMendesClick();
-    FInicio = Agora();
-    pnlProgresso->show();
-    IniciarOperacao(TOperacao::PreviaRestauracao, FBackupDestacado);
 }
 
-void TViewFormTelaInicial::spdBtnIniciarExportacaoClick() { ExportarDados(); }
-
-void TViewFormTelaInicial::ExportarDados() {
-    FInicio = Agora();
-    pnlBtnImportar->hide();
-    pnlProgresso->show();
-    IniciarOperacao(TOperacao::Exportacao, FCaminhoArquivoOutput);
+QWidget* TViewFormTelaInicial::Controle(TControleTelaInicial controle) const {
+    using C = TControleTelaInicial;
+    switch (controle) {
+        case C::PainelLogo: return pnlTituloLogo;
+        case C::TituloLoja: return lblTituloLoja;
+        case C::TituloCNPJ: return lblTituloCNPJ;
+        case C::TituloUsuario: return lblTituloUsuario;
+        case C::Modulo: return lblTituloModulo;
+        case C::ColunaExportacao: return pnlClientLeft;
+        case C::ColunaImportacao: return pnlClientLeft2;
+        case C::PainelExportacao: return pnlExportacao;
+        case C::PainelImportar: return pnlImportar;
+        case C::PainelProgresso: return pnlProgresso;
+        case C::Atencao: return lblAtencao;
+        case C::NomeArquivo: return lblNomeArquivo;
+        case C::ProgressoTitulo: return lblProgressoTitulo;
+        case C::ProgressoSubtitulo: return lblProgressoSubtitulo;
+        case C::PainelBtnImportar: return pnlBtnImportar;
+        case C::Selecionar: return spdBtnSelecionar;
+        case C::Importar: return spdBtnImportar;
+        case C::Previsualizar: return spdBtnPrevisualizar;
+        case C::Exportar: return spdBtnIniciarExportacao;
+        case C::RestaurarBackup: break;  // a menu item, not a widget
+    }
+    return nullptr;
 }
 
-void TViewFormTelaInicial::ExibirLoading() {
+void TViewFormTelaInicial::DefinirLegenda(const std::string& legenda) { setWindowTitle(Q(legenda)); }
+void TViewFormTelaInicial::DefinirEspera(bool espera) { DefinirCursorDeEspera(espera); }
+void TViewFormTelaInicial::MostrarMensagem(const std::string& texto) { varelo::MostrarMensagem(this, texto); }
+void TViewFormTelaInicial::MostrarConclusao(const TConclusao& conclusao) { varelo::MostrarConclusao(this, conclusao); }
+bool TViewFormTelaInicial::Confirmar(const TPergunta& pergunta) { return varelo::Confirmar(this, pergunta); }
+
+void TViewFormTelaInicial::DefinirTexto(TControleTelaInicial controle, const std::string& texto) {
+    if (controle == TControleTelaInicial::RestaurarBackup) {
+        SMRestaurarBackup->setText(Q(texto));
+    } else if (QWidget* w = Controle(controle)) {
+        DefinirTextoDoControle(w, texto);
+    }
+}
+
+std::string TViewFormTelaInicial::Texto(TControleTelaInicial controle) const {
+    if (controle == TControleTelaInicial::RestaurarBackup) return S(SMRestaurarBackup->text());
+    const QWidget* w = Controle(controle);
+    return w ? TextoDoControle(w) : std::string();
+}
+
+void TViewFormTelaInicial::DefinirVisivel(TControleTelaInicial controle, bool visivel) {
+    if (controle == TControleTelaInicial::RestaurarBackup) {
+        SMRestaurarBackup->setVisible(visivel);
+    } else if (QWidget* w = Controle(controle)) {
+        w->setVisible(visivel);
+    }
+}
+
+void TViewFormTelaInicial::DefinirHabilitado(TControleTelaInicial controle, bool habilitado) {
+    if (controle == TControleTelaInicial::RestaurarBackup) {
+        SMRestaurarBackup->setEnabled(habilitado);
+    } else if (QWidget* w = Controle(controle)) {
+        w->setEnabled(habilitado);
+    }
+}
+
+void TViewFormTelaInicial::Focar(TControleTelaInicial controle) {
+    if (QWidget* w = Controle(controle)) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TViewFormTelaInicial::CarregarLogo(const std::filesystem::path& arquivo) {
+    QPixmap figura;
+    if (!figura.load(QString::fromStdString(arquivo.string()))) return false;
+    imgLogo->setPixmap(figura);
+    return true;
+}
+
+std::string TViewFormTelaInicial::ExecutarDialogo(QFileDialog& d, const std::filesystem::path& pasta, bool* aceito) {
+    FCaminhoDestacado.clear();
+    d.setDirectory(QString::fromStdString(pasta.string()));
+    d.setResult(QDialog::Rejected);
+    if (GanchoDialogoArquivo) {
+        GanchoDialogoArquivo(d);
+        if (aceito) *aceito = d.result() == QDialog::Accepted;
+        return FCaminhoDestacado;
+    }
+    const bool ok = d.exec() == QDialog::Accepted;
+    if (aceito) *aceito = ok;
+    if (ok && !d.selectedFiles().isEmpty()) {
+        const QString escolhido = d.selectedFiles().constFirst();
+        FCaminhoDestacado = QFileInfo(escolhido).isFile() ? S(escolhido) : std::string();
+    }
+    // Enter in the file name's field closes the dialog while its completion
+    // list still shows; the list is a window of its own and would stay.
+    for (QCompleter* c : d.findChildren<QCompleter*>())
+        if (c->popup()) c->popup()->hide();
+    return FCaminhoDestacado;
+}
+
+std::string TViewFormTelaInicial::EscolherPlanilha(const std::filesystem::path& pasta) {
+    // Whether the dialog was confirmed or cancelled, the highlighted file counts.
+    return ExecutarDialogo(*OpenDialogEscolherArquivo, pasta, nullptr);
+}
+
+std::string TViewFormTelaInicial::EscolherBackup(const std::filesystem::path& pasta) {
+    bool aceito = false;
+    const std::string arquivo = ExecutarDialogo(*OpenDialogRestaurarBackup, pasta, &aceito);
+    return aceito ? arquivo : std::string();
+}
+
+void TViewFormTelaInicial::AbrirPrevia(std::shared_ptr<TPresenterFormPrevia> previa) {
+    const std::string caminho = previa->Arquivo();
+    auto* dialogo = new TViewFormPrevia(this, std::move(previa));
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    FPrevia = dialogo;
+    // Its "Importar" is the panel's: the same file, the backup first.
+    connect(dialogo, &QDialog::accepted, this, [this, caminho] { FPresenter.PreviaImportar(caminho); });
+    dialogo->open();
+}
+
+TPresenterFormLoading& TViewFormTelaInicial::Sobreposicao() {
     // One overlay for the whole session, made at the first operation. A
     // failure while it prepares itself reaches the error box; the overlay is
     // still shown and the work goes on.
     if (!FLoading) FLoading = new TViewFormLoading(this);
-    if (FAcompanhar) {
-        FLoading->IniciarAcompanhamento(FCancelamento);
-    } else {
-        FLoading->EncerrarAcompanhamento();
-    }
-    FLoading->show();
-}
-
-void TViewFormTelaInicial::FecharLoading() {
-    if (!FLoading) return;
-    const bool tinhaFoco = FLoading->isActiveWindow();
-    FLoading->hide();
-    if (tinhaFoco) activateWindow();
-}
-
-void TViewFormTelaInicial::SepararOperacoes(bool emAndamento) {
-    // One operation at a time: the connection serves one at a time.
-    FEmAndamento = emAndamento;
-    spdBtnIniciarExportacao->setEnabled(!emAndamento);
-    spdBtnSelecionar->setEnabled(!emAndamento);
-    spdBtnImportar->setEnabled(!emAndamento);
-    spdBtnPrevisualizar->setEnabled(!emAndamento);
-    SMRestaurarBackup->setEnabled(!emAndamento);
-}
-
-void TViewFormTelaInicial::NaJanela(const std::function<void()>& acao) {
-    std::exception_ptr falha;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            try {
-                acao();
-            } catch (...) {
-                falha = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (falha) std::rethrow_exception(falha);
-}
-
-void TViewFormTelaInicial::Concluir(const char* legenda, const char* titulo, const std::string& relatorio) {
-    FFim = Agora();
-    const std::string tempo = std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim);
-    lblProgressoTitulo->setText(QString::fromUtf8(titulo));
-    lblProgressoSubtitulo->setText(Q(tempo));
-    MostrarConclusao(this, legenda, titulo, relatorio.empty() ? tempo : tempo + "\r\n" + relatorio);
-}
-
-struct TViewFormTelaInicial::TFimOperacao {
-    std::string Caminho;
-    bool Falhou = false;
-    bool Cancelada = false;
-    std::string Mensagem;
-    TResultadoPrevia Previa;
-};
-
-void TViewFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string caminho) {
-    SepararOperacoes(true);
-    // Everything but the export reports its progress and can be cancelled
-    // until its commit starts.
-    FAcompanhar = operacao != TOperacao::Exportacao;
-    FCancelamento = FAcompanhar ? std::make_shared<TCancelamento>() : nullptr;
-    ExibirLoading();
-    TOpcoesOperacao opcoes;
-    opcoes.AoPasso = [this](const std::string& texto) {
-        NaJanela([&] {
-            lblProgressoSubtitulo->setText(Q(texto));
-            if (FLoading) FLoading->DefinirPasso(texto);
-        });
-    };
-    if (FAcompanhar && FLoading) opcoes.AoProgresso = FLoading->AoProgresso();
-    opcoes.Cancelamento = FCancelamento.get();
-    auto fim = std::make_shared<TFimOperacao>();
-    fim->Caminho = caminho;
-    QThread* trabalho =
-        QThread::create([this, operacao, caminho = std::move(caminho), opcoes, cancelamento = FCancelamento, fim] {
-            try {
-                switch (operacao) {
-                    case TOperacao::Importacao: {
-                        const TResultadoImportacao r = ExecutarImportacao(caminho, opcoes);
-                        NaJanela([&] { Concluir("Importação", TextoImportacaoConcluida, LinhaRelatorio(r)); });
-                        break;
-                    }
-                    case TOperacao::Exportacao:
-                        ExecutarExportacao(opcoes.AoPasso);
-                        NaJanela([this] { Concluir("Exportação", TextoExportacaoConcluida); });
-                        break;
-                    case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
-                    case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
-                    case TOperacao::Restauracao: {
-                        const TResultadoImportacao r = ExecutarRestauracao(caminho, opcoes);
-                        NaJanela([&] { Concluir("Restauração", TextoRestauracaoConcluida, LinhaRelatorio(r)); });
-                        break;
-                    }
-                }
-            } catch (const Exception& e) {
-                // A cancel ends the work as a failure does, but it is no fault:
-                // the operator asked for it. After a backup it comes wrapped,
-                // keeping its kind.
-                fim->Falhou = true;
-                fim->Cancelada = e.KindName() == "EOperacaoCancelada";
-                fim->Mensagem = MensagemDe(e);
-            } catch (const std::exception& e) {
-                fim->Falhou = true;
-                fim->Mensagem = MensagemDe(e);
-            } catch (...) {
-                fim->Falhou = true;
-                fim->Mensagem = "Falha desconhecida";
-            }
-            try {
-                NaJanela([this] { FecharLoading(); });
-            } catch (...) {
-            }
-        });
-    static const char* const nomes[] = {"Importacao", "Exportacao", "PreviaImportacao", "PreviaRestauracao",
-                                        "Restauracao"};
-    trabalho->setObjectName(QString::fromLatin1(nomes[static_cast<int>(operacao)]));
-    connect(trabalho, &QThread::finished, this,
-            [this, operacao, fim] { Protegido(this, [&] { FimOperacao(operacao, *fim); }); });
-    connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
-    trabalho->start();
-}
-
-void TViewFormTelaInicial::FimOperacao(TOperacao operacao, const TFimOperacao& fim) {
-    SepararOperacoes(false);
-    FCancelamento.reset();
-    if (fim.Falhou) {
-        // The panel no longer reads as if the last step still ran: it says
-        // what failed, or that it was cancelled, in the words of the box.
-        const char* titulo = TextoCancelada;
-        if (!fim.Cancelada) {
-            switch (operacao) {
-                case TOperacao::Importacao: titulo = TextoImportacaoFalhou; break;
-                case TOperacao::Exportacao: titulo = TextoExportacaoFalhou; break;
-                case TOperacao::PreviaImportacao: titulo = TextoPreviaFalhou; break;
-                // To the operator the restore's preview is the restore's first step.
-                case TOperacao::PreviaRestauracao:
-                case TOperacao::Restauracao: titulo = TextoRestauracaoFalhou; break;
-            }
-        }
-        lblProgressoTitulo->setText(QString::fromUtf8(titulo));
-        lblProgressoSubtitulo->setText(TextoDaTela(fim.Mensagem));
-        MostrarMensagem(this, fim.Mensagem);
-        return;
-    }
-    if (operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
-    if (operacao == TOperacao::PreviaRestauracao) ConfirmarRestauracao(fim);
-}
-
-void TViewFormTelaInicial::AbrirPrevia(const TFimOperacao& fim) {
-    FFim = Agora();
-    lblProgressoTitulo->setText(QString::fromUtf8(TextoPreviaConcluida));
-    lblProgressoSubtitulo->setText(Q(std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim)));
-    auto* dialogo = new TViewFormPrevia(this, fim.Caminho, fim.Previa.ArquivoPrevia, fim.Previa.Comparacao);
-    dialogo->setAttribute(Qt::WA_DeleteOnClose);
-    FPrevia = dialogo;
-    // Its "Importar" is the panel's: the same file, the backup first.
-    connect(dialogo, &QDialog::accepted, this, [this, caminho = fim.Caminho] {
-        Protegido(this, [&] {
-            if (!FEmAndamento) ImportarArquivo(caminho);
-        });
-    });
-    dialogo->open();
-}
-
-void TViewFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
-    FFim = Agora();
-    lblProgressoTitulo->setText(QString::fromUtf8(TextoPreviaConcluida));
-    lblProgressoSubtitulo->setText(Q(std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim)));
-    const TComparacao vazia;
-    const TComparacao& c = fim.Previa.Comparacao ? *fim.Previa.Comparacao : vazia;
-    const size_t ausentes = c.CodigosNaoEncontrados.size();
-    std::string texto = "Arquivo: " + fim.Caminho + "\r\nData do backup: " + DataDoBackup(fim.Caminho) +
-                        "\r\nProdutos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados) +
-                        "\r\nProdutos já iguais: " + NumeroAgrupado(c.ProdutosIguais) +
-                        "\r\nCódigos do backup que não existem neste banco: " + NumeroAgrupado(ausentes);
-    if (ausentes > 0) {
-        texto +=
-            "\r\n\r\nAtenção: " + NumeroAgrupado(ausentes) +
-            (ausentes == 1 ? " código deste backup não existe" : " códigos deste backup não existem") +
-            " neste banco de dados. Um backup de outro banco de dados é suspeito: confira se este é o arquivo certo "
-            "antes de restaurar.";
-    }
-    if (!fim.Previa.ArquivoPrevia.empty()) texto += "\r\n\r\nPrévia gravada em " + fim.Previa.ArquivoPrevia;
-    const auto naoRealizada = [this] {
-        lblProgressoTitulo->setText(QString::fromUtf8(TextoRestauracaoNaoRealizada));
-        lblProgressoSubtitulo->setText(QString::fromUtf8(TextoNenhumProdutoAlterado));
-    };
-    if (c.ProdutosAlterados == 0) {
-        naoRealizada();
-        MostrarMensagem(
-            this, "Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.\r\n\r\n" + texto);
-        return;
-    }
-    texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
-    // Enter confirms only when nothing looks wrong.
-    if (!Confirmar(this, "Restauração", "Restaurar o backup?", texto, "&Restaurar", ausentes == 0)) {
-        naoRealizada();
-        return;
-    }
-    FInicio = Agora();
-    IniciarOperacao(TOperacao::Restauracao, fim.Caminho);
+    return FLoading->Presenter();
 }
 
 }  // namespace varelo

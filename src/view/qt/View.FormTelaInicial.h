@@ -1,13 +1,14 @@
 #pragma once
-// The main window: the chosen store and operator in the header, and under
-// Integrações > IMendes the import of an IMendes sheet and the export for
-// GT++, each run on a worker thread of its own.
-#include "platform/RegionalSettings.h"
+// The main window drawn with Qt: the header with the store and the operator,
+// the menu, the export, import and progress panels, the file dialogs. What
+// they do is TPresenterFormTelaInicial's.
+#include "presenter/Presenter.FormTelaInicial.h"
 #include "presenter/Presenter.Mensagens.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,41 +22,28 @@ class QPushButton;
 
 namespace varelo {
 
-class TCancelamento;
 class TViewFormLoading;
 class TViewFormPrevia;
 
-class TViewFormTelaInicial : public QMainWindow {
+class TViewFormTelaInicial : public QMainWindow, public IViewFormTelaInicial {
     Q_OBJECT
 public:
-    explicit TViewFormTelaInicial(QWidget* parent = nullptr);
+    explicit TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidget* parent = nullptr);
     ~TViewFormTelaInicial() override;
 
-    void SMIMendesClick();
-    void spdBtnSelecionarClick();
-    void spdBtnImportarClick();
-    void spdBtnIniciarExportacaoClick();
-    // "Pré-visualizar": the preview of the chosen sheet, which stays chosen;
-    // it ends in the preview dialog, whose "Importar" imports that sheet.
-    void spdBtnPrevisualizarClick();
-    // Integrações > IMendes > "Restaurar backup...": a backup file, its
-    // preview, the operator's confirmation, then the restore.
-    void SMRestaurarBackupClick();
-    void OpenDialogEscolherArquivoSelectionChange(const QString& arquivo);
-    void OpenDialogEscolherArquivoClose();
-
-    void ExportarDados();
-    void ExibirLoading();
-    void FecharLoading();
-
-    // True from the click that starts an import or export until its end handler.
-    bool OperacaoEmAndamento() const { return FEmAndamento; }
+    TPresenterFormTelaInicial& Presenter() { return FPresenter; }
+    // True from the click that starts an operation until its end handler.
+    bool OperacaoEmAndamento() const { return FPresenter.OperacaoEmAndamento(); }
     // The chosen spreadsheet; an import takes it, so that the next one needs
     // a new choice.
-    const std::string& FCaminhoArquivo() const { return FCaminho; }
+    const std::string& FCaminhoArquivo() const { return FPresenter.FCaminhoArquivo(); }
     TViewFormLoading* FViewFormLoading() const { return FLoading; }
     // The preview dialog while it is open.
     TViewFormPrevia* FViewFormPrevia() const;
+
+    // The file dialog's selection change: the highlighted file, which the
+    // dialog's closing makes the choice.
+    void OpenDialogEscolherArquivoSelectionChange(const QString& arquivo);
 
     // Tests answer the file dialog through this instead of the operator: it
     // is called in place of running the dialog, which then counts as closed.
@@ -93,47 +81,46 @@ public:
     QFileDialog* OpenDialogEscolherArquivo = nullptr;
     QFileDialog* OpenDialogRestaurarBackup = nullptr;
 
+    // IViewJanela
+    void Mostrar() override { show(); }
+    void Esconder() override { hide(); }
+    bool Visivel() const override { return isVisible(); }
+    void DefinirLegenda(const std::string& legenda) override;
+    void DefinirEspera(bool espera) override;
+    void MostrarMensagem(const std::string& texto) override;
+    void MostrarConclusao(const TConclusao& conclusao) override;
+    bool Confirmar(const TPergunta& pergunta) override;
+    // IViewControles
+    void DefinirTexto(TControleTelaInicial controle, const std::string& texto) override;
+    std::string Texto(TControleTelaInicial controle) const override;
+    void DefinirVisivel(TControleTelaInicial controle, bool visivel) override;
+    void DefinirHabilitado(TControleTelaInicial controle, bool habilitado) override;
+    void Focar(TControleTelaInicial controle) override;
+    // IViewFormTelaInicial
+    bool CarregarLogo(const std::filesystem::path& arquivo) override;
+    std::string EscolherPlanilha(const std::filesystem::path& pasta) override;
+    std::string EscolherBackup(const std::filesystem::path& pasta) override;
+    void AbrirPrevia(std::shared_ptr<TPresenterFormPrevia> previa) override;
+    TPresenterFormLoading& Sobreposicao() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    // Runs `acao` on the window thread and waits for it; a failure there is
-    // raised again on the calling worker.
-    void NaJanela(const std::function<void()>& acao);
-    enum class TOperacao { Importacao, Exportacao, PreviaImportacao, PreviaRestauracao, Restauracao };
-    struct TFimOperacao;
-    // The import of `caminho` as "Importar" starts it: the choice is used up.
-    void ImportarArquivo(std::string caminho);
-    void IniciarOperacao(TOperacao operacao, std::string caminho);
-    // The completion texts; `relatorio`, when given, is one more line of the dialog.
-    void Concluir(const char* legenda, const char* titulo, const std::string& relatorio = std::string());
-    void FimOperacao(TOperacao operacao, const TFimOperacao& fim);
-    void AbrirPrevia(const TFimOperacao& fim);
-    void ConfirmarRestauracao(const TFimOperacao& fim);
-    void SepararOperacoes(bool emAndamento);
+    QWidget* Controle(TControleTelaInicial controle) const;
+    // Runs a file dialog (or the tests' hook); the file highlighted last.
+    std::string ExecutarDialogo(QFileDialog& d, const std::filesystem::path& pasta, bool* aceito);
     // The window fills the work area of its screen, its frame included, and
     // cannot be resized.
     void OcuparAreaDeTrabalho();
 
-    std::string FCaminho;
-    // The file highlighted in the open dialog; a folder or nothing is none.
-    std::string FCaminhoDestacado;
-    std::string FCaminhoArquivoOutput;
+    TPresenterFormTelaInicial FPresenter;
     TViewFormLoading* FLoading = nullptr;
     QPointer<TViewFormPrevia> FPrevia;
-    // The backup file highlighted in the restore's dialog.
-    std::string FBackupDestacado;
-    // What the next overlay follows: nothing (an export), or an operation
-    // with its cancel request.
-    bool FAcompanhar = false;
-    std::shared_ptr<TCancelamento> FCancelamento;
-    TDateTime FInicio = 0;
-    TDateTime FFim = 0;
-    bool FEmAndamento = false;
+    // The file highlighted in the running file dialog; a folder or nothing is none.
+    std::string FCaminhoDestacado;
 };
 
 // The process-wide instance, created last at start-up.

@@ -90,6 +90,15 @@ void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::stri
     caixa->exec();
 }
 
+void MostrarConclusao(QWidget* dono, const TConclusao& conclusao) {
+    MostrarConclusao(dono, conclusao.Legenda, conclusao.Titulo, conclusao.Texto);
+}
+
+bool Confirmar(QWidget* dono, const TPergunta& pergunta) {
+    return Confirmar(dono, pergunta.Legenda, pergunta.Titulo, pergunta.Texto, pergunta.BotaoConfirmar,
+                     pergunta.ConfirmarPadrao);
+}
+
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,
                                   const std::string& texto) {
     auto* caixa = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(legenda),

@@ -2,6 +2,8 @@
 // The message boxes and dialogs of the windows, in one place so that tests
 // can answer them: with a hook installed nothing is shown, the hook receives
 // what would have been shown and the call returns at once.
+#include "presenter/Presenter.Mensagens.h"
+
 #include <functional>
 #include <string>
 
@@ -50,6 +52,10 @@ void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::stri
 // confirms only when `confirmarPadrao`. True when confirmed.
 bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
                const std::string& botaoConfirmar, bool confirmarPadrao);
+
+// The same for a presenter's completion and question.
+void MostrarConclusao(QWidget* dono, const TConclusao& conclusao);
+bool Confirmar(QWidget* dono, const TPergunta& pergunta);
 
 // The question itself, not yet shown (the caller owns it); its escape button
 // is the cancelling one.

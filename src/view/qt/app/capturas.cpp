@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     }
     tela.MMIMendes->hide();
     tela.MMIntegracoes->hide();
-    tela.SMIMendesClick();
+    tela.Presenter().SMIMendesClick();
     // The first sheet found in the ERP folder.
     std::filesystem::path planilha;
     for (const auto& e : std::filesystem::directory_iterator(PastaErp()))
