@@ -137,9 +137,10 @@ TEST(BibliotecaCliente, NoWindowsAsDllsDaPastaDoErpEDepoisADoPrograma) {
     DefinirAvisoDeCarga(nullptr);
 }
 
-// A DLL that is there but cannot serve: the file and the reason, and the
-// next candidate (the program's own client) is used when there is one.
-TEST(BibliotecaCliente, NoWindowsDllDe32BitsOuSemFuncao) {
+// A DLL that is there but cannot serve (32 bits, a function missing, a DLL
+// it needs missing): the file and the reason, and the next candidate (the
+// program's own client) is used when there is one.
+TEST(BibliotecaCliente, NoWindowsDllDe32BitsSemFuncaoOuSemDependencia) {
     teste::PastaTemporaria pasta;
     // The ERP's copy of the client is preferred to the program's.
     std::filesystem::copy_file(AoLado("libmariadb.dll"), pasta / "libmySQL.dll");
@@ -161,6 +162,18 @@ TEST(BibliotecaCliente, NoWindowsDllDe32BitsOuSemFuncao) {
               }).Mensagem,
               "A biblioteca cliente do MariaDB/MySQL não pôde ser carregada: " + incompleta +
                   " (não tem a função mysql_options)");
+    // A DLL that is there but needs another that is not: not "not found".
+    teste::PastaTemporaria sozinha;
+    std::filesystem::copy_file(AoLado("varelo_cliente_dependente.dll"), sozinha / "libmySQL.dll");
+    const std::string dependente = (sozinha / "libmySQL.dll").string();
+    const std::string mensagem = FalhaDe<EFDException>([&] {
+                                     TBibliotecaCliente b({sozinha / "libmySQL.dll"}, "MariaDB/MySQL", funcoes);
+                                 }).Mensagem;
+    EXPECT_EQ(mensagem.rfind("A biblioteca cliente do MariaDB/MySQL não pôde ser carregada: " + dependente +
+                                 " (uma DLL de que ela depende não foi encontrada: erro 126",
+                             0),
+              0u)
+        << mensagem;
     TBibliotecaCliente b(
         {AoLado("varelo_32bits.dll"), AoLado("varelo_cliente_incompleto.dll"), AoLado("libmariadb.dll")},
         "MariaDB/MySQL", funcoes);
