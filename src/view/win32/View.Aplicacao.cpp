@@ -1,46 +1,42 @@
 #include "view/win32/View.Aplicacao.h"
 
-#include "controller/Controller.Aplicacao.h"
-#include "util/Util.VariaveisGlobais.h"
-#include "view/win32/View.ExceptionsController.h"
 #include "view/win32/View.FormApontamento.h"
-#include "view/win32/View.Imagens.h"
-#include "view/win32/View.Laco.h"
+#include "view/win32/View.FormLogin.h"
+#include "view/win32/View.FormTelaInicial.h"
 #include "view/win32/View.Mensagens.h"
-
-#include <memory>
-#include <objbase.h>
 
 namespace varelo::win32 {
 
-int ExecutarJanelas() {
-    // The file dialog is a COM object of the window thread's apartment.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    TGdiPlus gdiPlus;
+void TViewAplicacao::MostrarErro(const std::string& texto) { win32::MostrarErro(texto); }
+
+void TViewAplicacao::Encerrar() { PostQuitMessage(0); }
+
+TJanelasVarelo::TJanelasVarelo() {
     RegistrarClasses();
-    int resultado = 1;
-    {
-        // The data modules first: without the installation's cipher key no
-        // database can be reached, so the program stops here with the reason.
-        std::unique_ptr<TModulosDeDados> modulos;
-        try {
-            modulos = std::make_unique<TModulosDeDados>();
-        } catch (const std::exception& e) {
-            TExceptionsController::TrataExcecao(TituloModulo, e);
-        }
-        if (modulos) {
-            TViewFormApontamento apontamento;
-            apontamento.AoEscolher = [&apontamento](const std::string&, const std::string&) {
-                MostrarMensagem(apontamento.Handle(),
-                                "As janelas de login e de trabalho do Varelo ainda não existem no Windows: use a "
-                                "linha de comando (varelo --help).");
-            };
-            apontamento.Mostrar();
-            resultado = ExecutarLaco();
-        }
-    }
-    if (SUCCEEDED(com)) CoUninitialize();
-    return resultado;
+    FAplicacao = std::make_unique<TPresenterAplicacao>(FView, FEntrega);
+    FApontamento = std::make_unique<TViewFormApontamento>(*FAplicacao);
+    FLogin = std::make_unique<TViewFormLogin>(*FAplicacao);
+    FTelaInicial = std::make_unique<TViewFormTelaInicial>(*FAplicacao);
 }
+
+TJanelasVarelo::~TJanelasVarelo() {
+    // An operation still running hands its last steps to this thread: they
+    // are served until it ends, before its window goes.
+    while (FTelaInicial && FTelaInicial->Presenter().OperacaoEmAndamento()) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) continue;
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    FTelaInicial.reset();
+    FLogin.reset();
+    FApontamento.reset();
+    FAplicacao.reset();
+}
+
+void TJanelasVarelo::Iniciar() { FApontamento->Mostrar(); }
 
 }  // namespace varelo::win32

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const wchar_t* kClassePainel = L"VareloPainel";
 constexpr const wchar_t* kClasseRotulo = L"VareloRotulo";
+constexpr const wchar_t* kClasseFigura = L"VareloFigura";
 constexpr const wchar_t* kPropFundo = L"Varelo.Fundo";
 constexpr const wchar_t* kPropBotao = L"Varelo.Botao";
 constexpr const wchar_t* kPropControle = L"Varelo.Controle";
@@ -104,12 +105,14 @@ void DesenharBotao(const DRAWITEMSTRUCT& d, const TEstiloBotao& e) {
     }
 }
 
+bool Espera = false;
+
 LRESULT CALLBACK SubclasseBotao(HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR ref) {
     auto* estilo = reinterpret_cast<TEstiloBotao*>(ref);
     switch (m) {
         case WM_SETCURSOR:
             if (LOWORD(l) == HTCLIENT) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetCursor(LoadCursorW(nullptr, Espera ? IDC_WAIT : IDC_HAND));
                 return TRUE;
             }
             break;
@@ -217,11 +220,48 @@ LRESULT CALLBACK ProcRotulo(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, m, w, l);
 }
 
+LRESULT CALLBACK ProcFigura(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto* d = reinterpret_cast<TDesenhoFigura*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    switch (m) {
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCTW*>(l);
+            SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+            break;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            const HDC dc = BeginPaint(h, &ps);
+            RECT c;
+            GetClientRect(h, &c);
+            FillRect(dc, &c, PincelDe(FundoDe(GetParent(h))));
+            if (d && *d) (*d)(dc, c, DpiDe(h));
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_NCHITTEST: return HTTRANSPARENT;
+        case WM_NCDESTROY:
+            delete d;
+            SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+            break;
+        default: break;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
 
 }  // namespace
 
 COLORREF CorSombraBotao() { return GetSysColor(COLOR_BTNSHADOW); }
+
+void DefinirEspera(bool espera) {
+    Espera = espera;
+    // At once, not only at the next move of the mouse.
+    SetCursor(LoadCursorW(nullptr, espera ? IDC_WAIT : IDC_ARROW));
+}
+
+bool EmEspera() { return Espera; }
 
 std::wstring TextoDaTela(std::string_view utf8) {
     const std::wstring w = W(utf8);
@@ -288,6 +328,9 @@ void RegistrarClasses() {
         c.lpfnWndProc = ProcRotulo;
         c.lpszClassName = kClasseRotulo;
         RegisterClassExW(&c);
+        c.lpfnWndProc = ProcFigura;
+        c.lpszClassName = kClasseFigura;
+        RegisterClassExW(&c);
     });
 }
 
@@ -322,6 +365,14 @@ HWND NovoPainel(HWND pai, int id, COLORREF cor, COLORREF moldura) {
 HWND NovoRotulo(HWND pai, int id, std::string_view texto, COLORREF cor, const TFonte& fonte, UINT formato) {
     auto* d = new TDadosRotulo{cor, fonte, formato};
     HWND h = CreateWindowExW(0, kClasseRotulo, TextoDaTela(texto).c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, pai,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instancia(), d);
+    if (!h) delete d;
+    return h;
+}
+
+HWND NovaFigura(HWND pai, int id, TDesenhoFigura desenhar) {
+    auto* d = new TDesenhoFigura(std::move(desenhar));
+    HWND h = CreateWindowExW(0, kClasseFigura, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, pai,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instancia(), d);
     if (!h) delete d;
     return h;
@@ -407,7 +458,7 @@ void CursorDeMao(HWND controle) {
         controle,
         [](HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) -> LRESULT {
             if (m == WM_SETCURSOR && LOWORD(l) == HTCLIENT) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetCursor(LoadCursorW(nullptr, Espera ? IDC_WAIT : IDC_HAND));
                 return TRUE;
             }
             return DefSubclassProc(h, m, w, l);

@@ -65,6 +65,11 @@ HWND NovoRotulo(HWND pai, int id, std::string_view texto, COLORREF cor, const TF
 // The height the label's text needs at its width.
 int AlturaDoTexto(HWND rotulo, int largura);
 
+// A picture drawn by `desenhar` in the control's rectangle, on its parent's
+// colour; it takes no input.
+using TDesenhoFigura = std::function<void(HDC, const RECT&, UINT dpi)>;
+HWND NovaFigura(HWND pai, int id, TDesenhoFigura desenhar);
+
 // An owner-drawn flat button: filled with `fundo`, its text centred in
 // `texto`'s colour and the font, the hand cursor, a frame of `foco`'s colour
 // when it has the keyboard's focus. `figura`, when given, draws a picture
@@ -94,6 +99,11 @@ bool TratarMensagemDeControles(HWND janela, UINT mensagem, WPARAM w, LPARAM l, L
 
 // Position and size in the layout's pixels, scaled to the window's DPI.
 void Posicionar(HWND controle, int x, int y, int largura, int altura, UINT dpi);
+
+// The wait cursor over every window of the program, on or off (the
+// windows' own and the buttons' cursors give way to it).
+void DefinirEspera(bool espera);
+bool EmEspera();
 
 // The hand cursor over a control.
 void CursorDeMao(HWND controle);

@@ -1,24 +1,25 @@
 #pragma once
 // The database choice window: borderless, 373 x 370, the databases of the
-// ERP's kelmo.ini in a list; "Entrar" (or Enter) hands the chosen one on.
-// The process's main window: closing it ends the program.
+// ERP's kelmo.ini in a list, "Entrar" (or Enter) and the close mark. The
+// process's main window: closing it ends the program.
+#include "presenter/Presenter.FormApontamento.h"
 #include "view/win32/View.Janela.h"
 
-#include <functional>
-#include <string>
-#include <vector>
+#include <memory>
 
 namespace varelo::win32 {
 
-class TViewFormApontamento : public TJanela {
+class TViewFormApontamento : public TJanelaDe<IViewFormApontamento, TControleApontamento, 4> {
 public:
-    TViewFormApontamento();
+    explicit TViewFormApontamento(TPresenterAplicacao& aplicacao);
+    ~TViewFormApontamento() override;
 
-    void Mostrar();
-    void Esconder();
+    TPresenterFormApontamento& Presenter() { return *FPresenter; }
 
-    // Called with the chosen database's name and pointer line.
-    std::function<void(const std::string& nome, const std::string& valor)> AoEscolher;
+    void Mostrar() override;
+    void DefinirBancos(const std::vector<std::string>& nomes) override;
+    void SelecionarBanco(int indice) override;
+    int BancoSelecionado() const override;
 
 protected:
     void Dispor() override;
@@ -26,14 +27,8 @@ protected:
     void Comando(int id, int codigo, HWND controle) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void btn_entrarClick();
-
-    std::vector<std::string> FArrValorApontamentos;
-    HWND pnlGeral = nullptr, pnlMostBottom = nullptr, pnl_entrar = nullptr;
-    HWND lblLoginTitulo = nullptr, lblLoginSubtitulo = nullptr, lbApontamentos = nullptr, Image1 = nullptr;
-    HWND btn_entrar = nullptr, lblVersao = nullptr;
+    std::unique_ptr<TPresenterFormApontamento> FPresenter;
+    HWND pnlGeral = nullptr, pnlMostBottom = nullptr, pnl_entrar = nullptr, lbApontamentos = nullptr, Image1 = nullptr;
 };
 
 }  // namespace varelo::win32

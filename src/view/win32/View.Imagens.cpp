@@ -1,14 +1,15 @@
 #include "view/win32/View.Imagens.h"
 
-// GDI+'s headers expect min and max, which platform/Windows.h leaves out,
-// and the COM types (PROPID, IStream) of objidl.h, which WIN32_LEAN_AND_MEAN
-// keeps out of windows.h.
+// GDI+'s headers need the COM types that WIN32_LEAN_AND_MEAN leaves out,
+// and min and max, which NOMINMAX takes away.
 #include <algorithm>
 #include <objidl.h>
+#include <wtypes.h>
 namespace Gdiplus {
 using std::max;
 using std::min;
 }  // namespace Gdiplus
+
 #include <gdiplus.h>
 
 namespace varelo::win32 {
@@ -76,6 +77,68 @@ void TImagem::Desenhar(HDC dc, const RECT& destino) const {
     gp::GdipDrawImageRectI(g, Gp(FImagem), destino.left, destino.top, destino.right - destino.left,
                            destino.bottom - destino.top);
     gp::GdipDeleteGraphics(g);
+}
+
+}  // namespace varelo::win32
+
+namespace varelo::win32 {
+
+namespace {
+Gdiplus::GpGraphics* G(void* p) { return static_cast<Gdiplus::GpGraphics*>(p); }
+Gdiplus::GpPen* P(void* p) { return static_cast<Gdiplus::GpPen*>(p); }
+}  // namespace
+
+TPincelSuave::TPincelSuave(HDC dc, const RECT& area, double escala) : FArea(area), FEscala(escala) {
+    Gdiplus::GpGraphics* g = nullptr;
+    if (gp::GdipCreateFromHDC(dc, &g) == Gdiplus::Ok) {
+        FGraficos = g;
+        gp::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
+    }
+}
+
+TPincelSuave::~TPincelSuave() {
+    if (FCaneta) gp::GdipDeletePen(P(FCaneta));
+    if (FGraficos) gp::GdipDeleteGraphics(G(FGraficos));
+}
+
+float TPincelSuave::X(double x) const { return static_cast<float>(FArea.left + x * FEscala); }
+float TPincelSuave::Y(double y) const { return static_cast<float>(FArea.top + y * FEscala); }
+float TPincelSuave::L(double v) const { return static_cast<float>(v * FEscala); }
+
+void TPincelSuave::DefinirCaneta(COLORREF cor, double largura) {
+    if (FCaneta) gp::GdipDeletePen(P(FCaneta));
+    FCaneta = nullptr;
+    const Gdiplus::ARGB argb = 0xFF000000u | (static_cast<Gdiplus::ARGB>(GetRValue(cor)) << 16) |
+                               (static_cast<Gdiplus::ARGB>(GetGValue(cor)) << 8) | GetBValue(cor);
+    Gdiplus::GpPen* caneta = nullptr;
+    if (gp::GdipCreatePen1(argb, L(largura), Gdiplus::UnitPixel, &caneta) == Gdiplus::Ok) {
+        FCaneta = caneta;
+        gp::GdipSetPenStartCap(caneta, Gdiplus::LineCapRound);
+        gp::GdipSetPenEndCap(caneta, Gdiplus::LineCapRound);
+    }
+}
+
+void TPincelSuave::Linha(double x1, double y1, double x2, double y2) {
+    if (FGraficos && FCaneta) gp::GdipDrawLine(G(FGraficos), P(FCaneta), X(x1), Y(y1), X(x2), Y(y2));
+}
+
+void TPincelSuave::Elipse(double x, double y, double largura, double altura) {
+    if (FGraficos && FCaneta) gp::GdipDrawEllipse(G(FGraficos), P(FCaneta), X(x), Y(y), L(largura), L(altura));
+}
+
+void TPincelSuave::Arco(double x, double y, double largura, double altura, double inicio, double varredura) {
+    if (FGraficos && FCaneta)
+        gp::GdipDrawArc(G(FGraficos), P(FCaneta), X(x), Y(y), L(largura), L(altura), static_cast<float>(inicio),
+                        static_cast<float>(varredura));
+}
+
+void TPincelSuave::Bezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
+    if (FGraficos && FCaneta)
+        gp::GdipDrawBezier(G(FGraficos), P(FCaneta), X(x1), Y(y1), X(x2), Y(y2), X(x3), Y(y3), X(x4), Y(y4));
+}
+
+void TPincelSuave::Retangulo(double x, double y, double largura, double altura) {
+    if (FGraficos && FCaneta) gp::GdipDrawRectangle(G(FGraficos), P(FCaneta), X(x), Y(y), L(largura), L(altura));
 }
 
 }  // namespace varelo::win32

@@ -48,3 +48,36 @@ private:
 };
 
 }  // namespace varelo::win32
+
+namespace varelo::win32 {
+
+// Smooth line drawing (GDI+, anti-aliased) for the windows' small pictures,
+// in the layout's pixels from the top-left of `area`, scaled by `escala`.
+class TPincelSuave {
+public:
+    TPincelSuave(HDC dc, const RECT& area, double escala);
+    ~TPincelSuave();
+    TPincelSuave(const TPincelSuave&) = delete;
+    TPincelSuave& operator=(const TPincelSuave&) = delete;
+
+    void DefinirCaneta(COLORREF cor, double largura);
+    void Linha(double x1, double y1, double x2, double y2);
+    void Elipse(double x, double y, double largura, double altura);
+    // An arc of the ellipse in the rectangle, from `inicio` degrees (0 at
+    // three o'clock, clockwise) through `varredura` degrees.
+    void Arco(double x, double y, double largura, double altura, double inicio, double varredura);
+    void Bezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    void Retangulo(double x, double y, double largura, double altura);
+
+private:
+    float X(double x) const;
+    float Y(double y) const;
+    float L(double v) const;
+
+    void* FGraficos = nullptr;  // GpGraphics
+    void* FCaneta = nullptr;    // GpPen
+    RECT FArea;
+    double FEscala;
+};
+
+}  // namespace varelo::win32

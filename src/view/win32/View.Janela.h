@@ -50,3 +50,68 @@ private:
 RECT RetanguloCentralizado(HWND referencia, int largura, int altura);
 
 }  // namespace varelo::win32
+
+// Included below for the template; kept apart from the base above.
+#include "presenter/Presenter.Janela.h"
+#include "view/win32/View.Mensagens.h"
+
+#include <array>
+#include <cmath>
+
+namespace varelo::win32 {
+
+// A window that a presenter drives: the boxes it owns and its controls,
+// named by the window's enumeration (N of them), as the presenter sees them.
+template <class IView, class TControle, size_t N>
+class TJanelaDe : public TJanela, public IView {
+public:
+    void Esconder() override { ShowWindow(Handle(), SW_HIDE); }
+    bool Visivel() const override { return TJanela::Visivel(); }
+    void DefinirLegenda(const std::string& legenda) override { SetWindowTextW(Handle(), W(legenda).c_str()); }
+    void DefinirEspera(bool espera) override { win32::DefinirEspera(espera); }
+    void MostrarMensagem(const std::string& texto) override { win32::MostrarMensagem(Handle(), texto); }
+    void MostrarConclusao(const TConclusao& c) override {
+        win32::MostrarConclusao(Handle(), c.Legenda, c.Titulo, c.Texto);
+    }
+    bool Confirmar(const TPergunta& p) override { return win32::Confirmar(Handle(), p); }
+
+    void DefinirTexto(TControle c, const std::string& texto) override {
+        if (HWND h = De(c)) win32::DefinirTexto(h, texto);
+        // A label's height follows its text.
+        Dispor();
+    }
+    std::string Texto(TControle c) const override { return De(c) ? TextoDe(De(c)) : std::string(); }
+    void DefinirVisivel(TControle c, bool visivel) override {
+        if (HWND h = De(c)) ShowWindow(h, visivel ? SW_SHOW : SW_HIDE);
+        Dispor();
+    }
+    void DefinirHabilitado(TControle c, bool habilitado) override {
+        if (HWND h = De(c)) EnableWindow(h, habilitado);
+    }
+    void Focar(TControle c) override {
+        if (HWND h = De(c)) SetFocus(h);
+    }
+
+protected:
+    using TJanela::TJanela;
+    HWND De(TControle c) const {
+        const auto i = static_cast<size_t>(c);
+        return i < N ? FControles[i] : nullptr;
+    }
+    void Associar(TControle c, HWND h) { FControles[static_cast<size_t>(c)] = h; }
+    // The control of a window handle, when it is one of the enumeration's.
+    bool ControleDe(HWND h, TControle& c) const {
+        for (size_t i = 0; i < N; ++i) {
+            if (h && FControles[i] == h) {
+                c = static_cast<TControle>(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::array<HWND, N> FControles{};
+};
+
+}  // namespace varelo::win32

@@ -75,3 +75,11 @@ bool Confirmar(HWND dono, const std::string& legenda, const std::string& titulo,
 }
 
 }  // namespace varelo::win32
+
+namespace varelo::win32 {
+
+bool Confirmar(HWND dono, const TPergunta& p) {
+    return Confirmar(dono, p.Legenda, p.Titulo, p.Texto, p.BotaoConfirmar, "&Cancelar", p.ConfirmarPadrao);
+}
+
+}  // namespace varelo::win32

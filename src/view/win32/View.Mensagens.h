@@ -3,6 +3,7 @@
 // the application-wide error box, and the task dialogs of a completion and of
 // a question (Common Controls 6). Each is modal to its owner and returns when
 // the operator has answered it.
+#include "presenter/Presenter.Mensagens.h"
 #include "view/win32/View.Win32.h"
 
 #include <string>
@@ -21,5 +22,7 @@ void MostrarConclusao(HWND dono, const std::string& legenda, const std::string& 
 // `confirmarPadrao`. True when confirmed.
 bool Confirmar(HWND dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
                const std::string& botaoConfirmar, const std::string& botaoCancelar, bool confirmarPadrao);
+// The presenter's question, with "Cancelar" as the cancelling button.
+bool Confirmar(HWND dono, const TPergunta& pergunta);
 
 }  // namespace varelo::win32

@@ -24,5 +24,7 @@ void DefinirTexto(HWND janela, std::string_view utf8);
 // The messages the windows send themselves. A worker's hand-over carries a
 // pointer to the work in lParam (see View.Entrega.h).
 inline constexpr UINT WM_VARELO_ENTREGA = WM_APP + 1;
+// The main window frees the closed preview dialog.
+inline constexpr UINT WM_VARELO_FECHAR_PREVIA = WM_APP + 2;
 
 }  // namespace varelo::win32

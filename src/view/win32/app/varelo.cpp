@@ -5,7 +5,7 @@
 // that scripts and the console run).
 #include "cli/Cli.h"
 #include "controller/Controller.Aplicacao.h"
-#include "view/win32/View.Aplicacao.h"
+#include "view/win32/View.Programa.h"
 #include "view/win32/View.Win32.h"
 
 #include <cstdio>

@@ -1,0 +1,97 @@
+#include "AmbienteWin32.h"
+
+#include "TestServers.h"
+#include "demo/Demo.Gif.h"
+#include "platform/Paths.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/win32/View.FormApontamento.h"
+#include "view/win32/View.FormLogin.h"
+#include "view/win32/View.FormTelaInicial.h"
+
+#include <fstream>
+
+namespace varelo::teste {
+
+namespace fs = std::filesystem;
+
+fs::path ClienteMariaDB() {
+#ifdef VARELO_CLIENTE_MARIADB
+    // A path of the build machine: Wine shows its root as drive Z.
+    std::string caminho = VARELO_CLIENTE_MARIADB;
+    for (char& c : caminho)
+        if (c == '/') c = '\\';
+    const fs::path p = "Z:" + caminho;
+    if (fs::exists(p)) return p;
+#endif
+    return {};
+}
+
+std::string TAmbienteWin32::KelmoPadrao() {
+    return "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) + "\r\n[OUTRO]\r\nPONTEIRO OUTRO\r\n";
+}
+
+TAmbienteWin32::TAmbienteWin32(const std::string& kelmo, bool comCliente) {
+    InstalarInstalacaoDeTeste();
+    std::error_code erro;
+    fs::remove_all(PastaErp(), erro);
+    fs::remove(CaminhoConfiguracao(), erro);
+    fs::create_directories(PastaErp() / "Varelo" / "assets");
+    std::ofstream(PastaErp() / "kelmo.ini", std::ios::binary) << kelmo;
+    demo::GravarGifCarregando(PastaErp() / "Varelo" / "assets" / "loading.gif");
+    if (comCliente) {
+        const fs::path cliente = ClienteMariaDB();
+        if (cliente.empty()) {
+            ADD_FAILURE()
+                << "the Windows build has no MariaDB client DLL (build-windows/deps/prefix/bin/libmariadb.dll)";
+        } else if (!fs::exists(PastaErp() / "libmariadb.dll")) {
+            // Once loaded the client stays in the process (and its file in
+            // use) until the test program ends.
+            fs::copy_file(cliente, PastaErp() / "libmariadb.dll");
+        }
+    }
+    TConfiguracaoInstalacao configuracao = ConfiguracaoInstalacao;
+    FModulos = std::make_unique<TModulosDeDados>(configuracao);
+    FThread = std::make_unique<TJanelasEmTeste>([this] {
+        auto janelas = std::make_shared<win32::TJanelasVarelo>();
+        FJanelas = janelas.get();
+        FApontamento = janelas->Apontamento().Handle();
+        FLogin = janelas->Login().Handle();
+        FTelaInicial = janelas->TelaInicial().Handle();
+        janelas->Iniciar();
+        return janelas;
+    });
+}
+
+TAmbienteWin32::~TAmbienteWin32() {
+    FThread.reset();
+    FModulos.reset();
+    ApontamentoSelecionado.clear();
+    std::error_code erro;
+    fs::remove_all(PastaErp(), erro);
+    fs::remove(CaminhoConfiguracao(), erro);
+}
+
+HWND TAmbienteWin32::EsperarDialogo(const std::string& legenda) {
+    HWND achado = nullptr;
+    EsperarAte([&] {
+        for (const auto& [h, texto] : JanelasVisiveis()) {
+            const HWND dono = GetWindow(h, GW_OWNER);
+            const bool nosso = dono == FApontamento || dono == FLogin || dono == FTelaInicial;
+            wchar_t classe[32] = {};
+            GetClassNameW(h, classe, 32);
+            const bool dialogo = std::wstring_view(classe) == L"#32770";
+            // The overlay is no dialog.
+            if (std::wstring_view(classe) == L"VareloLoading") continue;
+            if ((nosso || dialogo) && h != FApontamento && h != FLogin && h != FTelaInicial &&
+                (legenda.empty() || texto == legenda)) {
+                achado = h;
+                return true;
+            }
+        }
+        return false;
+    });
+    return achado;
+}
+
+}  // namespace varelo::teste

@@ -1,0 +1,50 @@
+#pragma once
+// The program's windows under Wine, as the start-up makes them, over the
+// test's own C:\kelmow (kelmo.ini listing the MariaDB test server and a
+// second base, the loading animation, the MariaDB client DLL of the Windows
+// build) and run on a thread of their own; the test's thread is the operator.
+#include "JanelasEmTeste.h"
+#include "Operador.h"
+#include "controller/Controller.Aplicacao.h"
+#include "view/win32/View.Aplicacao.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace varelo::teste {
+
+class TAmbienteWin32 {
+public:
+    // `kelmo`: the content of kelmo.ini; `comCliente`: the MariaDB client DLL
+    // beside it (a test that logs in fails when the build has none).
+    TAmbienteWin32(const std::string& kelmo, bool comCliente);
+    ~TAmbienteWin32();
+
+    // kelmo.ini with the MariaDB test server first, then a base named OUTRO.
+    static std::string KelmoPadrao();
+
+    win32::TJanelasVarelo& Janelas() { return *FJanelas; }
+    TJanelasEmTeste& Thread() { return *FThread; }
+    HWND Apontamento() const { return FApontamento; }
+    HWND Login() const { return FLogin; }
+    HWND TelaInicial() const { return FTelaInicial; }
+
+    // Waits for a dialog owned by one of the program's windows (message box,
+    // task dialog, file dialog) whose caption is `legenda`, or any when empty.
+    HWND EsperarDialogo(const std::string& legenda = "");
+
+private:
+    std::unique_ptr<TModulosDeDados> FModulos;
+    std::unique_ptr<TJanelasEmTeste> FThread;
+    win32::TJanelasVarelo* FJanelas = nullptr;
+    HWND FApontamento = nullptr, FLogin = nullptr, FTelaInicial = nullptr;
+};
+
+// Where the Windows build's MariaDB client DLL is (empty when it has none).
+std::filesystem::path ClienteMariaDB();
+
+}  // namespace varelo::teste

@@ -1,0 +1,290 @@
+// The Win32 windows under Wine on a display, driven as an operator would:
+// keys and clicks through SendInput, what they show read back from the
+// controls and the dialogs.
+#include "AmbienteWin32.h"
+#include "TestServers.h"
+#include "XlsxEscritor.h"
+#include "platform/Paths.h"
+#include "platform/db/Conexao.h"
+#include "presenter/Presenter.Mensagens.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
+#include "view/win32/View.FormLoading.h"
+#include "view/win32/View.FormPrevia.h"
+#include "view/win32/View.FormTelaInicial.h"
+#include "view/win32/View.Ids.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace varelo {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = win32::ids;
+using namespace teste;
+
+// The text of a control of a window.
+std::string TextoDe(HWND janela, int id) { return Texto(ControleDe(janela, id)); }
+bool VisivelDe(HWND janela, int id) { return IsWindowVisible(ControleDe(janela, id)); }
+
+// Answers the next dialog: its texts, then the button pressed.
+std::string Responder(TAmbienteWin32& a, const std::string& legenda, const std::string& botao) {
+    const HWND d = a.EsperarDialogo(legenda);
+    if (!d) return "(nenhum diálogo " + legenda + ")";
+    EsperarAssentar(d);
+    const std::string textos = TextosDoDialogo(d);
+    const HWND b = BotaoDoDialogo(d, botao);
+    if (!b) return textos + "\n(sem o botão " + botao + ")";
+    Pressionar(b);
+    EsperarAte([&] { return !IsWindow(d) || !IsWindowVisible(d); });
+    return textos;
+}
+
+bool Contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+class JanelasWin32 : public ::testing::Test {
+protected:
+    void Entrar() {
+        Ativar(a.Apontamento());
+        Teclar(VK_RETURN);
+        ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    }
+    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(), false};
+};
+
+TEST_F(JanelasWin32, EscolhaDoBancoComEnterEntregaALinhaEAbreOLogin) {
+    const HWND j = a.Apontamento();
+    ASSERT_EQ(EsperarJanela("Varelo v" + VersaoExecutavel()), j);
+    EXPECT_EQ(TextoDe(j, ids::lblLoginTitulo), "Varelo");
+    EXPECT_EQ(TextoDe(j, ids::lblLoginSubtitulo), TextoEscolhaBanco);
+    EXPECT_EQ(TextoDe(j, ids::lblVersao), "v" + VersaoExecutavel());
+    const HWND lista = ControleDe(j, ids::lbApontamentos);
+    ASSERT_EQ(SendMessageW(lista, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(lista, LB_GETCURSEL, 0, 0), 0);
+    Ativar(j);
+    EXPECT_EQ(Foco(j), lista);
+    // The arrow keys move the choice; Enter, wherever the focus is, chooses.
+    Teclar(VK_DOWN);
+    EXPECT_TRUE(EsperarAte([&] { return SendMessageW(lista, LB_GETCURSEL, 0, 0) == 1; }));
+    Teclar(VK_UP);
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    EXPECT_FALSE(IsWindowVisible(j));
+    std::string escolhido;
+    a.Thread().NaJanela([&] { escolhido = ApontamentoSelecionado; });
+    EXPECT_EQ(escolhido, Apontamento(TServidor::MariaDB));
+    // The login's title and subtitle come from its presenter; the focus is in the name.
+    EXPECT_EQ(TextoDe(a.Login(), ids::lblLoginTituloLogin), "Varelo");
+    EXPECT_EQ(TextoDe(a.Login(), ids::lblLoginSubtituloLogin), TextoSubtituloLogin);
+    EXPECT_EQ(Foco(a.Login()), ControleDe(a.Login(), ids::edt_nome_usuario));
+}
+
+TEST_F(JanelasWin32, CaminhoDoTabNoLogin) {
+    Entrar();
+    const HWND l = a.Login();
+    const HWND nome = ControleDe(l, ids::edt_nome_usuario), senha = ControleDe(l, ids::edt_senha);
+    const auto focoEm = [&](HWND esperado) { return EsperarAte([&] { return Foco(l) == esperado; }, 3s); };
+    ASSERT_TRUE(focoEm(nome));
+    // Tab, either way, moves between the two fields only.
+    Teclar(VK_TAB);
+    EXPECT_TRUE(focoEm(senha));
+    Teclar(VK_TAB);
+    EXPECT_TRUE(focoEm(nome));
+    Teclar(VK_TAB, true);
+    EXPECT_TRUE(focoEm(senha));
+    // From the other controls the window's own order: Lembrar-me, Entrar,
+    // Cancelar, Acesse outro banco and round again; the store list is hidden.
+    Clicar(ControleDe(l, ids::ChkLembrarme));
+    ASSERT_TRUE(focoEm(ControleDe(l, ids::ChkLembrarme)));
+    EXPECT_EQ(SendMessageW(ControleDe(l, ids::ChkLembrarme), BM_GETCHECK, 0, 0), BST_CHECKED);
+    for (int id : {ids::btn_entrar_login, ids::btn_cancelar, ids::btn_servidor, ids::ChkLembrarme}) {
+        Teclar(VK_TAB);
+        EXPECT_TRUE(focoEm(ControleDe(l, id))) << "id " << id;
+    }
+    // Enter in the name goes to the password; the name is upper case as typed.
+    Clicar(nome);
+    Digitar("joão");
+    EXPECT_EQ(Texto(nome), "JOÃO");
+    Teclar(VK_RETURN);
+    EXPECT_TRUE(focoEm(senha));
+}
+
+TEST_F(JanelasWin32, NomeVazioDizInformeOUsuario) {
+    Entrar();
+    const HWND l = a.Login();
+    Clicar(ControleDe(l, ids::edt_senha));
+    Digitar("x");
+    Teclar(VK_RETURN);
+    EXPECT_EQ(Responder(a, "Varelo", "OK"), TextoInformeUsuario);
+    EXPECT_TRUE(EsperarAte([&] { return Foco(l) == ControleDe(l, ids::edt_nome_usuario); }, 3s));
+    EXPECT_FALSE(VisivelDe(l, ids::pnl_loja));
+}
+
+TEST_F(JanelasWin32, AcesseOutroBancoVoltaAEscolha) {
+    Entrar();
+    Clicar(ControleDe(a.Login(), ids::btn_servidor));
+    EXPECT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Apontamento()); }));
+    EXPECT_FALSE(IsWindowVisible(a.Login()));
+}
+
+// On the MariaDB test server, with the Windows build's client DLL.
+class JanelasWin32NoServidor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        direta = Conectar(TServidor::MariaDB);
+        ASSERT_TRUE(direta);
+        Limpar();
+        for (int codigo : {9101, 9102})
+            direta->Executar(
+                "insert into produtos (codigo, descricao, ativo, codigoncm, cfop, situacao_tributaria, cbenef) "
+                "values (:c, 'TESTE JANELA', 'False', '11111111', '5.102', '000', 'ANTIGO')",
+                {{"c", codigo}});
+        Ativar(a.Apontamento());
+        Teclar(VK_RETURN);
+        ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    }
+    void TearDown() override {
+        if (direta) Limpar();
+    }
+    void Limpar() { direta->Executar("delete from produtos where codigo in (9101, 9102)"); }
+    std::string Produto(int codigo) {
+        auto c = direta->Consultar(
+            "select codigoncm, cfop, situacao_tributaria, cbenef from produtos where codigo = :c", {{"c", codigo}});
+        if (!c->Proximo()) return "ausente";
+        std::string r;
+        for (size_t i = 0; i < c->Campos().size(); ++i) r += (i ? "|" : "") + c->Valor(i).AsString();
+        return r;
+    }
+    void Logar(const std::string& nome, const std::string& senha) {
+        const HWND l = a.Login();
+        Clicar(ControleDe(l, ids::edt_nome_usuario));
+        Digitar(nome);
+        Teclar(VK_TAB);
+        Digitar(senha);
+        Teclar(VK_RETURN);
+    }
+    // Logs in as JOÃO and enters with his second store (AÇAÍ).
+    void EntrarNaLoja() {
+        Logar("joão", "Senh@2");
+        const HWND l = a.Login();
+        ASSERT_TRUE(EsperarAte([&] { return VisivelDe(l, ids::pnl_loja); }, 30s));
+        Teclar(VK_DOWN);
+        Teclar(VK_RETURN);
+        ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.TelaInicial()); }));
+    }
+    fs::path Planilha() {
+        const fs::path p = PastaErp() / "imendes.xlsx";
+        GravarPlanilhaTextos(p, {TitulosIMendes(), LinhaIMendes("9101", "", "0901.21.00", "5102", "60", "18", "20"),
+                                 LinhaIMendes("9102", "", "2203.00.00", "5102", "60", "18", "20")});
+        return p;
+    }
+    // "Selecionar um arquivo...": the path typed in the system's dialog, Enter.
+    void Escolher(const fs::path& arquivo) {
+        const HWND t = a.TelaInicial();
+        Clicar(ControleDe(t, ids::spdBtnSelecionar));
+        const HWND d = a.EsperarDialogo();
+        ASSERT_TRUE(d) << "no file dialog";
+        ASSERT_TRUE(EsperarAssentar(d));
+        Digitar(arquivo.string());
+        Teclar(VK_RETURN);
+        ASSERT_TRUE(EsperarAte([&] { return !IsWindow(d) || !IsWindowVisible(d); }));
+    }
+    bool Esperar() {
+        return EsperarAte(
+            [&] {
+                bool andamento = true;
+                a.Thread().NaJanela([&] { andamento = a.Janelas().TelaInicial().Presenter().OperacaoEmAndamento(); });
+                return !andamento;
+            },
+            60s);
+    }
+
+    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(), true};
+    std::unique_ptr<db::TConexao> direta;
+};
+
+TEST_F(JanelasWin32NoServidor, LoginRecusadoDizQueUsuarioOuSenhaSaoInvalidos) {
+    Logar("admin", "errada");
+    EXPECT_EQ(Responder(a, "Varelo", "OK"), TextoUsuarioSenhaInvalidos);
+    const HWND l = a.Login();
+    // Most often the password was mistyped: it is emptied, the name stays.
+    EXPECT_TRUE(EsperarAte([&] { return Foco(l) == ControleDe(l, ids::edt_senha); }, 3s));
+    EXPECT_EQ(TextoDe(l, ids::edt_nome_usuario), "ADMIN");
+    EXPECT_EQ(TextoDe(l, ids::edt_senha), "");
+    EXPECT_FALSE(VisivelDe(l, ids::pnl_loja));
+}
+
+TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
+    ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
+    const HWND t = a.TelaInicial();
+    EXPECT_EQ(Texto(t), "Varelo v" + VersaoExecutavel());
+    EXPECT_EQ(TextoDe(t, ids::lblTituloLoja), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
+    EXPECT_EQ(TextoDe(t, ids::lblTituloCNPJ), "CNPJ: 12.345.678/0005-14");
+    EXPECT_EQ(TextoDe(t, ids::lblTituloUsuario), "Operador(a): 2 - JOÃO");
+    EXPECT_FALSE(VisivelDe(t, ids::pnlImportar));
+
+    // Integrações > IMendes > Exportação e Importação.
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    EXPECT_EQ(TextoDe(t, ids::lblTituloModulo), TextoTituloModuloIMendes);
+    EXPECT_FALSE(VisivelDe(t, ids::pnlBtnImportar));
+
+    // The choice, then the import with its completion dialog.
+    const fs::path planilha = Planilha();
+    ASSERT_NO_FATAL_FAILURE(Escolher(planilha));
+    EXPECT_EQ(TextoDe(t, ids::lblNomeArquivo), planilha.string());
+    EXPECT_TRUE(VisivelDe(t, ids::pnlBtnImportar));
+    EXPECT_FALSE(VisivelDe(t, ids::lblAtencao));
+    Clicar(ControleDe(t, ids::spdBtnImportar));
+    const std::string conclusao = Responder(a, "Importação", "Fechar");
+    EXPECT_TRUE(Contem(conclusao, TextoImportacaoConcluida)) << conclusao;
+    EXPECT_TRUE(std::regex_search(conclusao, std::regex("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d")))
+        << conclusao;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoConcluida);
+    EXPECT_EQ(TextoDe(t, ids::lblNomeArquivo), "");
+    EXPECT_FALSE(VisivelDe(t, ids::pnlBtnImportar));
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+
+    // The preview of a sheet that changes 9102 back: the dialog lists what
+    // would change, and closing it writes nothing.
+    direta->Executar("update produtos set codigoncm = '11111111' where codigo = 9102");
+    ASSERT_NO_FATAL_FAILURE(Escolher(Planilha()));
+    Clicar(ControleDe(t, ids::spdBtnPrevisualizar));
+    const HWND previa = a.EsperarDialogo("Pré-visualização da importação");
+    ASSERT_TRUE(previa);
+    EsperarAssentar(previa);
+    const HWND tabela = ControleDe(previa, ids::tblAlteracoes);
+    EXPECT_EQ(ListView_GetItemCount(tabela), 1);
+    wchar_t celula[64] = {};
+    ListView_GetItemText(tabela, 0, 0, celula, 64);
+    EXPECT_EQ(std::wstring(celula), L"9102");
+    ListView_GetItemText(tabela, 0, 4, celula, 64);
+    EXPECT_EQ(std::wstring(celula), L"22030000");
+    EXPECT_TRUE(Contem(TextoDe(previa, ids::lblResumo), "Produtos que serão alterados: 1"))
+        << TextoDe(previa, ids::lblResumo);
+    // Enter answers "Fechar", the default: nothing is imported.
+    Ativar(previa);
+    Teclar(VK_RETURN);
+    EXPECT_TRUE(EsperarAte([&] { return !IsWindowVisible(previa); }));
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoPreviaConcluida);
+    EXPECT_EQ(Produto(9102), "11111111|5.102|060|SP810001");
+
+    // A cancel: Esc right behind the click that starts the import, before
+    // anything is written.
+    EXPECT_TRUE(VisivelDe(t, ids::pnlBtnImportar));
+    Clicar(ControleDe(t, ids::spdBtnImportar));
+    Teclar(VK_ESCAPE);
+    const std::string cancelada = Responder(a, "Varelo", "OK");
+    EXPECT_EQ(cancelada.rfind(TextoOperacaoCancelada, 0), 0u) << cancelada;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoCancelada);
+    EXPECT_EQ(Produto(9102), "11111111|5.102|060|SP810001");
+    EXPECT_FALSE(IsWindowVisible(a.Janelas().TelaInicial().Loading()->Handle()));
+}
+
+}  // namespace
+}  // namespace varelo
