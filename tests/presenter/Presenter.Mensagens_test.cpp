@@ -1,0 +1,78 @@
+#include "PastaTemporaria.h"
+#include "TestServers.h"
+#include "controller/Controller.Comparacao.h"
+#include "platform/Exceptions.h"
+#include "platform/RegionalSettings.h"
+#include "presenter/Presenter.Mensagens.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace varelo {
+namespace {
+
+TEST(Mensagens, CaixaDeErroComComponenteTipoEMensagemSeparadosPorCR) {
+    EXPECT_EQ(TextoErroAplicacao("ViewFormLogin", Exception("Falhou")),
+              "Componente: ViewFormLogin\rMensagem:  Exception\rFalhou");
+    EXPECT_EQ(TextoErroAplicacao("ViewFormApontamento", EConvertError("'x' is not a valid integer value")),
+              "Componente: ViewFormApontamento\rMensagem:  EConvertError\r'x' is not a valid integer value");
+    // The silent abort shows nothing.
+    EXPECT_EQ(TextoErroAplicacao("ViewFormLogin", EAbort()), "");
+}
+
+TEST(Mensagens, ContagensComOSeparadorDeMilharDaRegiao) {
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    const struct {
+        TProgresso P;
+        std::string Esperado;
+    } casos[] = {
+        {{"x", 0, 0, 0, 0}, ""},
+        {{"x", 999, 100000, 0, 0}, "Linhas lidas: 999 de 100.000"},
+        {{"x", 100000, 100000, 2500, 99000}, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
+        {{"x", 0, 0, 1000000, 0}, "Produtos gravados: 1.000.000"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TextoContagem(c.P), c.Esperado);
+    TFormatSettings ingles = TFormatSettings::Brasileiro();
+    ingles.DecimalSeparator = ".";
+    DefinirFormatSettings(ingles);
+    EXPECT_EQ(NumeroAgrupado(1234567), "1,234,567");
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+}
+
+TEST(Mensagens, DataDoBackupPeloNomeOuPeloArquivo) {
+    teste::PastaTemporaria pasta;
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    EXPECT_EQ(DataDoBackup("/x/Backup_Produtos_161226_185009.csv"), "16/12/2026 18:50:09");
+    EXPECT_EQ(DataDoBackup("/x/Backup_Produtos_161226_185009_2.csv"), "16/12/2026 18:50:09");
+    // Not a date (30 February): the file's own time; no file: unknown.
+    const auto renomeado = pasta / "Backup_Produtos_300226_000000.csv";
+    std::ofstream(renomeado) << "x";
+    const std::string quando = DataDoBackup(renomeado.string());
+    EXPECT_EQ(quando.size(), std::string("16/12/2026 18:50:09").size()) << quando;
+    EXPECT_NE(quando, "30/02/2026 00:00:00");
+    EXPECT_EQ(DataDoBackup((pasta / "nenhum.csv").string()), "desconhecida");
+}
+
+TEST(Mensagens, ColunasFiscaisPelosNomesDaPlanilha) {
+    const struct {
+        const char* Coluna;
+        const char* Rotulo;
+    } casos[] = {
+        {"codigoncm", "NCM"},        {"situacao_tributariaipi", "CST IPI"},       {"icms_saida", "% ICMS PDV"},
+        {"cbenef", "Cód.Benefício"}, {"aliquotaicmdesoneracao", "% Desoneração"}, {"pfcpst", "% FCP ST"},
+    };
+    for (const auto& c : casos) {
+        size_t i = 0;
+        while (i < kColunasFiscais && std::string(ColunasFiscais()[i]) != c.Coluna) ++i;
+        ASSERT_LT(i, kColunasFiscais) << c.Coluna;
+        EXPECT_EQ(RotuloColunaFiscal(i), c.Rotulo);
+    }
+    // Every column has a name of its own.
+    std::set<std::string> nomes;
+    for (size_t i = 0; i < kColunasFiscais; ++i) nomes.insert(RotuloColunaFiscal(i));
+    EXPECT_EQ(nomes.size(), kColunasFiscais);
+}
+
+}  // namespace
+}  // namespace varelo
