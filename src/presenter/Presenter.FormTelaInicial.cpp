@@ -212,10 +212,10 @@ void TPresenterFormTelaInicial::DefinirProgresso(const std::string& titulo, cons
     FView.DefinirTexto(C::ProgressoSubtitulo, subtitulo);
 }
 
-void TPresenterFormTelaInicial::Concluir(const TConclusao& conclusao) {
+void TPresenterFormTelaInicial::Concluir(const TConclusao& conclusao, bool textoNoPainel) {
     FFim = Agora();
     const std::string tempo = std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim);
-    DefinirProgresso(conclusao.Titulo, tempo);
+    DefinirProgresso(conclusao.Titulo, textoNoPainel ? tempo + "\r\n" + conclusao.Texto : tempo);
     // The work is done: the overlay no longer says that it runs, nor offers
     // to cancel it, while the dialog is open.
     FecharLoading();
@@ -259,8 +259,9 @@ void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string 
                     case TOperacao::Exportacao:
                         fim->ArquivoExportado = ExecutarExportacao(opcoes.AoPasso);
                         despacho.Executar([&] {
-                            Concluir({"Exportação", TextoExportacaoConcluida,
-                                      "Arquivo gravado em " + fim->ArquivoExportado});
+                            Concluir(
+                                {"Exportação", TextoExportacaoConcluida, "Arquivo gravado em " + fim->ArquivoExportado},
+                                true);
                         });
                         break;
                     case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;

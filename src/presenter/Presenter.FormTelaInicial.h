@@ -109,8 +109,9 @@ private:
     void FecharLoading();
     void SepararOperacoes(bool emAndamento);
     // On the window thread, while the worker waits: the success texts, then
-    // the completion dialog.
-    void Concluir(const TConclusao& conclusao);
+    // the completion dialog. `textoNoPainel`: the panel shows the dialog's
+    // lines too (where the export went, which the operator sends on).
+    void Concluir(const TConclusao& conclusao, bool textoNoPainel = false);
     void FimOperacao(const TFimOperacao& fim);
     void AbrirPrevia(const TFimOperacao& fim);
     void ConfirmarRestauracao(const TFimOperacao& fim);

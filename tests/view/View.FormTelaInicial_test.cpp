@@ -312,9 +312,15 @@ TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
     EXPECT_EQ(a.Mensagens.back().Legenda, "Exportação");
     EXPECT_EQ(a.Mensagens.back().Titulo, "Registros exportados com sucesso");
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Registros exportados com sucesso");
-    EXPECT_TRUE(std::regex_match(t.lblProgressoSubtitulo->text().toStdString(), kTempo));
     const auto exportados = Arquivos("Exportacao_Produtos_");
     ASSERT_EQ(exportados.size(), 1u);
+    // Where the file went, which the operator sends to GT++: in the dialog
+    // and on the panel, under the time.
+    const std::string onde = "Arquivo gravado em " + exportados[0].string();
+    std::smatch partes;
+    ASSERT_TRUE(std::regex_match(a.Mensagens.back().Texto, partes, kTempoELinha)) << a.Mensagens.back().Texto;
+    EXPECT_EQ(partes[2].str(), onde);
+    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str() + "\n" + onde);
     EXPECT_NE(teste::LerBytes(exportados[0]).find("TESTE JANELA"), std::string::npos);
     EXPECT_EQ(Modo(exportados[0]), 0640u);
     // The chosen file label stays; "Importar" needs a new choice.
