@@ -91,8 +91,8 @@ protected:
 };
 
 #ifdef _WIN32
-// On Windows one confvarelo.ini beside the executable holds both sections, as
-// in the original: the operator's remembered login is written there, the
+// On Windows one confvarelo.ini beside the executable holds both sections: the
+// operator's remembered login is written there, the
 // installation's section only read.
 TEST_F(Configuracao, NoWindowsUmArquivoAoLadoDoExecutavel) {
     const std::string instalacao = "[Instalacao]\r\nChaveCriptografia=ABCDEFGHIJKL\r\n";
@@ -124,7 +124,7 @@ TEST(PastaErp, NoWindowsCKelmow) {
 }
 
 // The version comes from the file's version resource: a file without one
-// gives the empty text, as the original's did.
+// gives the empty text, never an error.
 TEST(VersaoExecutavel, NoWindowsDoRecursoDeVersao) {
     teste::PastaTemporaria pasta;
     teste::GravarBytes(pasta / "sem_versao.exe", "MZ nada");

@@ -32,17 +32,29 @@ protected:
 };
 
 TEST_F(Sobreposicao, ContagensComMilharESoOQueJaFoiContado) {
+    // The counts only: the step's text plays no part in them, and a table of
+    // plain numbers and literals is all constants (a table of TProgresso,
+    // whose step is a std::string, is built at run time and lets GCC's -O3
+    // warn of its moved-from temporaries).
     const struct {
-        TProgresso P;
-        std::string Esperado;
+        size_t Lidas, TotalLinhas, Gravados, TotalProdutos;
+        const char* Esperado;
     } casos[] = {
-        {{"x", 0, 0, 0, 0}, ""},
-        {{"x", 1234, 0, 0, 0}, "Linhas lidas: 1.234"},
-        {{"x", 999, 100000, 0, 0}, "Linhas lidas: 999 de 100.000"},
-        {{"x", 100000, 100000, 2500, 99000}, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
-        {{"x", 0, 0, 1000000, 0}, "Produtos gravados: 1.000.000"},
+        {0, 0, 0, 0, ""},
+        {1234, 0, 0, 0, "Linhas lidas: 1.234"},
+        {999, 100000, 0, 0, "Linhas lidas: 999 de 100.000"},
+        {100000, 100000, 2500, 99000, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
+        {0, 0, 1000000, 0, "Produtos gravados: 1.000.000"},
     };
-    for (const auto& c : casos) EXPECT_EQ(TextoContagem(c.P), c.Esperado);
+    for (const auto& c : casos) {
+        TProgresso p;
+        p.Passo = "x";
+        p.LinhasLidas = c.Lidas;
+        p.TotalLinhas = c.TotalLinhas;
+        p.ProdutosGravados = c.Gravados;
+        p.TotalProdutos = c.TotalProdutos;
+        EXPECT_EQ(TextoContagem(p), c.Esperado) << c.Lidas << " " << c.Gravados;
+    }
 }
 
 // Many reports from another thread, which never waits for the window: the

@@ -23,7 +23,8 @@ TGanchoResposta& Resposta() {
 }  // namespace
 
 QString TextoDaTela(const std::string& texto) {
-    // A CR alone is a line break in the original message boxes.
+    // Our messages break lines with a CR alone, as the ERP's message boxes do;
+    // Qt breaks only on LF.
     QString s = QString::fromStdString(texto);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
