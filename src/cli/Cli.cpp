@@ -336,8 +336,8 @@ void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
     for (const auto& p : c.Alteracoes) {
         for (const auto& v : p.Valores) {
             if (mostradas == kAlteracoesNaTela) break;
-            texto += fmt::format("  {} {}: {} \"{}\" -> \"{}\"\n", p.Codigo, p.Descricao, ColunasFiscais()[v.Coluna],
-                                 v.Atual, v.Novo);
+            texto += fmt::format("  {} {}: {} {} -> \"{}\"\n", p.Codigo, p.Descricao, ColunasFiscais()[v.Coluna],
+                                 v.AtualNulo ? std::string("(nulo)") : "\"" + v.Atual + "\"", v.Novo);
             ++mostradas;
         }
     }

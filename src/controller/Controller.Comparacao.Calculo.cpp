@@ -93,18 +93,25 @@ public:
     // only for the columns that change: a whole shop's sheet holds millions.
     bool Muda(const db::TValor& atual, const db::TValor& v, size_t k, std::string& texto) const {
         const db::TCampoInfo& c = FCampos[k];
+        // A NULL that the update fills (with 0 or an empty text, as the
+        // server then holds it) is a change; only NULL over NULL is none.
+        if (atual.EhNulo() || v.EhNulo()) {
+            if (atual.EhNulo() && v.EhNulo()) return false;
+            texto = v.EhNulo() ? std::string() : Novo(v, k);
+            return true;
+        }
         if (c.Tipo == db::TTipoCampo::Texto || !v.EhFlutuante()) {
             static const std::string vazio;
             const std::string* novo = std::get_if<std::string>(&v.Bruto());
             std::string convertido;
             if (!novo) {
-                convertido = v.EhNulo() ? std::string() : v.AsString();
+                convertido = v.AsString();
                 novo = &convertido;
             }
             const std::string* antes = std::get_if<std::string>(&atual.Bruto());
             std::string lido;
             if (!antes) {
-                lido = atual.EhNulo() ? std::string() : atual.AsString();
+                lido = atual.AsString();
                 antes = &lido;
             }
             if (*antes == *novo) return false;
@@ -112,36 +119,48 @@ public:
             return true;
         }
         if (c.Tipo == db::TTipoCampo::Flutuante) {
-            if ((atual.EhNulo() ? 0.0 : atual.AsFloat()) == v.AsFloat()) return false;
+            if (atual.AsFloat() == v.AsFloat()) return false;
             texto = ValorCsv(v, c, FormatSettings());
             return true;
         }
-        const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
-        db::TDecimal guardado;
-        if (const auto d = NaEscala(v.AsFloat(), escala)) {
-            guardado = *d;
-        } else {
-            const db::TValor& s = FConvertidos.at({c.Precisao, escala}).at(v.AsFloat());
-            guardado = s.EhDecimal() ? std::get<db::TDecimal>(s.Bruto()) : db::TDecimal{s.AsLargeInt(), 0};
-        }
-        const db::TDecimal antes = atual.EhNulo()      ? db::TDecimal{}
-                                   : atual.EhDecimal() ? std::get<db::TDecimal>(atual.Bruto())
-                                                       : db::TDecimal{atual.AsLargeInt(), 0};
+        const db::TDecimal guardado = Guardado(v, c);
+        const db::TDecimal antes =
+            atual.EhDecimal() ? std::get<db::TDecimal>(atual.Bruto()) : db::TDecimal{atual.AsLargeInt(), 0};
         if (DecimaisIguais(antes, guardado)) return false;
         texto = ValorCsv(c.Tipo == db::TTipoCampo::Decimal ? db::TValor(guardado) : db::TValor(guardado.Digitos), c,
                          FormatSettings());
         return true;
     }
 
-    // The current value as the backup shows it: a NULL as an empty text or 0.
+    // The current value as the backup shows it; a NULL is told apart by the
+    // caller, and has no text.
     static std::string Atual(const db::TValor& v, const db::TCampoInfo& c) {
-        if (c.Tipo == db::TTipoCampo::Texto) return v.EhNulo() ? std::string() : v.AsString();
-        return ValorCsv(v.EhNulo() ? db::TValor(int64_t{0}) : v, c, FormatSettings());
+        if (v.EhNulo()) return {};
+        if (c.Tipo == db::TTipoCampo::Texto) return v.AsString();
+        return ValorCsv(v, c, FormatSettings());
+    }
+
+    // The new value of column k as the server will hold it, as the backup would show it.
+    std::string Novo(const db::TValor& v, size_t k) const {
+        const db::TCampoInfo& c = FCampos[k];
+        if (c.Tipo == db::TTipoCampo::Texto || !v.EhFlutuante()) return v.EhNulo() ? std::string() : v.AsString();
+        if (c.Tipo == db::TTipoCampo::Flutuante) return ValorCsv(v, c, FormatSettings());
+        const db::TDecimal guardado = Guardado(v, c);
+        return ValorCsv(c.Tipo == db::TTipoCampo::Decimal ? db::TValor(guardado) : db::TValor(guardado.Digitos), c,
+                        FormatSettings());
     }
 
     const std::vector<db::TCampoInfo>& Campos() const { return FCampos; }
 
 private:
+    // A number as an exact column (or a whole one) of the server stores it.
+    db::TDecimal Guardado(const db::TValor& v, const db::TCampoInfo& c) const {
+        const int escala = c.Tipo == db::TTipoCampo::Decimal ? c.Escala : 0;
+        if (const auto d = NaEscala(v.AsFloat(), escala)) return *d;
+        const db::TValor& s = FConvertidos.at({c.Precisao, escala}).at(v.AsFloat());
+        return s.EhDecimal() ? std::get<db::TDecimal>(s.Bruto()) : db::TDecimal{s.AsLargeInt(), 0};
+    }
+
     std::vector<db::TCampoInfo> FCampos;
     std::map<TTipoExato, std::unordered_map<double, db::TValor>> FConvertidos;
 };
@@ -196,7 +215,8 @@ TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::v
         for (size_t k = 0; k < kColunasFiscais; ++k) {
             const db::TValor& atual = cursor.Valor(k + 2);
             if (!comparador.Muda(atual, valores[k], k, novo)) continue;
-            produto.Valores.push_back({static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), novo});
+            produto.Valores.push_back(
+                {static_cast<uint8_t>(k), TComparador::Atual(atual, campos[k]), novo, atual.EhNulo()});
             ++r.AlteracoesPorColuna[k];
         }
         if (produto.Valores.empty()) {
@@ -266,8 +286,9 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
                         ColunaFiscalNumerica(v.Coluna) && t.find_first_of(";\"\t\r\n") == std::string::npos;
                     return bare ? t : TextoCsv(t);
                 };
-                saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" + valor(v.Atual) + ";" +
-                                    valor(v.Novo));
+                // A NULL is an empty field, apart from an empty text ("").
+                saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" +
+                                    (v.AtualNulo ? std::string() : valor(v.Atual)) + ";" + valor(v.Novo));
             }
         };
         if (c.TodasAlteracoes) {

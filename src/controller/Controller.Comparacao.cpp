@@ -49,6 +49,10 @@ std::string LerTexto(const char*& p) {
     return std::string(p - n, n);
 }
 
+// A column's index is below 32; this bit of its byte marks a NULL current value.
+constexpr uint8_t kAtualNulo = 0x80;
+static_assert(kColunasFiscais < kAtualNulo);
+
 int32_t CodigoDe(const char* p) {
     int32_t c;
     std::memcpy(&c, p, sizeof c);
@@ -61,8 +65,9 @@ TAlteracoesCompactas::TAlteracoesCompactas() = default;
 TAlteracoesCompactas::~TAlteracoesCompactas() = default;
 
 // A product: its code (4 bytes), its description, the number of changed
-// columns (1 byte), then each column's index and its two texts; texts after
-// their length in 7-bit groups.
+// columns (1 byte), then each column's index (with kAtualNulo set when the
+// current value is NULL) and its two texts; texts after their length in
+// 7-bit groups.
 void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
     FProduto.clear();
     char codigo[sizeof(int32_t)];
@@ -71,7 +76,7 @@ void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
     Texto(FProduto, produto.Descricao);
     FProduto += static_cast<char>(produto.Valores.size());
     for (const auto& v : produto.Valores) {
-        FProduto += static_cast<char>(v.Coluna);
+        FProduto += static_cast<char>(v.AtualNulo ? (v.Coluna | kAtualNulo) : v.Coluna);
         Texto(FProduto, v.Atual);
         Texto(FProduto, v.Novo);
     }
@@ -91,7 +96,9 @@ TProdutoAlterado TAlteracoesCompactas::Produto(size_t i) const {
     const auto n = static_cast<unsigned char>(*p++);
     r.Valores.resize(n);
     for (auto& v : r.Valores) {
-        v.Coluna = static_cast<uint8_t>(*p++);
+        const auto coluna = static_cast<uint8_t>(*p++);
+        v.Coluna = static_cast<uint8_t>(coluna & ~kAtualNulo);
+        v.AtualNulo = (coluna & kAtualNulo) != 0;
         v.Atual = LerTexto(p);
         v.Novo = LerTexto(p);
     }

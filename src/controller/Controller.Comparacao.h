@@ -24,10 +24,13 @@ bool ColunaFiscalNumerica(size_t coluna);
 
 // One column of one product whose value changes, both values as texts in the
 // form the backup CSV writes them (numbers with the regional decimal separator).
+// A NULL current value is a change of its own: the update writes 0 or an
+// empty text over it.
 struct TValorAlterado {
     uint8_t Coluna = 0;  // index into ColunasFiscais()
-    std::string Atual;
+    std::string Atual;   // empty when AtualNulo
     std::string Novo;
+    bool AtualNulo = false;  // the column holds NULL now
 };
 
 struct TProdutoAlterado {

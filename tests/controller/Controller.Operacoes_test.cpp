@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,12 +120,17 @@ protected:
         // The old values against the sheet's line 5, column by column.
         std::vector<std::string> mudancas;
         for (const auto& v : p.Valores)
-            mudancas.push_back(std::string(ColunasFiscais()[v.Coluna]) + ":" + v.Atual + ">" + v.Novo);
+            mudancas.push_back(std::string(ColunasFiscais()[v.Coluna]) + ":" + (v.AtualNulo ? "(nulo)" : v.Atual) +
+                               ">" + v.Novo);
+        // The columns the fixture left NULL change too, to 0 or to a text.
         EXPECT_EQ(mudancas,
-                  (std::vector<std::string>{"codigoncm:11111111>09012100", "cest:2222222>1709600",
-                                            "situacao_tributariaipi:>53", "cstentradapis:>50", "cstentradacofins:>50",
-                                            "pis:>01", "cofins:>01", "perpis:0>1,65", "percofins:0>7,6",
-                                            "cfopentrada:>1.102", "icms_saida:7>17,5", "cbenef:ANTIGO>SP810001"}));
+                  (std::vector<std::string>{
+                      "codigoncm:11111111>09012100", "cest:2222222>1709600", "situacao_tributariaipi:(nulo)>53",
+                      "cstentradapis:(nulo)>50", "cstentradacofins:(nulo)>50", "pis:(nulo)>01", "cofins:(nulo)>01",
+                      "perpis:(nulo)>1,65", "percofins:(nulo)>7,6", "cfopentrada:(nulo)>1.102", "icms_saida:7>17,5",
+                      "reducao_basest:(nulo)>0", "aliquotadapauta:(nulo)>0", "mvasubstituicao:(nulo)>0",
+                      "cbenef:ANTIGO>SP810001", "aliquotaicmdesoneracao:(nulo)>0", "perdiferimento:(nulo)>0",
+                      "pfundocombatepobreza:(nulo)>0", "pfcpst:(nulo)>0"}));
         for (size_t k = 0; k < kColunasFiscais; ++k) {
             const bool muda = std::any_of(p.Valores.begin(), p.Valores.end(), [&](auto& v) { return v.Coluna == k; });
             EXPECT_EQ(c.AlteracoesPorColuna[k], muda ? 1u : 0u) << ColunasFiscais()[k];
@@ -162,12 +169,119 @@ TEST_P(OperacoesTest, PreviaContaTudoENaoMudaNada) {
                       "digos n\xE3o encontrados\";2\r\n"),
           std::string("\r\n\r\n\"codigo\";\"descricao\";\"coluna\";\"valor_atual\";\"valor_novo\"\r\n"),
           std::string("\r\n930001;\"PRODUTO 930001\";\"icms_saida\";7;17,5\r\n"),
-          std::string("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"\";\"1.102\"\r\n"),
+          // A NULL is an empty field.
+          std::string("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";;\"1.102\"\r\n"),
           std::string("\r\n\r\n\"codigo\";\"situacao\";\"linhas\"\r\n930098;\"n\xE3o encontrado\";\"\"\r\n"
                       "930099;\"n\xE3o encontrado\";\"\"\r\n930001;\"repetido\";\"2, 5\"\r\n")}) {
         EXPECT_NE(bytes.find(esperado), std::string::npos) << esperado << "\n---\n" << bytes;
     }
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+// Every fiscal column of every product, NULL apart from any text, by code.
+using TValoresTabela = std::map<int, std::vector<std::optional<std::string>>>;
+TValoresTabela ValoresDaTabela(db::TConexao& c) {
+    std::string sql = "select codigo";
+    for (const char* coluna : ColunasFiscais()) sql += std::string(", ") + coluna;
+    auto cursor = c.Consultar(sql + " from produtos");
+    TValoresTabela r;
+    while (cursor->Proximo()) {
+        auto& linha = r[cursor->Valor(size_t{0}).AsInteger()];
+        for (size_t k = 0; k < kColunasFiscais; ++k) {
+            const db::TValor& v = cursor->Valor(k + 1);
+            linha.push_back(v.EhNulo() ? std::nullopt : std::optional<std::string>(v.AsString()));
+        }
+    }
+    return r;
+}
+
+// Each count of a comparison against what the table held before and after
+// the update it measured: a column changed where its value, NULL included,
+// is not what it was.
+void ConferirComATabela(const TComparacao& c, const TValoresTabela& antes, const TValoresTabela& depois,
+                        const std::set<int>& codigos) {
+    std::array<size_t, kColunasFiscais> porColuna{};
+    size_t alterados = 0, iguais = 0, total = 0;
+    for (int codigo : codigos) {
+        const auto& a = antes.at(codigo);
+        const auto& d = depois.at(codigo);
+        size_t mudou = 0;
+        for (size_t k = 0; k < kColunasFiscais; ++k)
+            if (a[k] != d[k]) ++porColuna[k], ++mudou;
+        total += mudou;
+        ++(mudou ? alterados : iguais);
+    }
+    EXPECT_EQ(c.ProdutosAlterados, alterados);
+    EXPECT_EQ(c.ProdutosIguais, iguais);
+    EXPECT_EQ(c.TotalAlteracoes, total);
+    for (size_t k = 0; k < kColunasFiscais; ++k)
+        EXPECT_EQ(c.AlteracoesPorColuna[k], porColuna[k]) << ColunasFiscais()[k];
+}
+
+// A NULL that the update fills with 0 or an empty text is a change, in the
+// preview, in the report and in the restore's own: each count equals what
+// the table shows before and after. The current NULL is told apart from an
+// empty text: "(nulo)" for the windows, an empty field in the file.
+TEST_P(OperacoesTest, NuloPreenchidoContaComoAlteracao) {
+    db::TConexao& direta = FAmbiente->Direta();
+    std::string nulos = "update produtos set ";
+    for (size_t k = 0; k < kColunasFiscais; ++k) nulos += std::string(k ? ", " : "") + ColunasFiscais()[k] + " = null";
+    for (int codigo : {930011, 930012, 930013}) Inserir(codigo, "NULOS " + std::to_string(codigo));
+    direta.Executar(nulos + " where codigo between 930011 and 930013");
+    // 930013 first gets what the sheet gives it: from then on it is equal.
+    ExecutarImportacao(Planilha({Produto(930013, "", "18")}, "antes.xlsx"), TOpcoesOperacao{});
+    const std::string backup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    const std::string planilha = Planilha(
+        {Produto(930011, "", "0"), Produto(930012, "", "12"), Produto(930013, "", "18"), Produto(930001, "", "7")});
+    const std::set<int> codigos{930011, 930012, 930013, 930001};
+    direta.Executar("update produtos set cfopentrada = '' where codigo = 930001");
+
+    const TValoresTabela antes = ValoresDaTabela(direta);
+    const TResultadoPrevia previa = ExecutarPreviaImportacao(planilha, TOpcoesOperacao{});
+    const TResultadoImportacao r = ExecutarImportacao(planilha, TOpcoesOperacao{});
+    const TValoresTabela depois = ValoresDaTabela(direta);
+    {
+        SCOPED_TRACE("prévia");
+        ConferirComATabela(*previa.Comparacao, antes, depois, codigos);
+    }
+    {
+        SCOPED_TRACE("relatório");
+        ConferirComATabela(*r.Comparacao, antes, depois, codigos);
+    }
+    // Every one of the 23 NULLs of 930011 is written.
+    ASSERT_FALSE(previa.Comparacao->Alteracoes.empty());
+    const TProdutoAlterado& p = previa.Comparacao->Alteracoes.front();
+    EXPECT_EQ(p.Codigo, 930001);
+    const TProdutoAlterado& nulo = previa.Comparacao->Alteracoes.at(1);
+    ASSERT_EQ(nulo.Codigo, 930011);
+    ASSERT_EQ(nulo.Valores.size(), kColunasFiscais);
+    for (const auto& v : nulo.Valores) {
+        EXPECT_TRUE(v.AtualNulo) << ColunasFiscais()[v.Coluna];
+        EXPECT_EQ(v.Atual, "");
+    }
+    // In the file, a NULL is an empty field and an empty text is "".
+    const std::string bytes = teste::LerBytes(previa.ArquivoPrevia);
+    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"ipi\";;0\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"cstentradapis\";;\"50\"\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"\";\"1.102\"\r\n"), std::string::npos)
+        << bytes;
+
+    // The restore writes the backup's 0 and empty texts over what the
+    // import wrote, and its NULLs elsewhere: its counts are the table's too.
+    std::set<int> todos;
+    for (const auto& [codigo, valores] : ValoresDaTabela(direta)) todos.insert(codigo);
+    const TValoresTabela antesDaRestauracao = ValoresDaTabela(direta);
+    const TResultadoPrevia previaRestauracao = ExecutarPreviaRestauracao(backup, {});
+    const TResultadoImportacao restauracao = ExecutarRestauracao(backup, {});
+    const TValoresTabela restaurada = ValoresDaTabela(direta);
+    {
+        SCOPED_TRACE("prévia da restauração");
+        ConferirComATabela(*previaRestauracao.Comparacao, antesDaRestauracao, restaurada, todos);
+    }
+    {
+        SCOPED_TRACE("relatório da restauração");
+        ConferirComATabela(*restauracao.Comparacao, antesDaRestauracao, restaurada, todos);
+    }
 }
 
 // A bad sheet fails the preview with the import's own message.
@@ -274,13 +388,19 @@ TEST_P(OperacoesTest, RestauracaoIdaEVolta) {
                        TOpcoesOperacao{});
     ASSERT_NE(Tabela(true), tabela);
 
+    // The three imported products change back, and so does every product
+    // that holds a NULL, which the backup brings back as 0 or an empty text.
+    const TValoresTabela antesDaRestauracao = ValoresDaTabela(FAmbiente->Direta());
+    std::set<int> todos;
+    for (const auto& [codigo, valores] : antesDaRestauracao) todos.insert(codigo);
     const TResultadoPrevia previa = ExecutarPreviaRestauracao(backup, {});
-    EXPECT_EQ(previa.Comparacao->ProdutosAlterados, 3u);
+    EXPECT_GE(previa.Comparacao->ProdutosAlterados, 3u);
     EXPECT_TRUE(previa.Comparacao->CodigosNaoEncontrados.empty());
     EXPECT_EQ(fs::path(previa.ArquivoPrevia).filename().string().rfind("Previa_Restauracao_", 0), 0u);
 
     const TResultadoImportacao r = ExecutarRestauracao(backup, {});
-    EXPECT_EQ(r.Comparacao->ProdutosAlterados, 3u);
+    ConferirComATabela(*previa.Comparacao, antesDaRestauracao, ValoresDaTabela(FAmbiente->Direta()), todos);
+    ConferirComATabela(*r.Comparacao, antesDaRestauracao, ValoresDaTabela(FAmbiente->Direta()), todos);
     EXPECT_EQ(r.Resumo.ProdutosGravados, r.Resumo.LinhasLidas);
     EXPECT_EQ(fs::path(r.ArquivoRelatorio).filename().string().rfind("Relatorio_Restauracao_", 0), 0u);
     EXPECT_TRUE(fs::exists(r.ArquivoBackup));
