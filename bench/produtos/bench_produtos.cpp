@@ -11,11 +11,11 @@
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.h"
 #include "platform/db/ArrayRapido.h"
+#include "platform/db/PosseMariaDB.h"
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
 
 #include <benchmark/benchmark.h>
-#include <mysql.h>
 
 #include <algorithm>
 #include <chrono>
@@ -250,7 +250,10 @@ void PorLinha(benchmark::State& estado, TServidor* s) {
 // one UPDATE ... JOIN, on a connection of its own (LOCAL INFILE enabled).
 void LimiteMariaDB(benchmark::State& estado) {
     const auto& cfg = Config();
-    MYSQL* m = mysql_init(nullptr);
+    // The driver's own owners: the handle and every result are given back on
+    // every way out, a failed statement's throw included.
+    const db::TMysql dono(mysql_init(nullptr));
+    MYSQL* m = dono.get();
     unsigned int local = 1;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &local);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -258,12 +261,11 @@ void LimiteMariaDB(benchmark::State& estado) {
                             cfg.BancoMariaDB.c_str(), static_cast<unsigned>(std::stoul(cfg.PortaMariaDB)), nullptr,
                             CLIENT_LOCAL_FILES)) {
         estado.SkipWithError(mysql_error(m));
-        mysql_close(m);
         return;
     }
     auto sql = [&](const std::string& s) {
         if (mysql_query(m, s.c_str())) throw std::runtime_error(mysql_error(m));
-        if (MYSQL_RES* r = mysql_store_result(m)) mysql_free_result(r);
+        const db::TMysqlResultado resultado(mysql_store_result(m));
     };
     const std::string arquivo = (std::filesystem::temp_directory_path() / "varelo_bench_limite.tsv").string();
     for (auto _ : estado) {
@@ -310,7 +312,6 @@ void LimiteMariaDB(benchmark::State& estado) {
         estado.SetIterationTime(Segundos(inicio));
     }
     std::filesystem::remove(arquivo);
-    mysql_close(m);
     estado.counters["us_por_linha"] =
         benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -5,6 +5,7 @@
 #include "controller/Controller.IMendes.Produto.h"
 #include "controller/Controller.Importacao.Sequencia.h"
 #include "controller/Controller.Orbel.Produto.h"
+#include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
 #include "dao/DAO.Orbel.Produto.h"
 #include "platform/Paths.h"
@@ -48,6 +49,12 @@ namespace {
 TDAOOrbelProduto& Dao() {
     if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
     return *DAOOrbelProduto;
+}
+
+// Every operation starts here, before its first statement: a connection that
+// the server closed since the last one (a restart overnight) opens again.
+void PrepararConexao() {
+    if (DAOOrbelConexao) DAOOrbelConexao->ConexaoParaOperacao();
 }
 
 // Tells the step and the counts, and checks for a cancel at each telling.
@@ -243,6 +250,7 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 }
 
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+    PrepararConexao();
     TAndamento andamento(opcoes);
     // The sheet is read while the backup is written: reading touches no
     // database, and nothing is written before the backup is whole. A failed
@@ -293,6 +301,7 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 }
 
 TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+    PrepararConexao();
     TAndamento andamento(opcoes);
     andamento.Passo(TextoPassoPrevia);
     TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
@@ -306,6 +315,7 @@ TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, co
 }
 
 TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
+    PrepararConexao();
     TAndamento andamento(opcoes);
     // The whole file is read and checked before anything is written, the
     // fresh backup included.
@@ -325,6 +335,7 @@ TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, cons
 }
 
 TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
+    PrepararConexao();
     TAndamento andamento(opcoes);
     andamento.Passo(TextoPassoPreviaRestauracao);
     const TGravacao g = LerBackup(ACaminhoBackup, andamento);
@@ -338,6 +349,7 @@ TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, co
 }
 
 std::string ExecutarExportacao(const TAoPasso& aoPasso) {
+    PrepararConexao();
     if (aoPasso) aoPasso(TextoPassoExportacao);
     return TControllerOrbelProduto::New()->ExportarProdutos("", false)->UltimoArquivo();
 }

@@ -34,15 +34,37 @@ TDAOOrbelConexao::TDAOOrbelConexao() = default;
 TDAOOrbelConexao::~TDAOOrbelConexao() = default;
 
 db::TConexao& TDAOOrbelConexao::FDConnection1() {
-    if (!FConexao) {
-        FDConnection1BeforeConnect();
-        VerificarLegibilidade();
-        // The time-outs are the installation's, not lines of the list.
-        db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(FParams);
-        parametros.TempoLimiteConexao = ConfiguracaoInstalacao.TempoLimiteConexao;
-        parametros.TempoLimiteBloqueio = ConfiguracaoInstalacao.TempoLimiteBloqueio;
-        FConexao = db::TConexao::Abrir(parametros);
+    if (!FConexao) Abrir(ApontamentoSelecionado);
+    return *FConexao;
+}
+
+void TDAOOrbelConexao::Abrir(const std::string& apontamento) {
+    FDConnection1BeforeConnect(apontamento);
+    VerificarLegibilidade();
+    // The time-outs are the installation's, not lines of the list.
+    db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(FParams);
+    parametros.TempoLimiteConexao = ConfiguracaoInstalacao.TempoLimiteConexao;
+    parametros.TempoLimiteBloqueio = ConfiguracaoInstalacao.TempoLimiteBloqueio;
+    FConexao = db::TConexao::Abrir(parametros);
+    FApontamentoAberto = apontamento;
+}
+
+db::TConexao& TDAOOrbelConexao::ConexaoParaOperacao() {
+    // A transaction left open belongs to work still running: never pinged
+    // from under it.
+    if (!FConexao || FConexao->EmTransacao() || FConexao->Responde()) return FDConnection1();
+    const std::string banco = ValorParametro("Database");
+    GravarLog("A conexão com o banco " + banco + " foi encerrada pelo servidor ou pela rede; reconectando");
+    // The dead session is dropped first: whatever the reopening raises, the
+    // next operation tries again instead of keeping a closed connection.
+    FConexao.reset();
+    try {
+        Abrir(FApontamentoAberto);
+    } catch (const std::exception& e) {
+        GravarLog("A reconexão com o banco " + banco + " falhou: " + MensagemDe(e));
+        throw;
     }
+    GravarLog("Reconectado ao banco " + banco);
     return *FConexao;
 }
 
@@ -89,9 +111,11 @@ int TDAOOrbelConexao::TipoApontamento(const std::string& A) {
     return tipo;
 }
 
-void TDAOOrbelConexao::FDConnection1BeforeConnect() {
+void TDAOOrbelConexao::FDConnection1BeforeConnect() { FDConnection1BeforeConnect(ApontamentoSelecionado); }
+
+void TDAOOrbelConexao::FDConnection1BeforeConnect(const std::string& apontamento) {
     FParams.clear();
-    const std::string A = ApontamentoSelecionado;
+    const std::string A = apontamento;
     const int tipo = TipoApontamento(A);
     try {
         switch (tipo) {

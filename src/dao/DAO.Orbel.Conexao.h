@@ -21,6 +21,14 @@ public:
     // step first) and returns it. Failures of the driver reach the caller.
     db::TConexao& FDConnection1();
     bool Conectado() const { return FConexao != nullptr; }
+    // Before an operation (login, import, preview, restore, export) runs its
+    // first statement: a connection that the server or the network closed
+    // since the last operation (a server restarted overnight, a session an
+    // administrator killed) is noticed by a ping and opened again, once, from
+    // the pointer line it was opened with; the log records it. A connection
+    // never opened opens as FDConnection1 does. Inside an operation nothing
+    // reconnects: a connection lost there fails that operation, all or none.
+    db::TConexao& ConexaoParaOperacao();
     // Closes the connection (the next use opens it again with the pointer then chosen).
     void Desconectar();
 
@@ -33,6 +41,8 @@ public:
     // Never fails: a failure is logged and the list still ends with the two
     // fixed lines.
     void FDConnection1BeforeConnect();
+    // The same from a given pointer line.
+    void FDConnection1BeforeConnect(const std::string& apontamento);
 
 private:
     // 1 MySQL (the text has "|"), 2 Firebird with password (has "{"), 0 Firebird.
@@ -48,9 +58,13 @@ private:
     // enciphered under another key. The driver would only say "Porta ...
     // inválida" or "Cannot transliterate character".
     void VerificarLegibilidade() const;
+    // Runs the before-connect step on the line and opens the connection.
+    void Abrir(const std::string& apontamento);
 
     std::vector<std::string> FParams;
     std::unique_ptr<db::TConexao> FConexao;
+    // The pointer line the open connection was opened with.
+    std::string FApontamentoAberto;
 };
 
 // The process-wide connection data module, created first at start-up.

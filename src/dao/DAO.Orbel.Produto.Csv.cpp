@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 namespace varelo {
@@ -193,12 +194,20 @@ struct TCampoLido {
 };
 
 // Reads the CSV the writer makes, one record at a time, and says where each
-// refusal is.
+// refusal is. The file is read a part at a time, so that a backup of a whole
+// shop never sits in memory beside the rows packed from it: only the record
+// being read and the rest of its part are held.
 class TLeitorBackup {
 public:
-    explicit TLeitorBackup(std::string texto) : FTexto(std::move(texto)) {}
+    explicit TLeitorBackup(const std::filesystem::path& caminho)
+        : FCaminho(caminho), FArquivo(caminho, std::ios::binary) {
+        if (!FArquivo) throw ErroDeArquivo("abrir", caminho, errno);
+    }
 
-    bool Fim() const { return FPos >= FTexto.size(); }
+    bool Fim() {
+        while (FPos >= FTexto.size() && !FFimArquivo) Carregar(FPos);
+        return FPos >= FTexto.size();
+    }
     size_t Linha() const { return FLinha; }
 
     [[noreturn]] static void Recusar(size_t linha, const std::string& motivo) {
@@ -212,23 +221,67 @@ public:
         throw Exception(fmt::format("Arquivo de backup inválido, linha {}, coluna {}: {}", linha, coluna, motivo));
     }
 
-    // The values of the next record, which must end with CR LF.
+    // The values of the next record, which must end with CR LF. A record
+    // that runs past the part read so far is read again from its start once
+    // the next part is there.
     void Registro(std::vector<TCampoLido>& campos) {
+        for (;;) {
+            const size_t pos = FPos, linha = FLinha;
+            try {
+                LerRegistro(campos);
+                return;
+            } catch (const TFaltaTexto&) {
+                FPos = pos;
+                FLinha = linha;
+                Carregar(pos);
+            }
+        }
+    }
+
+private:
+    struct TFaltaTexto {};
+    static constexpr size_t TamanhoParte = size_t{1} << 20;
+
+    // Whether `pos` lies past the text read, with more of the file to come:
+    // then the record is read again after the next part.
+    void Exigir(size_t pos) const {
+        if (pos >= FTexto.size() && !FFimArquivo) throw TFaltaTexto{};
+    }
+
+    // Drops the text before `manter` and appends the next part of the file.
+    void Carregar(size_t manter) {
+        FTexto.erase(0, manter);
+        FPos -= std::min(FPos, manter);
+        std::string bytes(TamanhoParte, '\0');
+        FArquivo.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (FArquivo.bad()) throw EInOutError(fmt::format("Não foi possível ler o arquivo \"{}\"", FCaminho.string()));
+        bytes.resize(static_cast<size_t>(FArquivo.gcount()));
+        if (bytes.size() < TamanhoParte) FFimArquivo = true;
+        // Windows-1252 has one byte per character: a part ends between two.
+        FTexto += AnsiParaUtf8(bytes);
+    }
+
+    void LerRegistro(std::vector<TCampoLido>& campos) {
         campos.clear();
         const size_t linhaRegistro = FLinha;
         for (;;) {
             TCampoLido& campo = campos.emplace_back();
             campo.Linha = FLinha;
             const size_t coluna = campos.size();
+            Exigir(FPos);
             if (FPos < FTexto.size() && FTexto[FPos] == '"') {
                 campo.Aspas = true;
                 ++FPos;
                 for (;;) {
                     const size_t aspa = FTexto.find('"', FPos);
-                    if (aspa == std::string::npos) Recusar(campo.Linha, coluna, "aspas abertas e nunca fechadas");
+                    if (aspa == std::string::npos) {
+                        Exigir(FTexto.size());
+                        Recusar(campo.Linha, coluna, "aspas abertas e nunca fechadas");
+                    }
                     AvancarLinhas(FPos, aspa);
                     campo.Texto.append(FTexto, FPos, aspa - FPos);
                     FPos = aspa + 1;
+                    Exigir(FPos);
                     if (FPos < FTexto.size() && FTexto[FPos] == '"') {
                         campo.Texto += '"';
                         ++FPos;
@@ -239,11 +292,13 @@ public:
                 if (FPos < FTexto.size() && FTexto[FPos] != ';' && FTexto[FPos] != '\r' && FTexto[FPos] != '\n')
                     Recusar(FLinha, coluna, "caractere depois das aspas que fecham o texto");
             } else {
-                const size_t fim = std::min(FTexto.find_first_of(";\r\n", FPos), FTexto.size());
-                campo.Texto.assign(FTexto, FPos, fim - FPos);
+                const size_t fim = FTexto.find_first_of(";\r\n", FPos);
+                if (fim == std::string::npos) Exigir(FTexto.size());
+                const size_t ate = std::min(fim, FTexto.size());
+                campo.Texto.assign(FTexto, FPos, ate - FPos);
                 if (campo.Texto.find('"') != std::string::npos)
                     Recusar(FLinha, coluna, "aspas no meio de um valor sem aspas");
-                FPos = fim;
+                FPos = ate;
             }
             if (FPos >= FTexto.size())
                 Recusar(linhaRegistro == FLinha ? FLinha : linhaRegistro,
@@ -253,6 +308,7 @@ public:
                 ++FPos;
                 continue;
             }
+            if (c == '\r') Exigir(FPos + 1);
             if (c == '\r' && FPos + 1 < FTexto.size() && FTexto[FPos + 1] == '\n') {
                 FPos += 2;
                 ++FLinha;
@@ -262,7 +318,6 @@ public:
         }
     }
 
-private:
     void AvancarLinhas(size_t de, size_t ate) {
         for (size_t i = de; i < ate; ++i) {
             // A line break inside a text, CR LF or a lone one, counts as one.
@@ -270,7 +325,10 @@ private:
         }
     }
 
-    std::string FTexto;
+    std::filesystem::path FCaminho;
+    std::ifstream FArquivo;
+    bool FFimArquivo = false;
+    std::string FTexto;  // UTF-8, from the start of the record being read
     size_t FPos = 0;
     size_t FLinha = 1;
 };
@@ -320,7 +378,7 @@ bool NumeroDoBackup(const std::string& texto, const std::string& separador, doub
 
 TBackupLido LerBackupCsv(const std::filesystem::path& arquivo, const TFormatSettings& fs,
                          const std::function<void(size_t)>& aoLer) {
-    TLeitorBackup leitor(LerArquivoAnsi(arquivo));
+    TLeitorBackup leitor(arquivo);
     if (leitor.Fim()) throw Exception("Arquivo de backup inválido: o arquivo está vazio");
     const auto& colunas = ColunasBackup();
     const size_t n = colunas.size();

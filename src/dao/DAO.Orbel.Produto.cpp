@@ -243,6 +243,7 @@ void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, con
     }
     const size_t chave = ALinhas.IndiceDe("codigo");
     std::optional<size_t> linhaComFalha;
+    std::optional<int64_t> chaveComFalha;  // of a refused row of the loaded staging table
     // A hook's own failure (a cancel, a report that could not be measured)
     // reaches the caller as it is, not as a failure of the update.
     bool falhaDoGancho = false;
@@ -265,7 +266,7 @@ void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, con
         db::TTransacao transacao(conexao);
         gancho(opcoes.NaTransacao);
         if (opcoes.Carregada) {
-            opcoes.Carregada->Aplicar();
+            opcoes.Carregada->Aplicar(chaveComFalha);
             if (aoLote) aoLote(ALinhas.Tamanho());
         } else {
             db::AtualizarPorChave(conexao, AtualizacaoPorCodigo(), SqlAtualizarProdutos(), ALinhas, linhaComFalha,
@@ -278,6 +279,8 @@ void TDAOOrbelProduto::AtualizarValores(const db::TLinhasCompactas& ALinhas, con
         std::string codigo;
         if (linhaComFalha && *linhaComFalha < ALinhas.Tamanho())
             codigo = ALinhas.Valor(*linhaComFalha, chave).AsString();
+        else if (chaveComFalha)
+            codigo = std::to_string(*chaveComFalha);
         throw FalhaDaAtualizacao(e, codigo);
     }
 }
@@ -351,7 +354,8 @@ std::string TDAOOrbelProduto::GravarExclusivo(const std::string& ACaminhoBase, c
 
 std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
     auto comando = Conexao().Preparar(ABackup ? SqlConsultarProdutos() : SqlConsultarProdutosParaGT());
-    auto cursor = comando->Abrir({});
+    // Row by row from the server: the file is written as the rows come.
+    auto cursor = comando->AbrirEmSequencia({});
     return GravarExclusivo(ACaminhoBase, Prefixo(ABackup), [&](const std::string& arquivo) {
         GravarCsv(*cursor, arquivo, FormatSettings());
         cursor.reset();
@@ -401,7 +405,9 @@ void TDAOOrbelProduto::ConsultarFiscais(const std::vector<int32_t>& ACodigos, bo
         sql.erase(sql.find(" where "));
         std::vector<int32_t> ordenados(ACodigos);
         std::sort(ordenados.begin(), ordenados.end());
-        auto cursor = conexao.Consultar(sql);
+        // Row by row from the server; `aoLer` runs no statement meanwhile.
+        auto comando = conexao.Preparar(sql);
+        auto cursor = comando->AbrirEmSequencia({});
         while (cursor->Proximo()) {
             const db::TValor& codigo = cursor->Valor(size_t{0});
             if (codigo.EhNulo() || !std::binary_search(ordenados.begin(), ordenados.end(), codigo.AsInteger()))

@@ -71,6 +71,8 @@ public:
     // every row found, once per code. `paraAtualizar` locks the rows read
     // (MariaDB, inside the update's transaction) so that they cannot change
     // before it; Firebird's snapshot fails the update on such a change instead.
+    // `aoLer` runs no statement on the connection: the rows may still be
+    // coming from the server.
     void ConsultarFiscais(const std::vector<int32_t>& ACodigos, bool paraAtualizar,
                           const std::function<void(const db::TCursor&)>& aoLer);
     // From this many codes on, ConsultarFiscais reads the whole table once

@@ -45,7 +45,8 @@ std::vector<int32_t> TDAOOrbelUsuario::CodigosLojas(const std::string& ACodLojas
 
 void TDAOOrbelUsuario::Login(TModelOrbelUsuario& AUsuario) {
     if (!DAOOrbelConexao) throw Exception("A conexão com o banco não foi criada");
-    db::TConexao& conexao = DAOOrbelConexao->FDConnection1();
+    // A login starts an operation: a connection the server closed meanwhile opens again.
+    db::TConexao& conexao = DAOOrbelConexao->ConexaoParaOperacao();
 
     {
         auto cursor = conexao.Consultar(SqlLogin(DAOOrbelConexao->ParamsTexto()),

@@ -4,10 +4,10 @@
 #include "demo/Demo.Gif.h"
 #include "platform/AnsiText.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/PosseFirebird.h"
 #include "util/KaCriptografa.h"
 #include "util/Util.Funcoes.h"
 
-#include <firebird/Interface.h>
 #include <fmt/format.h>
 #include <xlsxwriter.h>
 
@@ -136,28 +136,25 @@ void CriarBancoFirebird(const fs::path& arquivo) {
     using namespace Firebird;
     std::error_code ignorado;
     fs::remove(arquivo, ignorado);
+    // The same owners as the driver's: every interface is given back on
+    // every way out, the failure's included.
     IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper status(master->getStatus());
-    IProvider* provider = master->getDispatcher();
-    IXpbBuilder* dpb = nullptr;
+    const db::TReferencia<IStatus, db::TDescartar> statusProprio{master->getStatus()};
+    ThrowStatusWrapper status(statusProprio.Get());
+    const db::TReferencia<IProvider> provider{master->getDispatcher()};
     try {
-        dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        const db::TReferencia<IXpbBuilder, db::TDescartar> dpb{
+            master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0)};
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
         dpb->insertInt(&status, isc_dpb_page_size, 8192);
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1252");
-        IAttachment* banco =
-            provider->createDatabase(&status, arquivo.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-        banco->detach(&status);
-        dpb->dispose();
-        provider->release();
-        status.dispose();
+        db::TReferencia<IAttachment> banco{
+            provider->createDatabase(&status, arquivo.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status))};
+        banco.Encerrar([&](IAttachment* a) { a->detach(&status); });
     } catch (const FbException& e) {
         char texto[1024];
         master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
-        if (dpb) dpb->dispose();
-        provider->release();
-        status.dispose();
         throw std::runtime_error(fmt::format("Não foi possível criar o banco {}: {}", arquivo.string(), texto));
     }
 }

@@ -337,6 +337,56 @@ TEST_P(ProdutoDaoTest, FalhaNoUltimoDeTresDesfazTudo) {
     }
 }
 
+// A row that the server refuses only where the whole update runs as one
+// statement (MariaDB's update from the staging table, Firebird's block) is
+// still named: a trigger refuses product 910002, on Firebird only on every
+// other call, so that the row passes when it runs by itself and fails again
+// as a block of its own.
+TEST_P(ProdutoDaoTest, BlocoRecusadoNomeiaALinha) {
+    db::TConexao& direta = FAmbiente->Direta();
+    const bool firebird = GetParam() == TServidor::Firebird;
+    struct TGatilho {
+        db::TConexao& C;
+        bool Firebird;
+        void Apagar() {
+            for (const char* sql : Firebird ? std::vector<const char*>{"drop trigger varelo_teste_recusa",
+                                                                       "drop exception varelo_teste_recusa",
+                                                                       "drop sequence varelo_teste_recusa"}
+                                            : std::vector<const char*>{"drop trigger if exists varelo_teste_recusa"}) {
+                try {
+                    C.Executar(sql);
+                } catch (const std::exception&) {
+                    // Not there.
+                }
+            }
+        }
+        ~TGatilho() { Apagar(); }
+    } gatilho{direta, firebird};
+    gatilho.Apagar();
+    if (firebird) {
+        direta.Executar("create sequence varelo_teste_recusa");
+        direta.Executar("create exception varelo_teste_recusa 'produto recusado pelo gatilho'");
+        direta.Executar(
+            "create trigger varelo_teste_recusa for produtos active before update as begin "
+            "if (new.codigo = 910002 and mod(gen_id(varelo_teste_recusa, 1), 2) = 1) then "
+            "exception varelo_teste_recusa; end");
+    } else {
+        direta.Executar(
+            "create trigger varelo_teste_recusa before update on produtos for each row begin "
+            "if new.codigo = 910002 then signal sqlstate '45000' set message_text = 'produto recusado pelo gatilho'; "
+            "end if; end");
+    }
+    for (int codigo : {910001, 910002, 910003}) InserirFiscal(codigo);
+    const auto antes = Linha(910001);
+    TListaProdutosOrbel lista;
+    for (int codigo : {910001, 910002, 910003}) lista.push_back(Produto(codigo, 12));
+    const std::string msg = teste::FalhaDe<Exception>([&] { FAmbiente->Dao().AtualizarProdutos(lista); }).Mensagem;
+    EXPECT_EQ(msg.substr(0, Lead.size()), Lead) << msg;
+    EXPECT_NE(msg.find("produto recusado pelo gatilho"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("(produto de código 910002)"), std::string::npos) << msg;
+    for (int codigo : {910001, 910002, 910003}) EXPECT_EQ(Linha(codigo), antes) << codigo;
+}
+
 // Many rows, unsorted and with repeats, in more than one packet: every row
 // written, the later repeat winning, refused rows found anywhere in the list.
 TEST_P(ProdutoDaoTest, MuitosProdutosEmVariosLotes) {

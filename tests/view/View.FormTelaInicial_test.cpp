@@ -3,6 +3,7 @@
 #include "AmbienteJanelas.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "dao/DAO.Orbel.Conexao.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/db/Conexao.h"
 #include "util/Util.VariaveisGlobais.h"
@@ -447,6 +448,38 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Servidores, TelaInicialNosServidores, teste::Servidores(), teste::NomeServidor);
+
+// The import, then the server ends the module's session (as a restart
+// overnight does to every open connection), then another import from the
+// same window: the second one reconnects before it starts and succeeds,
+// without restarting the program.
+TEST_P(TelaInicialNosServidores, SegundaImportacaoDepoisDeASessaoCair) {
+    auto& t = a.TelaInicial();
+    t.SMIMendes->trigger();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        if (vez == 2) {
+            const bool firebird = GetParam() == teste::TServidor::Firebird;
+            auto id = DAOOrbelConexao->FDConnection1().Consultar(
+                firebird ? "select current_connection as id from rdb$database" : "select connection_id() as id");
+            ASSERT_TRUE(id->Proximo());
+            const int64_t sessao = id->Valor(size_t{0}).AsLargeInt();
+            id.reset();
+            if (firebird)
+                direta->Executar("delete from mon$attachments where mon$attachment_id = :s", {{"s", sessao}});
+            else
+                direta->Executar("kill " + std::to_string(sessao));
+            direta->Executar("update produtos set cbenef = 'ANTIGO' where codigo in (9101, 9102)");
+        }
+        Escolher(Planilha("imendes" + std::to_string(vez) + ".xlsx").string());
+        QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
+        ASSERT_TRUE(Esperar());
+        ASSERT_EQ(a.Mensagens.size(), static_cast<size_t>(vez));
+        EXPECT_EQ(a.Mensagens.back().Tipo, TTipoMensagem::Conclusao) << a.Mensagens.back().Texto;
+        EXPECT_EQ(a.Mensagens.back().Titulo, "Importação realizada com sucesso") << a.Mensagens.back().Texto;
+        EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+    }
+}
 
 // A row of the preview dialog's table, as shown.
 std::vector<std::string> LinhaDaTabela(const QTableView& t, int linha) {

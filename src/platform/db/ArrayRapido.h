@@ -108,14 +108,17 @@ public:
                   const std::function<void(size_t)>& aoLote = {});
     // Every row loaded is forgotten.
     void Esvaziar();
-    // The update of the target from every row loaded.
-    void Aplicar();
+    // The update of the target from every row loaded. When the server
+    // refuses a row, `chaveComFalha` holds that row's key (the statement
+    // does not say which one it was).
+    void Aplicar(std::optional<int64_t>& chaveComFalha);
 
 private:
     TCargaPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao);
     TConexao& FConexao;
     std::string FCarga, FInsercao, FAplicacao;
     std::string FChave;
+    std::string FChaveCarga;  // the staging table's key column, quoted, with its table
 };
 
 }  // namespace varelo::db

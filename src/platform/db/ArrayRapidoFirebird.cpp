@@ -421,6 +421,24 @@ bool ExecutarArrayFirebird(TConexao& conexao, std::string_view sql, const TArray
             // The failed block left nothing behind (each statement is undone
             // as a whole); its rows run again one by one to name the failing one.
             porLinha(pacote.Inicio, pacote.Fim);
+            // Every row passed by itself, so the failure came from the way the
+            // block ran them: each row runs again as a block of its own, as
+            // the block ran it, until one fails the same way. Written twice,
+            // the rows only get the same values again, and the caller rolls
+            // the transaction back.
+            for (size_t p = pacote.Inicio; p < pacote.Fim; ++p) {
+                const std::vector<size_t> so{ordem[p]};
+                TEmpacotador uma(linhas, so, indices, tipos, limite);
+                uma.Executar();
+                TPacote sozinha;
+                if (!uma.Proximo(sozinha) || sozinha.Sozinha) continue;
+                try {
+                    comandoBloco->Executar(TParametros{{"dados", TValor(std::move(sozinha.Dados))}});
+                } catch (const std::exception& daLinha) {
+                    if (ErroDeLinha(daLinha)) linhaComFalha = ordem[p];
+                    throw;
+                }
+            }
             throw;
         }
         if (opcoes.AoLote) opcoes.AoLote(pacote.Fim);

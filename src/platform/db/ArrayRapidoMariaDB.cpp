@@ -246,6 +246,7 @@ TCargaPorChave::TCargaPorChave(TConexao& conexao, const TAtualizacaoPorChave& a)
     // part, and a later part after an earlier one.
     FInsercao = "insert into " + FCarga + " (" + chave + colunas + ") values (:" + a.Chave + parametros +
                 ") on duplicate key update " + repetidas;
+    FChaveCarga = FCarga + "." + chave;
     FAplicacao = "update " + tabela + " join " + FCarga + " on " + tabela + "." + chave + " = " + FCarga + "." + chave +
                  " set " + atribuicoes;
     FConexao.Executar("drop temporary table if exists " + FCarga);
@@ -291,7 +292,32 @@ void TCargaPorChave::Carregar(const TArrayParametros& parte, std::optional<size_
 
 void TCargaPorChave::Esvaziar() { FConexao.Executar("delete from " + FCarga); }
 
-void TCargaPorChave::Aplicar() { FConexao.Executar(FAplicacao); }
+void TCargaPorChave::Aplicar(std::optional<int64_t>& chaveComFalha) {
+    chaveComFalha.reset();
+    try {
+        FConexao.Executar(FAplicacao);
+    } catch (const std::exception& e) {
+        if (!ErroDeLinha(e) || ConflitoDeBloqueio(e)) throw;
+        // The server undid the statement and does not say which row it
+        // refused (a trigger, a constraint): each key's row is applied again
+        // by itself, in key order, until one fails by itself.
+        std::vector<int64_t> chaves;
+        {
+            auto cursor = FConexao.Consultar("select " + FChaveCarga + " from " + FCarga + " order by " + FChaveCarga);
+            while (cursor->Proximo()) chaves.push_back(cursor->Valor(size_t{0}).AsLargeInt());
+        }
+        auto porChave = FConexao.Preparar(FAplicacao + " where " + FChaveCarga + " = :varelo_chave");
+        for (const int64_t chave : chaves) {
+            try {
+                porChave->Executar({{"varelo_chave", TValor(chave)}});
+            } catch (const std::exception& daLinha) {
+                if (ErroDeLinha(daLinha)) chaveComFalha = chave;
+                throw;
+            }
+        }
+        throw;
+    }
+}
 
 bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, const TLinhasCompactas& linhas,
                               std::optional<size_t>& linhaComFalha, const std::function<void(size_t)>& aoLote) {
@@ -301,7 +327,23 @@ bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& a, 
     PorPartes(linhas, {}, linhaComFalha, aoLote,
               [&](const TArrayParametros& parte, std::optional<size_t>& falha,
                   const std::function<void(size_t)>& aoLoteParte) { carga->Carregar(parte, falha, aoLoteParte); });
-    carga->Aplicar();
+    std::optional<int64_t> chaveComFalha;
+    try {
+        carga->Aplicar(chaveComFalha);
+    } catch (...) {
+        // The row of that key that the update wrote: the last one.
+        if (chaveComFalha) {
+            const size_t k = linhas.IndiceDe(a.Chave);
+            for (size_t l = linhas.Tamanho(); l-- > 0;) {
+                const TValor v = linhas.Valor(l, k);
+                if (v.EhInteiro() && v.AsLargeInt() == *chaveComFalha) {
+                    linhaComFalha = l;
+                    break;
+                }
+            }
+        }
+        throw;
+    }
     return true;
 }
 

@@ -175,8 +175,9 @@ namespace {
 // clang-format off
 #define VARELO_FUNCOES_MARIADB(X)                                                                       \
     X(mysql_init) X(mysql_options) X(mysql_real_connect) X(mysql_close) X(mysql_error) X(mysql_errno)    \
-    X(mysql_sqlstate) X(mysql_query) X(mysql_store_result) X(mysql_free_result) X(mysql_num_fields)      \
-    X(mysql_fetch_row) X(mysql_fetch_fields) X(mysql_commit) X(mysql_rollback) X(mysql_stmt_init)        \
+    X(mysql_sqlstate) X(mysql_ping) X(mysql_query) X(mysql_store_result) X(mysql_free_result)            \
+    X(mysql_num_fields) X(mysql_fetch_row) X(mysql_fetch_fields) X(mysql_commit) X(mysql_rollback)       \
+    X(mysql_stmt_init)                                                                                   \
     X(mysql_stmt_prepare) X(mysql_stmt_param_count) X(mysql_stmt_bind_param) X(mysql_stmt_execute)       \
     X(mysql_stmt_attr_set) X(mysql_stmt_result_metadata) X(mysql_stmt_bind_result)                       \
     X(mysql_stmt_store_result) X(mysql_stmt_fetch) X(mysql_stmt_fetch_column) X(mysql_stmt_free_result)  \
@@ -282,6 +283,7 @@ void STDCALL mysql_close(MYSQL* sock) { ClienteMariaDB().mysql_close(sock); }
 const char* STDCALL mysql_error(MYSQL* mysql) { return ClienteMariaDB().mysql_error(mysql); }
 unsigned int STDCALL mysql_errno(MYSQL* mysql) { return ClienteMariaDB().mysql_errno(mysql); }
 const char* STDCALL mysql_sqlstate(MYSQL* mysql) { return ClienteMariaDB().mysql_sqlstate(mysql); }
+int STDCALL mysql_ping(MYSQL* mysql) { return ClienteMariaDB().mysql_ping(mysql); }
 int STDCALL mysql_query(MYSQL* mysql, const char* q) { return ClienteMariaDB().mysql_query(mysql, q); }
 MYSQL_RES* STDCALL mysql_store_result(MYSQL* mysql) { return ClienteMariaDB().mysql_store_result(mysql); }
 void STDCALL mysql_free_result(MYSQL_RES* result) { ClienteMariaDB().mysql_free_result(result); }

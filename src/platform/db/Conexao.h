@@ -90,6 +90,12 @@ public:
     // Runs a query. The cursor keeps what it needs of the statement alive; it
     // must be released before the statement is run again.
     virtual std::unique_ptr<TCursor> Abrir(const TParametros& parametros) = 0;
+    // The same for a query of many rows (a whole table), read from the server
+    // as they are fetched instead of held by the client first, so that memory
+    // does not grow with the table. Until the cursor is released no other
+    // statement may run on the connection (MariaDB's protocol has one result
+    // in flight); Firebird's cursor reads so anyway.
+    virtual std::unique_ptr<TCursor> AbrirEmSequencia(const TParametros& parametros) { return Abrir(parametros); }
     // Runs a statement without rows; returns the rows it changed.
     virtual int64_t Executar(const TParametros& parametros) = 0;
     // Runs the statement once per parameter row, in row order, and returns the
@@ -121,6 +127,10 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool EmTransacao() const = 0;
+    // Whether the server still answers on this connection: one short round
+    // trip, false when the server or the network closed the session (a
+    // restart, an administrator's kill). Changes nothing on the server.
+    virtual bool Responde() = 0;
 
     virtual std::unique_ptr<TComando> Preparar(std::string_view sql) = 0;
 

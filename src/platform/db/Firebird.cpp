@@ -2,7 +2,9 @@
 // speaks WIN1252, the ERP's own character set: texts are converted at this
 // edge, in both directions.
 #include "platform/AnsiText.h"
+#include "platform/Text.h"
 #include "platform/db/Drivers.h"
+#include "platform/db/PosseFirebird.h"
 
 #include <firebird/Interface.h>
 
@@ -32,89 +34,17 @@ bool ErroDeRede(long codigo) {
     }
 }
 
-// How an owner gives its reference back: reference-counted interfaces are
-// released, disposable ones (status vectors, parameter-block builders)
-// disposed.
-struct TLiberar {
-    template <typename I>
-    void operator()(I* o) const {
-        o->release();
-    }
-};
-struct TDescartar {
-    template <typename I>
-    void operator()(I* o) const {
-        o->dispose();
-    }
-};
-
-// The one reference we hold to an interface of the client library, given
-// back by the destructor on every way out of a scope.
-//
-// Ownership in Firebird 3's interface: a commit, rollback, close, free or
-// detach that succeeds releases the interface itself, and a rollback or
-// detach that meets a dead connection counts as a success. After a failure
-// the reference is still ours. So such calls go through Encerrar or
-// Concluir, which let go of the reference after a success; releasing it
-// after a success frees it twice.
-template <typename I, typename Devolver = TLiberar>
-class TReferencia {
-public:
-    TReferencia() = default;
-    explicit TReferencia(I* p) : FP(p) {}
-    ~TReferencia() { Reset(); }
-    TReferencia(TReferencia&& outra) noexcept : FP(std::exchange(outra.FP, nullptr)) {}
-    TReferencia& operator=(TReferencia&& outra) noexcept {
-        if (this != &outra) Reset(std::exchange(outra.FP, nullptr));
-        return *this;
-    }
-    TReferencia(const TReferencia&) = delete;
-    TReferencia& operator=(const TReferencia&) = delete;
-
-    I* Get() const { return FP; }
-    I* operator->() const { return FP; }
-    explicit operator bool() const { return FP != nullptr; }
-
-    // Gives the reference held back, and holds `p` instead.
-    void Reset(I* p = nullptr) {
-        if (I* antigo = std::exchange(FP, p)) Devolver{}(antigo);
-    }
-
-    // Ends the object with `chamada` (rollback, close, free, detach): the
-    // reference is gone afterwards either way, given back here when the call
-    // failed, and the failure is raised.
-    template <typename F>
-    void Encerrar(F&& chamada) {
-        I* o = std::exchange(FP, nullptr);
-        try {
-            chamada(o);
-        } catch (...) {
-            Devolver{}(o);
-            throw;
-        }
-    }
-
-    // The same, for clean-up paths that must not fail: a failure is dropped.
-    template <typename F>
-    void EncerrarEmSilencio(F&& chamada) {
-        if (!FP) return;
-        try {
-            Encerrar(std::forward<F>(chamada));
-        } catch (const FbException&) {
-        }
-    }
-
-    // Ends the object with `chamada` (a commit) only when the call succeeds:
-    // after a failure the reference is still held, for a rollback.
-    template <typename F>
-    void Concluir(F&& chamada) {
-        chamada(FP);
-        FP = nullptr;
-    }
-
-private:
-    I* FP = nullptr;
-};
+// An operating system's error text: put in words by the client, in this
+// process's locale (under the shops' pt_BR.UTF-8, UTF-8), or by the server, in
+// the server machine's (UTF-8 on Linux, the ANSI code page on Windows). A
+// text with accents in Windows-1252 is hardly ever valid UTF-8, so a text that
+// is valid UTF-8 is taken as it is and any other is read as the ERP's code
+// page.
+std::string TextoDoSistemaParaUtf8(const std::string& texto) {
+    // A byte that is not UTF-8 comes back re-encoded, and the text differs.
+    if (CodepointsParaUtf8(Utf8ParaCodepoints(texto)) == texto) return texto;
+    return AnsiParaUtf8(texto);
+}
 
 // Everything one attachment's objects share; kept alive by every statement
 // and cursor that uses it, so that nothing is used after it is gone.
@@ -144,9 +74,52 @@ struct TSessao {
     }
 
     [[noreturn]] void Falhar(const FbException& e) const {
+        throw EIBNativeException(TextoDoStatus(e.getStatus()), PrimeiroCodigo(e.getStatus()));
+    }
+
+    // The status as text, in UTF-8. Each part is decoded as what it is: the
+    // server's messages and their arguments come in the connection's
+    // character set, while an operating system's error (an I/O error's
+    // cause) is put in words here, by the client, in the locale's encoding.
+    std::string TextoDoStatus(IStatus* status) const {
+        const intptr_t* v = status->getErrors();
+        bool temSistema = false;
+        for (const intptr_t* p = v; p && *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2))
+            temSistema = temSistema || EhDoSistema(*p);
+        if (!temSistema) return AnsiParaUtf8(Formatar(status));
+        // Part by part, joined as the client joins them.
+        std::string r;
+        const TReferencia<IStatus, TDescartar> parte{Master->getStatus()};
+        for (const intptr_t* p = v; *p != isc_arg_end;) {
+            const intptr_t* inicio = p;
+            do {
+                p += (*p == isc_arg_cstring ? 3 : 2);
+            } while (*p != isc_arg_end && EhArgumento(*p));
+            if (*inicio == isc_arg_sql_state) continue;
+            std::vector<intptr_t> trecho(inicio, p);
+            trecho.push_back(isc_arg_end);
+            parte->init();
+            parte->setErrors2(static_cast<unsigned>(trecho.size()), trecho.data());
+            const std::string texto = Formatar(parte.Get());
+            if (texto.empty()) continue;
+            if (!r.empty()) r += "\n-";
+            r += EhDoSistema(*inicio) ? TextoDoSistemaParaUtf8(texto) : AnsiParaUtf8(texto);
+        }
+        return r;
+    }
+
+    std::string Formatar(IStatus* status) const {
         char buf[2048];
-        Util->formatStatus(buf, sizeof buf, e.getStatus());
-        throw EIBNativeException(AnsiParaUtf8(buf), PrimeiroCodigo(e.getStatus()));
+        Util->formatStatus(buf, sizeof buf, status);
+        return buf;
+    }
+    static bool EhArgumento(intptr_t tipo) {
+        return tipo == isc_arg_string || tipo == isc_arg_cstring || tipo == isc_arg_number;
+    }
+    static bool EhDoSistema(intptr_t tipo) {
+        // An interpreted part is an operating system's error that the server
+        // put in words already.
+        return tipo == isc_arg_unix || tipo == isc_arg_win32 || tipo == isc_arg_dos || tipo == isc_arg_interpreted;
     }
 
     static long PrimeiroCodigo(IStatus* status) {
@@ -550,10 +523,8 @@ public:
             // remote interface", which reads as a refused login.
             const long codigo = TSessao::PrimeiroCodigo(e.getStatus());
             if (!s.Att && ErroDeRede(codigo) && EsgotouTempoLimite(inicio, p.TempoLimiteConexao)) {
-                char buf[2048];
-                s.Util->formatStatus(buf, sizeof buf, e.getStatus());
-                throw EIBNativeException(MensagemSemResposta(p.Server, p.TempoLimiteConexao, AnsiParaUtf8(buf)),
-                                         codigo);
+                throw EIBNativeException(
+                    MensagemSemResposta(p.Server, p.TempoLimiteConexao, s.TextoDoStatus(e.getStatus())), codigo);
             }
             s.Falhar(e);
         }
@@ -577,6 +548,15 @@ public:
         Chamar(*FSessao, [&] { FSessao->Transacao.Encerrar([&](ITransaction* t) { t->rollback(&FSessao->Status); }); });
     }
     bool EmTransacao() const override { return static_cast<bool>(FSessao->Transacao); }
+
+    bool Responde() override {
+        try {
+            FSessao->Att->ping(&FSessao->Status);
+            return true;
+        } catch (const FbException&) {
+            return false;
+        }
+    }
 
     std::unique_ptr<TComando> Preparar(std::string_view sql) override {
         return std::make_unique<TComandoFirebird>(FSessao, ConverterParametros(sql));

@@ -106,7 +106,8 @@ TDecimal LerDecimal(const std::string& s) {
 class TCursorMariaDB : public TCursor {
 public:
     // The metadata lives until the binds are made from it.
-    TCursorMariaDB(std::shared_ptr<MYSQL_STMT> stmt, TMysqlResultado meta) : FStmt(std::move(stmt)) {
+    // With `emSequencia` the rows stay with the server until fetched.
+    TCursorMariaDB(std::shared_ptr<MYSQL_STMT> stmt, TMysqlResultado meta, bool emSequencia) : FStmt(std::move(stmt)) {
         MYSQL_STMT* s = FStmt.get();
         unsigned n = mysql_num_fields(meta.get());
         MYSQL_FIELD* campos = mysql_fetch_fields(meta.get());
@@ -137,9 +138,10 @@ public:
             }
         }
         if (mysql_stmt_bind_result(s, FBinds.data())) FalharComando(s);
-        if (mysql_stmt_store_result(s)) FalharComando(s);
+        if (!emSequencia && mysql_stmt_store_result(s)) FalharComando(s);
     }
-    // The rows the statement holds for this cursor; the statement stays.
+    // The rows the statement holds for this cursor (those not fetched yet are
+    // read and dropped); the statement stays.
     ~TCursorMariaDB() override { mysql_stmt_free_result(FStmt.get()); }
 
     bool Proximo() override {
@@ -203,11 +205,9 @@ public:
         FStmt = std::move(stmt);
     }
 
-    std::unique_ptr<TCursor> Abrir(const TParametros& parametros) override {
-        ExecutarLinha(OrdenarParametros(FSql.Parametros, [&](const std::string& n) { return parametros.Procurar(n); }));
-        TMysqlResultado meta(mysql_stmt_result_metadata(FStmt.get()));
-        if (!meta) throw EFDException("O comando não devolveu um conjunto de linhas");
-        return std::make_unique<TCursorMariaDB>(FStmt, std::move(meta));
+    std::unique_ptr<TCursor> Abrir(const TParametros& parametros) override { return AbrirCursor(parametros, false); }
+    std::unique_ptr<TCursor> AbrirEmSequencia(const TParametros& parametros) override {
+        return AbrirCursor(parametros, true);
     }
 
     int64_t Executar(const TParametros& parametros) override {
@@ -229,6 +229,13 @@ public:
     }
 
 private:
+    std::unique_ptr<TCursor> AbrirCursor(const TParametros& parametros, bool emSequencia) {
+        ExecutarLinha(OrdenarParametros(FSql.Parametros, [&](const std::string& n) { return parametros.Procurar(n); }));
+        TMysqlResultado meta(mysql_stmt_result_metadata(FStmt.get()));
+        if (!meta) throw EFDException("O comando não devolveu um conjunto de linhas");
+        return std::make_unique<TCursorMariaDB>(FStmt, std::move(meta), emSequencia);
+    }
+
     void ExecutarLinha(const std::vector<const TValor*>& valores) {
         MYSQL_STMT* s = FStmt.get();
         mysql_stmt_free_result(s);
@@ -294,6 +301,10 @@ public:
         if (mysql_rollback(FMysql.get())) FalharConexao(FMysql.get());
     }
     bool EmTransacao() const override { return FEmTransacao; }
+
+    // The client never reconnects on its own (MYSQL_OPT_RECONNECT stays
+    // off): a ping on a closed session only fails.
+    bool Responde() override { return mysql_ping(FMysql.get()) == 0; }
 
     std::unique_ptr<TComando> Preparar(std::string_view sql) override {
         return std::make_unique<TComandoMariaDB>(FMysql.get(), ConverterParametros(sql));

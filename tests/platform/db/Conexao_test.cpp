@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -203,6 +205,25 @@ TEST_P(ConexaoTest, SenhaErradaRecusada) {
     EXPECT_FALSE(falha.Mensagem.empty());
 }
 
+// The ping answers on a live session, and fails, without raising and without
+// opening another session, once another session ended this one.
+TEST_P(ConexaoTest, RespondeAteASessaoSerEncerrada) {
+    EXPECT_TRUE(FConexao->Responde());
+    auto id = FConexao->Consultar(Firebird() ? "select current_connection as id from rdb$database"
+                                             : "select connection_id() as id");
+    ASSERT_TRUE(id->Proximo());
+    const int64_t sessao = id->Valor(size_t{0}).AsLargeInt();
+    id.reset();
+    auto outra = teste::Conectar(GetParam());
+    if (Firebird())
+        outra->Executar("delete from mon$attachments where mon$attachment_id = :s", {{"s", TValor(sessao)}});
+    else
+        outra->Executar("kill " + std::to_string(sessao));
+    EXPECT_FALSE(FConexao->Responde());
+    EXPECT_FALSE(FConexao->Responde());
+    EXPECT_TRUE(outra->Responde());
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, ConexaoTest, teste::Servidores(), teste::NomeServidor);
 
 TEST(FirebirdTest, ListaDevolveTextoDeBlob) {
@@ -233,6 +254,34 @@ TEST(FirebirdTest, ServidorComPortaPropriaNaoRecebeAPortaDaLista) {
     auto r = c->Consultar("select count(*) as n from lojas");
     ASSERT_TRUE(r->Proximo());
     EXPECT_EQ(r->AsInteger("n"), 4);
+}
+
+// A database file that does not exist, under the shops' locale: the
+// server's words and the operating system's cause both read right. The
+// system's part comes in the locale's UTF-8 and the server's in WIN1252, so
+// one decoding for the whole text spoils one of them.
+TEST(FirebirdTest, ArquivoInexistenteComACausaDoSistemaLegivel) {
+    const std::string anterior = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "a localidade pt_BR.UTF-8 não está instalada";
+    const auto& s = ServidoresTeste();
+    const std::string inexistente =
+        (std::filesystem::path(s.ArquivoFirebird).parent_path() / "nao_existe" / "ausente.fdb").string();
+    for (const bool comServidor : {false, true}) {
+        SCOPED_TRACE(comServidor ? "pelo servidor" : "o arquivo diretamente");
+        std::vector<std::string> lista{"DriverID=FB", "User_Name=" + s.UsuarioFirebird, "Password=" + s.SenhaFirebird,
+                                       "Port=3050", "Database=" + inexistente};
+        lista.push_back(comServidor ? "Server=127.0.0.1/" + std::to_string(s.PortaFirebird) : "Server=");
+        const auto falha = teste::FalhaDe<EIBNativeException>([&] { TConexao::Abrir(lista); });
+        EXPECT_NE(falha.Mensagem.find("I/O error"), std::string::npos) << falha.Mensagem;
+        // The client words the system's error in this process's locale; a
+        // server, in its own (the test server's is not the shops').
+        if (!comServidor) {
+            EXPECT_NE(falha.Mensagem.find("Arquivo ou diretório inexistente"), std::string::npos) << falha.Mensagem;
+        }
+        EXPECT_NE(falha.Mensagem.find("nao_existe/ausente.fdb"), std::string::npos) << falha.Mensagem;
+        EXPECT_EQ(falha.Mensagem.find("Ã"), std::string::npos) << falha.Mensagem;
+    }
+    std::setlocale(LC_ALL, anterior.c_str());
 }
 
 }  // namespace
