@@ -76,7 +76,8 @@ std::string TPresenterFormPrevia::Celula(size_t linha, int coluna) const {
         case Codigo: return std::to_string(ProdutoDe(l).Codigo);
         case Descricao: return ProdutoDe(l).Descricao;
         case Coluna: return RotuloColunaFiscal(ValorDe(l).Coluna);
-        case Atual: return ValorDe(l).Atual;
+        // A NULL the update fills is shown as such, apart from an empty text.
+        case Atual: return ValorDe(l).AtualNulo ? std::string("(nulo)") : ValorDe(l).Atual;
         case Novo: return ValorDe(l).Novo;
         default: return {};
     }
