@@ -256,7 +256,10 @@ TEST_P(Cli, RestauraOBackupDaImportacao) {
     ASSERT_EQ(Rodar({"restaurar", backups[0].string(), "--banco", Banco(), "--usuario", "admin", "--previa"}, "senha1"),
               0)
         << erros.str();
-    EXPECT_NE(saida.str().find("Produtos que mudariam: 1\n"), std::string::npos) << saida.str();
+    // 9001 goes back; 9002 and 9003, untouched by the import, hold NULLs
+    // that the backup brings back as 0 and empty texts.
+    EXPECT_NE(saida.str().find("Produtos que mudariam: 3\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("  9002 TESTE CLI: ipi (nulo) -> \"0\"\n"), std::string::npos) << saida.str();
     EXPECT_NE(saida.str().find("Prévia gravada em " + (erp / "Varelo").string() + "/Previa_Restauracao_"),
               std::string::npos)
         << saida.str();
@@ -267,7 +270,7 @@ TEST_P(Cli, RestauraOBackupDaImportacao) {
         << erros.str();
     const std::string texto = saida.str();
     EXPECT_NE(texto.find("Restaurando o backup...\n"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Produtos alterados: 1\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Produtos alterados: 3\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Relatório gravado em " + (erp / "Varelo").string() + "/Relatorio_Restauracao_"),
               std::string::npos)
         << texto;
