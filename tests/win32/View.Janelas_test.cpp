@@ -259,9 +259,14 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     const HWND tabela = ControleDe(previa, ids::tblAlteracoes);
     EXPECT_EQ(ListView_GetItemCount(tabela), 1);
     wchar_t celula[64] = {};
-    ListView_GetItemText(tabela, 0, 0, celula, 64);
+    // The table's columns are the list view's subitems 1 to 5, the code right-aligned.
+    ListView_GetItemText(tabela, 0, 1, celula, 64);
     EXPECT_EQ(std::wstring(celula), L"9102");
-    ListView_GetItemText(tabela, 0, 4, celula, 64);
+    LVCOLUMNW coluna{};
+    coluna.mask = LVCF_FMT;
+    ASSERT_TRUE(ListView_GetColumn(tabela, 0, &coluna));
+    EXPECT_EQ(coluna.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
+    ListView_GetItemText(tabela, 0, 5, celula, 64);
     EXPECT_EQ(std::wstring(celula), L"22030000");
     EXPECT_TRUE(Contem(TextoDe(previa, ids::lblResumo), "Produtos que serão alterados: 1"))
         << TextoDe(previa, ids::lblResumo);
@@ -284,6 +289,55 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoCancelada);
     EXPECT_EQ(Produto(9102), "11111111|5.102|060|SP810001");
     EXPECT_FALSE(IsWindowVisible(a.Janelas().TelaInicial().Loading()->Handle()));
+}
+
+TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
+    ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
+    const HWND t = a.TelaInicial();
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    // An import writes the backup of the products as they were.
+    ASSERT_NO_FATAL_FAILURE(Escolher(Planilha()));
+    Clicar(ControleDe(t, ids::spdBtnImportar));
+    Responder(a, "Importação", "Fechar");
+    ASSERT_TRUE(Esperar());
+    ASSERT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+    fs::path backup;
+    for (const auto& e : fs::directory_iterator(PastaErp() / "Varelo"))
+        if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) backup = e.path();
+    ASSERT_FALSE(backup.empty());
+
+    // Integrações > IMendes > Restaurar backup...: the file typed in the
+    // dialog, then the question, whose default button writes nothing.
+    const auto restaurar = [&] {
+        PostMessageW(t, WM_COMMAND, ids::SMRestaurarBackup, 0);
+        const HWND d = a.EsperarDialogo("Restaurar backup");
+        ASSERT_TRUE(d) << "no file dialog";
+        ASSERT_TRUE(EsperarAssentar(d));
+        Digitar(backup.string());
+        Teclar(VK_RETURN);
+    };
+    ASSERT_NO_FATAL_FAILURE(restaurar());
+    const HWND pergunta = a.EsperarDialogo("Restauração");
+    ASSERT_TRUE(pergunta);
+    ASSERT_TRUE(EsperarAssentar(pergunta));
+    const std::string texto = TextosDoDialogo(pergunta);
+    EXPECT_TRUE(Contem(texto, "Restaurar o backup?")) << texto;
+    EXPECT_TRUE(Contem(texto, "Produtos que serão alterados: 2")) << texto;
+    EXPECT_TRUE(BotaoDoDialogo(pergunta, "Restaurar"));
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return !IsWindow(pergunta); }));
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoRestauracaoNaoRealizada);
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+
+    // Again, and "Restaurar": the products as the backup had them.
+    ASSERT_NO_FATAL_FAILURE(restaurar());
+    EXPECT_TRUE(Contem(Responder(a, "Restauração", "Restaurar"), "Restaurar o backup?"));
+    const std::string conclusao = Responder(a, "Restauração", "Fechar");
+    EXPECT_TRUE(Contem(conclusao, TextoRestauracaoConcluida)) << conclusao;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
 }
 
 }  // namespace

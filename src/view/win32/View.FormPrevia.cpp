@@ -63,6 +63,12 @@ TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia
                      LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_TABSTOP | WS_BORDER, "",
                      Segoe(12), texto, CorBranca);
     ListView_SetExtendedListViewStyle(tblAlteracoes, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    // A list view's first column is always left-aligned: a placeholder goes
+    // first and is removed, so that every column of the table (subitems 1
+    // to 5) takes the alignment the presenter gives it.
+    LVCOLUMNW vazia{};
+    vazia.mask = LVCF_WIDTH;
+    ListView_InsertColumn(tblAlteracoes, 0, &vazia);
     static const int larguras[] = {90, 300, 180, 170, 170};
     for (int c = 0; c < TPresenterFormPrevia::Quantidade; ++c) {
         const std::wstring titulo = W(TPresenterFormPrevia::TituloColuna(c));
@@ -71,9 +77,10 @@ TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia
         coluna.fmt = TPresenterFormPrevia::AlinhadaADireita(c) ? LVCFMT_RIGHT : LVCFMT_LEFT;
         coluna.cx = E(larguras[c]);
         coluna.pszText = const_cast<wchar_t*>(titulo.c_str());
-        coluna.iSubItem = c;
-        ListView_InsertColumn(tblAlteracoes, c, &coluna);
+        coluna.iSubItem = c + 1;
+        ListView_InsertColumn(tblAlteracoes, c + 1, &coluna);
     }
+    ListView_DeleteColumn(tblAlteracoes, 0);
     btnImportar = NovoControle(h, ids::btnImportarPrevia, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, "&Importar",
                                Segoe(12), texto, fundo);
     btnFechar = NovoControle(h, ids::btnFecharPrevia, WC_BUTTONW, BS_DEFPUSHBUTTON | WS_TABSTOP, "&Fechar", Segoe(12),
@@ -144,14 +151,16 @@ LRESULT TViewFormPrevia::Mensagem(UINT m, WPARAM w, LPARAM l) {
             if (n->hwndFrom != tblAlteracoes) break;
             if (n->code == LVN_GETDISPINFOW) {
                 auto* d = reinterpret_cast<NMLVDISPINFOW*>(l);
-                if (d->item.mask & LVIF_TEXT) {
-                    FCelula = W(FPrevia->Celula(static_cast<size_t>(d->item.iItem), d->item.iSubItem));
+                // Subitem 0 is the removed placeholder; the table's columns are 1 to 5.
+                if ((d->item.mask & LVIF_TEXT) && d->item.iSubItem > 0) {
+                    FCelula = W(FPrevia->Celula(static_cast<size_t>(d->item.iItem), d->item.iSubItem - 1));
                     d->item.pszText = FCelula.data();
                 }
                 return 0;
             }
             if (n->code == LVN_COLUMNCLICK) {
-                const int coluna = reinterpret_cast<const NMLISTVIEW*>(l)->iSubItem;
+                const int coluna = reinterpret_cast<const NMLISTVIEW*>(l)->iSubItem - 1;
+                if (coluna < 0) return 0;
                 // A second click on the same column turns the order around.
                 const bool ascendente = FPrevia->ColunaOrdem() != coluna || !FPrevia->Ascendente();
                 FPrevia->Ordenar(coluna, ascendente);
