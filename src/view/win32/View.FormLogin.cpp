@@ -188,7 +188,8 @@ TControleLogin TViewFormLogin::ControleComFoco() const {
 }
 
 bool TViewFormLogin::FiltrarMensagem(MSG& m) {
-    if (m.message != WM_KEYDOWN || !Visivel() || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle()) return false;
+    if (!FPresenter || m.message != WM_KEYDOWN || !Visivel() || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle())
+        return false;
     if (m.wParam == VK_TAB) {
         if (const auto destino = FPresenter->TeclaTab(ControleComFoco())) {
             Focar(*destino);

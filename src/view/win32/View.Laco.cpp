@@ -38,9 +38,8 @@ void RemoverFiltro(int numero) { Filtros().erase(numero); }
 
 bool TratarMensagem(MSG& m) {
     if (m.message == WM_QUIT) return false;
-    // A copy: a filter may add or remove filters.
-    const auto filtros = Filtros();
-    for (const auto& [numero, filtro] : filtros)
+    // Filters come and go with their windows, never from inside a filter.
+    for (const auto& [numero, filtro] : Filtros())
         if (filtro(m)) return true;
     const HWND raiz = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
     if (raiz) {
