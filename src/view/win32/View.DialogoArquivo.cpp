@@ -29,13 +29,30 @@ std::string CaminhoDoItem(IShellItem* item) {
     return r;
 }
 
+// When a file was last written (the shell's System.DateModified).
+constexpr PROPERTYKEY kDataModificacao = {
+    {0xB725F130, 0x47EF, 0x101A, {0xA5, 0xF1, 0x02, 0x60, 0x8C, 0x9E, 0xEB, 0xAC}}, 14};
+
+// The folder's view in details, sorted by date, newest first. Best effort:
+// a shell that does not offer it leaves the view as it is.
+void MostrarMaisNovosPrimeiro(IFileDialog* dialogo) {
+    TCom<IServiceProvider> servicos;
+    if (FAILED(dialogo->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&servicos)))) return;
+    TCom<IFolderView2> vista;
+    if (FAILED(servicos->QueryService(SID_SFolderView, IID_IFolderView2, reinterpret_cast<void**>(&vista)))) return;
+    vista->SetViewModeAndIconSize(FVM_DETAILS, -1);
+    const SORTCOLUMN ordem{kDataModificacao, SORT_DESCENDING};
+    vista->SetSortColumns(&ordem, 1);
+}
+
 // Follows the highlighted file while the dialog is open. COM interfaces
 // have no virtual destructor: an object is freed through Release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class TEventos : public IFileDialogEvents {
 public:
-    explicit TEventos(std::string& destacado) : FDestacado(destacado) {}
+    TEventos(std::string& destacado, bool maisNovosPrimeiro)
+        : FDestacado(destacado), FMaisNovosPrimeiro(maisNovosPrimeiro) {}
 
     IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (riid == IID_IUnknown || riid == IID_IFileDialogEvents) {
@@ -59,13 +76,17 @@ public:
     }
     IFACEMETHODIMP OnFileOk(IFileDialog*) override { return S_OK; }
     IFACEMETHODIMP OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
-    IFACEMETHODIMP OnFolderChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnFolderChange(IFileDialog* dialogo) override {
+        if (FMaisNovosPrimeiro) MostrarMaisNovosPrimeiro(dialogo);
+        return S_OK;
+    }
     IFACEMETHODIMP OnShareViolation(IFileDialog*, IShellItem*, FDE_SHAREVIOLATION_RESPONSE*) override { return S_OK; }
     IFACEMETHODIMP OnTypeChange(IFileDialog*) override { return S_OK; }
     IFACEMETHODIMP OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override { return S_OK; }
 
 private:
     std::string& FDestacado;
+    bool FMaisNovosPrimeiro;
     // Lives on the stack of EscolherArquivo, longer than the dialog.
     ULONG FReferencias = 1;
 };
@@ -93,7 +114,7 @@ TEscolhaArquivo EscolherArquivo(HWND dono, const TPedidoArquivo& pedido) {
                                                   reinterpret_cast<void**>(&pasta))))
             dialogo->SetFolder(pasta.p);
     }
-    TEventos eventos(escolha.Destacado);
+    TEventos eventos(escolha.Destacado, pedido.MaisNovosPrimeiro);
     DWORD cookie = 0;
     const bool avisando = SUCCEEDED(dialogo->Advise(&eventos, &cookie));
     if (SUCCEEDED(dialogo->Show(dono))) {

@@ -20,6 +20,8 @@ struct TPedidoArquivo {
     std::string NomeFiltro;    // "Planilha IMendes (*.xlsx)"
     std::string PadraoFiltro;  // "*.xlsx"
     std::string Pasta;         // where it starts
+    // The files in details (names and dates whole), the newest first.
+    bool MaisNovosPrimeiro = false;
 };
 
 // Modal to `dono`. Needs COM on the calling thread (the window thread

@@ -222,9 +222,9 @@ std::string TViewFormTelaInicial::EscolherPlanilha(const std::filesystem::path& 
 }
 
 std::string TViewFormTelaInicial::EscolherBackup(const std::filesystem::path& pasta) {
-    const TEscolhaArquivo e = EscolherArquivo(
-        Handle(),
-        {"Restaurar backup", "Backup de produtos (Backup_Produtos_*.csv)", "Backup_Produtos_*.csv", pasta.string()});
+    const TEscolhaArquivo e =
+        EscolherArquivo(Handle(), {"Restaurar backup", "Backup de produtos (Backup_Produtos_*.csv)",
+                                   "Backup_Produtos_*.csv", pasta.string(), true});
     return e.Confirmado ? e.Arquivo : std::string();
 }
 
