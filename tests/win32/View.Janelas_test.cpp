@@ -259,14 +259,14 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     const HWND tabela = ControleDe(previa, ids::tblAlteracoes);
     EXPECT_EQ(ListView_GetItemCount(tabela), 1);
     wchar_t celula[64] = {};
-    // The table's columns are the list view's subitems 1 to 5, the code right-aligned.
-    ListView_GetItemText(tabela, 0, 1, celula, 64);
+    // The code first, right-aligned; the new value last.
+    ListView_GetItemText(tabela, 0, 0, celula, 64);
     EXPECT_EQ(std::wstring(celula), L"9102");
     LVCOLUMNW coluna{};
     coluna.mask = LVCF_FMT;
     ASSERT_TRUE(ListView_GetColumn(tabela, 0, &coluna));
     EXPECT_EQ(coluna.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
-    ListView_GetItemText(tabela, 0, 5, celula, 64);
+    ListView_GetItemText(tabela, 0, 4, celula, 64);
     EXPECT_EQ(std::wstring(celula), L"22030000");
     EXPECT_TRUE(Contem(TextoDe(previa, ids::lblResumo), "Produtos que serão alterados: 1"))
         << TextoDe(previa, ids::lblResumo);

@@ -64,8 +64,8 @@ TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia
                      Segoe(12), texto, CorBranca);
     ListView_SetExtendedListViewStyle(tblAlteracoes, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     // A list view's first column is always left-aligned: a placeholder goes
-    // first and is removed, so that every column of the table (subitems 1
-    // to 5) takes the alignment the presenter gives it.
+    // first and is removed (the columns after it move down to subitems 0 to
+    // 4), so that every column takes the alignment the presenter gives it.
     LVCOLUMNW vazia{};
     vazia.mask = LVCF_WIDTH;
     ListView_InsertColumn(tblAlteracoes, 0, &vazia);
@@ -151,16 +151,14 @@ LRESULT TViewFormPrevia::Mensagem(UINT m, WPARAM w, LPARAM l) {
             if (n->hwndFrom != tblAlteracoes) break;
             if (n->code == LVN_GETDISPINFOW) {
                 auto* d = reinterpret_cast<NMLVDISPINFOW*>(l);
-                // Subitem 0 is the removed placeholder; the table's columns are 1 to 5.
-                if ((d->item.mask & LVIF_TEXT) && d->item.iSubItem > 0) {
-                    FCelula = W(FPrevia->Celula(static_cast<size_t>(d->item.iItem), d->item.iSubItem - 1));
+                if (d->item.mask & LVIF_TEXT) {
+                    FCelula = W(FPrevia->Celula(static_cast<size_t>(d->item.iItem), d->item.iSubItem));
                     d->item.pszText = FCelula.data();
                 }
                 return 0;
             }
             if (n->code == LVN_COLUMNCLICK) {
-                const int coluna = reinterpret_cast<const NMLISTVIEW*>(l)->iSubItem - 1;
-                if (coluna < 0) return 0;
+                const int coluna = reinterpret_cast<const NMLISTVIEW*>(l)->iSubItem;
                 // A second click on the same column turns the order around.
                 const bool ascendente = FPrevia->ColunaOrdem() != coluna || !FPrevia->Ascendente();
                 FPrevia->Ordenar(coluna, ascendente);
