@@ -23,16 +23,27 @@ TEST(Mensagens, CaixaDeErroComComponenteTipoEMensagemSeparadosPorCR) {
 
 TEST(Mensagens, ContagensComOSeparadorDeMilharDaRegiao) {
     DefinirFormatSettings(TFormatSettings::Brasileiro());
+    // The counts only, as plain numbers: a table of TProgresso, whose step is
+    // a std::string, is built at run time and lets GCC's -O3 warn of its
+    // moved-from temporaries (a Release build with warnings as errors fails).
     const struct {
-        TProgresso P;
-        std::string Esperado;
+        size_t Lidas, TotalLinhas, Gravados, TotalProdutos;
+        const char* Esperado;
     } casos[] = {
-        {{"x", 0, 0, 0, 0}, ""},
-        {{"x", 999, 100000, 0, 0}, "Linhas lidas: 999 de 100.000"},
-        {{"x", 100000, 100000, 2500, 99000}, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
-        {{"x", 0, 0, 1000000, 0}, "Produtos gravados: 1.000.000"},
+        {0, 0, 0, 0, ""},
+        {999, 100000, 0, 0, "Linhas lidas: 999 de 100.000"},
+        {100000, 100000, 2500, 99000, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
+        {0, 0, 1000000, 0, "Produtos gravados: 1.000.000"},
     };
-    for (const auto& c : casos) EXPECT_EQ(TextoContagem(c.P), c.Esperado);
+    for (const auto& c : casos) {
+        TProgresso p;
+        p.Passo = "x";
+        p.LinhasLidas = c.Lidas;
+        p.TotalLinhas = c.TotalLinhas;
+        p.ProdutosGravados = c.Gravados;
+        p.TotalProdutos = c.TotalProdutos;
+        EXPECT_EQ(TextoContagem(p), c.Esperado) << c.Lidas << " " << c.Gravados;
+    }
     TFormatSettings ingles = TFormatSettings::Brasileiro();
     ingles.DecimalSeparator = ".";
     DefinirFormatSettings(ingles);
