@@ -248,9 +248,11 @@ TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::v
 //   "Linhas lidas";120                  and per column the products changed
 //   ...
 //
-//   "codigo";"descricao";"coluna";"valor_atual";"valor_novo"
-//   1;"CAFÉ TORRADO 500G";"cest";"1709600";"1709700"     one line per changed column,
-//   1;"CAFÉ TORRADO 500G";"icms_saida";18;12             numbers bare as in the backup
+//   "codigo";"descricao";"coluna";"rotulo";"valor_atual";"valor_novo"
+//   1;"CAFÉ TORRADO 500G";"cest";"CEST";"1709600";"1709700"      one line per changed column
+//   1;"CAFÉ TORRADO 500G";"icms_saida";"% ICMS PDV";18;12        (the column's name for
+//                                                                machines, the operator's beside
+//                                                                it), numbers bare as in the backup
 //
 //   "codigo";"situacao";"linhas"
 //   9009;"não encontrado";""            codes not in `produtos`
@@ -275,7 +277,7 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
             item(std::string("Produtos com ") + ColunasFiscais()[k] + " alterado", numero(c.AlteracoesPorColuna[k]));
 
         saida.EscreverLinha("");
-        saida.EscreverLinha(R"("codigo";"descricao";"coluna";"valor_atual";"valor_novo")");
+        saida.EscreverLinha(R"("codigo";"descricao";"coluna";"rotulo";"valor_atual";"valor_novo")");
         auto escreverProduto = [&](const TProdutoAlterado& p) {
             const std::string inicio = std::to_string(p.Codigo) + ";" + TextoCsv(p.Descricao) + ";";
             for (const auto& v : p.Valores) {
@@ -288,6 +290,7 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
                 };
                 // A NULL is an empty field, apart from an empty text ("").
                 saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" +
+                                    TextoCsv(RotuloColunaFiscal(v.Coluna)) + ";" +
                                     (v.AtualNulo ? std::string() : valor(v.Atual)) + ";" + valor(v.Novo));
             }
         };

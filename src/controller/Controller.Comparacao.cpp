@@ -17,6 +17,26 @@ const std::array<const char*, kColunasFiscais>& ColunasFiscais() {
     return colunas;
 }
 
+std::string RotuloColunaFiscal(size_t coluna) {
+    // In the order of ColunasFiscais(): the IMendes sheet's title of the
+    // value each column takes, or what the column holds where the sheet has
+    // no one title for it.
+    static const std::array<const char*, kColunasFiscais> rotulos = {"NCM",           "CEST",
+                                                                     "% IPI",         "CST IPI",
+                                                                     "CST PIS Ent.",  "CST COFINS Ent.",
+                                                                     "CST PIS Sai.",  "CST COFINS Sai.",
+                                                                     "% PIS",         "% COFINS",
+                                                                     "CFOP Compra",   "CFOP Venda",
+                                                                     "CST/CSOSN",     "% ICMS PDV",
+                                                                     "% Base ICMS",   "% Base ICMS ST",
+                                                                     "% ICMS ST",     "IVA",
+                                                                     "Cód.Benefício", "% Desoneração",
+                                                                     "% Diferimento", "% FCP",
+                                                                     "% FCP ST"};
+    if (coluna < rotulos.size()) return rotulos[coluna];
+    return std::to_string(coluna);
+}
+
 bool ColunaFiscalNumerica(size_t coluna) {
     switch (coluna) {
         case 2:   // ipi

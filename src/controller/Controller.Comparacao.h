@@ -21,6 +21,9 @@ inline constexpr size_t kColunasFiscais = 23;
 const std::array<const char*, kColunasFiscais>& ColunasFiscais();
 // Whether the column holds a number (the others hold texts).
 bool ColunaFiscalNumerica(size_t coluna);
+// The operator's name of a fiscal column (its index in ColunasFiscais()): the
+// IMendes sheet's own title where it has one.
+std::string RotuloColunaFiscal(size_t coluna);
 
 // One column of one product whose value changes, both values as texts in the
 // form the backup CSV writes them (numbers with the regional decimal separator).

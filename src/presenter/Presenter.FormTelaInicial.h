@@ -65,7 +65,10 @@ public:
     static constexpr const char* Nome = "ViewFormTelaInicial";
 
     TPresenterFormTelaInicial(IViewFormTelaInicial& view, TPresenterAplicacao& aplicacao);
-    // Waits for an operation still running.
+    // Asks an operation still running to stop and waits for it. Its worker
+    // may be waiting for the window thread (Executar): the skin keeps its
+    // message loop turning until OperacaoEmAndamento is false before it
+    // destroys this presenter.
     ~TPresenterFormTelaInicial();
     TPresenterFormTelaInicial(const TPresenterFormTelaInicial&) = delete;
     TPresenterFormTelaInicial& operator=(const TPresenterFormTelaInicial&) = delete;

@@ -53,10 +53,6 @@ std::vector<std::string> LinhasResumoComparacao(const TComparacao& c);
 // "desconhecida" when neither is known.
 std::string DataDoBackup(const std::string& ACaminhoBackup);
 
-// The operator's name of a fiscal column (its index in ColunasFiscais()): the
-// IMendes sheet's own title where it has one.
-std::string RotuloColunaFiscal(size_t coluna);
-
 // Texts of the login window.
 inline constexpr const char* TextoInformeUsuario = "Informe o usuário";
 inline constexpr const char* TextoUsuarioSenhaInvalidos = "Usuário e/ou senha inválido(a)(s)";

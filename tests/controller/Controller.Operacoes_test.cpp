@@ -167,10 +167,10 @@ TEST_P(OperacoesTest, PreviaContaTudoENaoMudaNada) {
                       "\"Produtos j\xE1 iguais\";1\r\n\"C\xF3"
                       "digos repetidos\";1\r\n\"C\xF3"
                       "digos n\xE3o encontrados\";2\r\n"),
-          std::string("\r\n\r\n\"codigo\";\"descricao\";\"coluna\";\"valor_atual\";\"valor_novo\"\r\n"),
-          std::string("\r\n930001;\"PRODUTO 930001\";\"icms_saida\";7;17,5\r\n"),
+          std::string("\r\n\r\n\"codigo\";\"descricao\";\"coluna\";\"rotulo\";\"valor_atual\";\"valor_novo\"\r\n"),
+          std::string("\r\n930001;\"PRODUTO 930001\";\"icms_saida\";\"% ICMS PDV\";7;17,5\r\n"),
           // A NULL is an empty field.
-          std::string("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";;\"1.102\"\r\n"),
+          std::string("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"CFOP Compra\";;\"1.102\"\r\n"),
           std::string("\r\n\r\n\"codigo\";\"situacao\";\"linhas\"\r\n930098;\"n\xE3o encontrado\";\"\"\r\n"
                       "930099;\"n\xE3o encontrado\";\"\"\r\n930001;\"repetido\";\"2, 5\"\r\n")}) {
         EXPECT_NE(bytes.find(esperado), std::string::npos) << esperado << "\n---\n" << bytes;
