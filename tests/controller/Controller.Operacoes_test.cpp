@@ -261,9 +261,12 @@ TEST_P(OperacoesTest, NuloPreenchidoContaComoAlteracao) {
     }
     // In the file, a NULL is an empty field and an empty text is "".
     const std::string bytes = teste::LerBytes(previa.ArquivoPrevia);
-    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"ipi\";;0\r\n"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"cstentradapis\";;\"50\"\r\n"), std::string::npos) << bytes;
-    EXPECT_NE(bytes.find("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"\";\"1.102\"\r\n"), std::string::npos)
+    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"ipi\";\"% IPI\";;0\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\n930011;\"NULOS 930011\";\"cstentradapis\";\"CST PIS Ent.\";;\"50\"\r\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find("\r\n930001;\"PRODUTO 930001\";\"cfopentrada\";\"CFOP Compra\";\"\";\"1.102\"\r\n"),
+              std::string::npos)
         << bytes;
 
     // The restore writes the backup's 0 and empty texts over what the
