@@ -598,7 +598,12 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
 
     // The dialog: the backup folder, the backups' filter; answered here.
     bool confirmar = false;
-    DefinirGanchoResposta([&](const TMensagemExibida&) { return confirmar; });
+    // What the progress panel reads while the question is open.
+    std::string tituloNaPergunta;
+    DefinirGanchoResposta([&](const TMensagemExibida&) {
+        tituloNaPergunta = a.TelaInicial().lblProgressoTitulo->text().toStdString();
+        return confirmar;
+    });
     std::string escolha;
     bool aceitar = true;
     TViewFormTelaInicial::GanchoDialogoArquivo = [&](QFileDialog& d) {
@@ -632,10 +637,13 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     fs::remove(falso);
 
     // Declined: the confirmation names the file, its date and the counts;
-    // a product gone from this database is pointed out.
+    // a product gone from this database is pointed out. The panel changes
+    // only with the answer.
     direta->Executar("delete from produtos where codigo = 9102");
     escolha = backup;
+    const std::string tituloAntes = t.lblProgressoTitulo->text().toStdString();
     ASSERT_TRUE(restaurar());
+    EXPECT_EQ(tituloNaPergunta, tituloAntes);
     ASSERT_EQ(a.Mensagens.size(), 1u) << a.Mensagens.front().Texto;
     const TMensagemExibida pergunta = a.Mensagens[0];
     EXPECT_EQ(pergunta.Tipo, TTipoMensagem::Confirmacao);
@@ -643,7 +651,7 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(pergunta.Titulo, "Restaurar o backup?");
     for (const std::string& parte :
          {"Arquivo: " + backup + "\r\n", "Data do backup: " + DataDoBackup(backup) + "\r\n",
-          std::string("Produtos que serão alterados: 1\r\n"),
+          std::string("Produtos que serão gravados: 6\r\nProdutos que serão alterados: 1\r\n"),
           std::string("Códigos do backup que não existem neste banco: 1"),
           std::string("Atenção: 1 código deste backup não existe neste banco de dados. Um backup de outro banco de "
                       "dados é suspeito")})
