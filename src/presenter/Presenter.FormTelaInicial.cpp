@@ -179,7 +179,8 @@ void TPresenterFormTelaInicial::ExportarDados() {
 
 void TPresenterFormTelaInicial::btnCancelarClick() {
     FAplicacao.Protegido(Nome, [this] {
-        if (FLoading) FLoading->btnCancelarClick();
+        // Only the running operation can be cancelled.
+        if (FEmAndamento && FLoading) FLoading->btnCancelarClick();
     });
 }
 

@@ -89,7 +89,7 @@ public:
     void SMRestaurarBackupClick();
     // "Importar" of the preview dialog: the previewed sheet, the backup first.
     void PreviaImportar(const std::string& caminho);
-    // The overlay's "Cancelar" or Esc.
+    // Esc on the window while the overlay shows: as the overlay's "Cancelar".
     void btnCancelarClick();
 
     // True from the click that starts an operation until its end handler.

@@ -273,7 +273,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     // "Cancelar" does.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (FPresenter.OperacaoEmAndamento() && FLoading && FLoading->isVisible()) FLoading->btnCancelarClick();
+        if (FLoading && FLoading->isVisible()) FPresenter.btnCancelarClick();
     });
     connect(spdBtnSelecionar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnSelecionarClick(); });
     connect(spdBtnImportar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnImportarClick(); });
