@@ -291,6 +291,31 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     EXPECT_FALSE(IsWindowVisible(a.Janelas().TelaInicial().Loading()->Handle()));
 }
 
+TEST_F(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAMensagem) {
+    ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
+    const HWND t = a.TelaInicial();
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlExportacao); }));
+    Clicar(ControleDe(t, ids::spdBtnIniciarExportacao));
+    const std::string conclusao = Responder(a, "Exportação", "Fechar");
+    EXPECT_TRUE(Contem(conclusao, TextoExportacaoConcluida)) << conclusao;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoExportacaoConcluida);
+
+    // A sheet of another kind: refused after the backup, the message in a
+    // box and in the progress panel, which says what failed.
+    const fs::path xls = PastaErp() / "antiga.xls";
+    GravarPlanilhaTextos(xls, {TitulosIMendes()});
+    ASSERT_NO_FATAL_FAILURE(Escolher(xls));
+    Clicar(ControleDe(t, ids::spdBtnImportar));
+    const std::string falha = Responder(a, "Varelo", "OK");
+    EXPECT_TRUE(Contem(falha, "Tipo de arquivo não suportado")) << falha;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoFalhou);
+    EXPECT_TRUE(Contem(TextoDe(t, ids::lblProgressoSubtitulo), "Tipo de arquivo não suportado"));
+    EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+}
+
 TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
