@@ -219,6 +219,7 @@ void TPresenterFormTelaInicial::Concluir(const TConclusao& conclusao, bool texto
     DefinirProgresso(conclusao.Titulo, textoNoPainel ? tempo + "\r\n" + conclusao.Texto : tempo);
     // The work is done: the overlay no longer says that it runs, nor offers
     // to cancel it, while the dialog is open.
+    if (FLoading) FLoading->Concluido();
     FecharLoading();
     TConclusao c = conclusao;
     c.Texto = conclusao.Texto.empty() ? tempo : tempo + "\r\n" + conclusao.Texto;

@@ -738,18 +738,25 @@ TEST_P(TelaInicialNosServidores, CancelarAntesDaGravacaoEDepoisDela) {
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Operação cancelada");
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
 
-    // Pressed while the completion shows: the commit is behind.
-    std::string aviso;
+    // While the completion shows the work is done: the overlay is gone and
+    // offers no Cancelar; a click that still reached it would change nothing.
+    std::string aviso = "?";
+    bool visivel = true;
+    bool oferecia = true;
     DefinirGanchoMensagens([&](const TMensagemExibida& m) {
         a.Mensagens.push_back(m);
         if (m.Tipo != TTipoMensagem::Conclusao) return;
+        visivel = t.FViewFormLoading()->isVisible();
+        oferecia = t.FViewFormLoading()->Presenter().OfereceCancelar();
         t.FViewFormLoading()->btnCancelar->click();
         aviso = t.FViewFormLoading()->lblCancelamento->text().toStdString();
     });
     Escolher(Planilha().string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
     ASSERT_TRUE(Esperar());
-    EXPECT_EQ(aviso, TextoCancelamentoRecusado);
+    EXPECT_FALSE(visivel);
+    EXPECT_FALSE(oferecia);
+    EXPECT_EQ(aviso, "");
     EXPECT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u);
     EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
 }
