@@ -322,7 +322,7 @@ void Backup(benchmark::State& estado, TServidor* s) {
     for (auto _ : estado) {
         Preparar(s);
         const auto inicio = std::chrono::steady_clock::now();
-        const std::string nome = DAOOrbelProduto->ExportarProdutos(pasta.string() + "/", true);
+        const std::string nome = DAOOrbelProduto->ExportarProdutos(pasta.string() + "/", true).Nome;
         estado.SetIterationTime(Segundos(inicio));
         estado.counters["bytes"] = static_cast<double>(std::filesystem::file_size(nome));
         std::filesystem::remove(nome);

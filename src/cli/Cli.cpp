@@ -414,8 +414,9 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
                   << "Relatório gravado em " << r.ArquivoRelatorio << "\n";
             concluido = importar ? TextoImportacaoConcluida : TextoRestauracaoConcluida;
         } else {
-            const std::string arquivo = ExecutarExportacao(passo);
-            saida << "Arquivo gravado em " << arquivo << "\n";
+            const TResultadoExportacao r = ExecutarExportacao(passo);
+            saida << "Produtos exportados: " << r.Produtos << "\n"
+                  << "Arquivo gravado em " << r.Arquivo << "\n";
             concluido = TextoExportacaoConcluida;
         }
         const TDateTime fim = Agora();

@@ -348,10 +348,11 @@ TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, co
     return r;
 }
 
-std::string ExecutarExportacao(const TAoPasso& aoPasso) {
+TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso) {
     PrepararConexao();
     if (aoPasso) aoPasso(TextoPassoExportacao);
-    return TControllerOrbelProduto::New()->ExportarProdutos("", false)->UltimoArquivo();
+    const auto c = TControllerOrbelProduto::New()->ExportarProdutos("", false);
+    return {c->UltimoArquivo(), c->UltimosProdutos()};
 }
 
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs) {

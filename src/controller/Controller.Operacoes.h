@@ -8,6 +8,7 @@
 #include "platform/RegionalSettings.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,8 +133,14 @@ TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, co
 TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes);
 TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes);
 
-// The product file for GT++ in the default folder; returns its name.
-std::string ExecutarExportacao(const TAoPasso& aoPasso);
+// The product file for GT++: its full name and the products it holds.
+struct TResultadoExportacao {
+    std::string Arquivo;
+    size_t Produtos = 0;
+};
+
+// The product file for GT++ in the default folder.
+TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso);
 
 // FFim - FInicio as hh:mm:ss:zzz, each ":" the regional time separator.
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs = FormatSettings());

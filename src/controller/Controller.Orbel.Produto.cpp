@@ -30,7 +30,9 @@ std::shared_ptr<IControllerOrbelProduto> TControllerOrbelProduto::AtualizarProdu
 std::shared_ptr<IControllerOrbelProduto> TControllerOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase,
                                                                                    bool ABackup) {
     if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
-    FUltimoArquivo = DAOOrbelProduto->ExportarProdutos(ACaminhoBase, ABackup);
+    const TArquivoExportado r = DAOOrbelProduto->ExportarProdutos(ACaminhoBase, ABackup);
+    FUltimoArquivo = r.Nome;
+    FUltimosProdutos = r.Produtos;
     return shared_from_this();
 }
 

@@ -3,6 +3,7 @@
 // product data module; asks it for the CSV files.
 #include "model/Model.Orbel.Produto.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,10 +18,12 @@ public:
     virtual std::shared_ptr<IControllerOrbelProduto> NovoProduto() = 0;
     virtual std::shared_ptr<IControllerOrbelProduto> AdicionarProduto() = 0;
     virtual std::shared_ptr<IControllerOrbelProduto> AtualizarProdutos() = 0;
-    // Returns the controller; the name of the file written is in UltimoArquivo.
+    // Returns the controller; the name of the file written is in UltimoArquivo,
+    // the products it holds in UltimosProdutos.
     virtual std::shared_ptr<IControllerOrbelProduto> ExportarProdutos(const std::string& ACaminhoBase,
                                                                       bool ABackup) = 0;
     virtual const std::string& UltimoArquivo() const = 0;
+    virtual size_t UltimosProdutos() const = 0;
 };
 
 class TControllerOrbelProduto : public IControllerOrbelProduto,
@@ -35,6 +38,7 @@ public:
     std::shared_ptr<IControllerOrbelProduto> AtualizarProdutos() override;
     std::shared_ptr<IControllerOrbelProduto> ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) override;
     const std::string& UltimoArquivo() const override { return FUltimoArquivo; }
+    size_t UltimosProdutos() const override { return FUltimosProdutos; }
 
 private:
     TModelOrbelProduto* FProduto = nullptr;
@@ -43,6 +47,7 @@ private:
     // it is freed when a conversion fails before AdicionarProduto.
     std::unique_ptr<TModelOrbelProduto> FNovo;
     std::string FUltimoArquivo;
+    size_t FUltimosProdutos = 0;
 };
 
 }  // namespace varelo

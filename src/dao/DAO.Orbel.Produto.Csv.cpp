@@ -134,11 +134,12 @@ std::string CabecalhoCsv(const std::vector<db::TCampoInfo>& campos) {
     return r;
 }
 
-void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const TFormatSettings& fs) {
+size_t GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const TFormatSettings& fs) {
     TArquivoTextoAnsi saida(arquivo, TArquivoTextoAnsi::Modo::Criar);
     const auto& campos = cursor.Campos();
     saida.EscreverLinha(CabecalhoCsv(campos));
     std::string linha;
+    size_t linhas = 0;
     while (cursor.Proximo()) {
         linha.clear();
         for (size_t i = 0; i < campos.size(); ++i) {
@@ -146,8 +147,10 @@ void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const 
             linha += ValorCsv(cursor.Valor(i), campos[i], fs);
         }
         saida.EscreverLinha(linha);
+        ++linhas;
     }
     saida.Fechar();
+    return linhas;
 }
 
 const std::vector<std::string>& ColunasBackup() {

@@ -38,9 +38,10 @@ std::string CabecalhoCsv(const std::vector<db::TCampoInfo>& campos);
 
 // Reads the cursor from its current position to its last row and writes the
 // header and one line per row into `arquivo`, which is created (or replaced).
-// Raises EInOutError with the path when the file cannot be written; the
-// cursor's own failures pass unchanged.
-void GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const TFormatSettings& fs);
+// Returns the rows written, counted as they go into the file. Raises
+// EInOutError with the path when the file cannot be written; the cursor's own
+// failures pass unchanged.
+size_t GravarCsv(db::TCursor& cursor, const std::filesystem::path& arquivo, const TFormatSettings& fs);
 
 // A backup file read back: one parameter row of the product update per
 // product line (TDAOOrbelProduto::NomesAtualizacao: the 23 fiscal columns,

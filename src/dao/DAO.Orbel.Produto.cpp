@@ -352,14 +352,17 @@ std::string TDAOOrbelProduto::GravarExclusivo(const std::string& ACaminhoBase, c
     }
 }
 
-std::string TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
+TArquivoExportado TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminhoBase, bool ABackup) {
     auto comando = Conexao().Preparar(ABackup ? SqlConsultarProdutos() : SqlConsultarProdutosParaGT());
-    // Row by row from the server: the file is written as the rows come.
+    // Row by row from the server: the file is written as the rows come, and
+    // counted as they are written, so the count is what the file holds.
     auto cursor = comando->AbrirEmSequencia({});
-    return GravarExclusivo(ACaminhoBase, Prefixo(ABackup), [&](const std::string& arquivo) {
-        GravarCsv(*cursor, arquivo, FormatSettings());
+    TArquivoExportado r;
+    r.Nome = GravarExclusivo(ACaminhoBase, Prefixo(ABackup), [&](const std::string& arquivo) {
+        r.Produtos = GravarCsv(*cursor, arquivo, FormatSettings());
         cursor.reset();
     });
+    return r;
 }
 
 std::string TDAOOrbelProduto::GravarArquivoCsv(const std::string& APrefixo,

@@ -34,6 +34,12 @@ struct TOpcoesGravacao {
     db::TCargaPorChave* Carregada = nullptr;
 };
 
+// A CSV file of products written whole: its full name and its product lines.
+struct TArquivoExportado {
+    std::string Nome;
+    size_t Produtos = 0;
+};
+
 class TDAOOrbelProduto {
 public:
     TDAOOrbelProduto();
@@ -93,8 +99,9 @@ public:
     std::string GravarArquivoCsv(const std::string& APrefixo, const std::function<void(TArquivoTextoAnsi&)>& escrever);
 
     // Writes the backup (ABackup true) or the GT++ file into ACaminhoBase, or
-    // into the default folder when it is blank. Returns the file's full name.
-    std::string ExportarProdutos(const std::string& ACaminhoBase, bool ABackup);
+    // into the default folder when it is blank. Returns the file's full name
+    // and the products it holds.
+    TArquivoExportado ExportarProdutos(const std::string& ACaminhoBase, bool ABackup);
 
     // The clock that dates the file names (local time); tests fix it.
     void DefinirRelogio(std::function<TDateTime()> ARelogio);

@@ -259,11 +259,9 @@ void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string 
                         break;
                     }
                     case TOperacao::Exportacao:
-                        fim->ArquivoExportado = ExecutarExportacao(opcoes.AoPasso);
+                        fim->Exportacao = ExecutarExportacao(opcoes.AoPasso);
                         despacho.Executar([&] {
-                            Concluir(
-                                {"Exportação", TextoExportacaoConcluida, "Arquivo gravado em " + fim->ArquivoExportado},
-                                true);
+                            Concluir({"Exportação", TextoExportacaoConcluida, LinhaExportacao(fim->Exportacao)}, true);
                         });
                         break;
                     case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;

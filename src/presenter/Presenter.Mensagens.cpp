@@ -64,6 +64,10 @@ std::string NumeroAgrupado(size_t n) {
     return r;
 }
 
+std::string LinhaExportacao(const TResultadoExportacao& r) {
+    return "Produtos exportados: " + NumeroAgrupado(r.Produtos) + "; arquivo gravado em " + r.Arquivo;
+}
+
 std::string TextoContagem(const TProgresso& p) {
     std::string r;
     if (p.LinhasLidas > 0 || p.TotalLinhas > 0) {

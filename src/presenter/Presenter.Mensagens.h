@@ -44,6 +44,11 @@ std::string NumeroAgrupado(size_t n);
 // shows them (LF between the lines); empty when nothing was counted yet.
 std::string TextoContagem(const TProgresso& p);
 
+// The line that an export's completion adds, in its dialog and on the
+// progress panel: how many products the file holds and where it went (the
+// file the operator sends to GT++).
+std::string LinhaExportacao(const TResultadoExportacao& r);
+
 // The lines of counts that the preview dialog shows, one per line, as the
 // operator reads them (codes repeated and not found named, the first few).
 std::vector<std::string> LinhasResumoComparacao(const TComparacao& c);

@@ -50,7 +50,7 @@ struct TFimOperacao {
     std::string Mensagem;  // the failure's own message
     TResultadoPrevia Previa;
     TResultadoImportacao Resultado;
-    std::string ArquivoExportado;
+    TResultadoExportacao Exportacao;
 };
 
 // The overlay's part: what it shows while an operation runs. Progress comes

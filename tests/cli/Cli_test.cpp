@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -319,7 +320,16 @@ TEST_P(Cli, LojaEscolhidaEExportacao) {
         if (e.path().filename().string().rfind("Exportacao_Produtos_", 0) == 0) {
             ++arquivos;
             // The products of this test are active ("True"): left out of the GT++ file.
-            EXPECT_EQ(teste::LerBytes(e.path()).find("TESTE CLI"), std::string::npos);
+            const std::string bytes = teste::LerBytes(e.path());
+            EXPECT_EQ(bytes.find("TESTE CLI"), std::string::npos);
+            // How many products the file holds (its lines after the header)
+            // and where it went, before the completion.
+            const auto produtos = std::count(bytes.begin(), bytes.end(), '\n') - 1;
+            EXPECT_GT(produtos, 0);
+            EXPECT_NE(saida.str().find("Produtos exportados: " + std::to_string(produtos) + "\nArquivo gravado em " +
+                                       e.path().string() + "\nRegistros exportados com sucesso\n"),
+                      std::string::npos)
+                << saida.str();
         }
     }
     EXPECT_EQ(arquivos, 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -110,6 +111,9 @@ TEST_P(ControllerOrbelProdutoServidorTest, ExportarComBaseEmBrancoUsaAPastaPadra
         const std::string bytes = teste::LerBytes(esperado);
         EXPECT_EQ(bytes.rfind(GetParam() == TServidor::MariaDB ? "\"codigo\";" : "\"CODIGO\";", 0), 0u);
         EXPECT_NE(bytes.find("\r\n920001;"), std::string::npos);
+        // The products the file holds: its lines after the header.
+        EXPECT_EQ(c->UltimosProdutos(), static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - 1);
+        EXPECT_GT(c->UltimosProdutos(), 0u);
     }
     unsetenv("KELMOW_DIR");
 }

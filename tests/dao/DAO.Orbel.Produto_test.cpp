@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace varelo;
 using teste::TServidor;
@@ -481,7 +483,7 @@ protected:
 TEST_P(ProdutoCsvTest, BackupByteAByte) {
     teste::PastaTemporaria pasta;
     const std::string base = pasta.Caminho().string() + "/";
-    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true);
+    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true).Nome;
     EXPECT_EQ(nome, base + "Backup_Produtos_141224_153045.csv");
     Comparar(nome,
              {Cabecalho({"codigo",
@@ -528,7 +530,7 @@ TEST_P(ProdutoCsvTest, BackupByteAByte) {
 TEST_P(ProdutoCsvTest, ArquivoGTSemOsAtivosEmWindows1252) {
     teste::PastaTemporaria pasta;
     const std::string base = pasta.Caminho().string() + "/";
-    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, false);
+    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, false).Nome;
     EXPECT_EQ(nome, base + "Exportacao_Produtos_141224_153045.csv");
     // Accents as single Windows-1252 bytes.
     Comparar(nome, {Cabecalho({"codigo", "ean", "descricao"}), "1;\"7891000100103\";\"CAF\xC9 TORRADO 500G\"",
@@ -536,13 +538,67 @@ TEST_P(ProdutoCsvTest, ArquivoGTSemOsAtivosEmWindows1252) {
                     "910007;\"\";\"FEIJ\xC3O \"\"CARIOCA\"\"; 1KG\""});
 }
 
+// Every product that the GT++ file would hold made active for the scope, and
+// as it was again afterwards, also when the test fails: a table with nothing
+// to export, its rows kept.
+class TTodosAtivos {
+public:
+    explicit TTodosAtivos(db::TConexao& conexao) : FConexao(conexao) {
+        auto c = FConexao.Consultar("select codigo, ativo from produtos where upper(coalesce(ativo, '')) <> 'TRUE'");
+        while (c->Proximo()) FAntes.emplace_back(c->Valor(size_t{0}), c->Valor(size_t{1}));
+        for (const auto& [codigo, ativo] : FAntes)
+            FConexao.Executar("update produtos set ativo = 'True' where codigo = :codigo", {{"codigo", codigo}});
+    }
+    ~TTodosAtivos() {
+        for (const auto& [codigo, ativo] : FAntes)
+            FConexao.Executar("update produtos set ativo = :ativo where codigo = :codigo",
+                              {{"ativo", ativo}, {"codigo", codigo}});
+    }
+    TTodosAtivos(const TTodosAtivos&) = delete;
+    TTodosAtivos& operator=(const TTodosAtivos&) = delete;
+    size_t Mudados() const { return FAntes.size(); }
+
+private:
+    db::TConexao& FConexao;
+    std::vector<std::pair<db::TValor, db::TValor>> FAntes;
+};
+
+// The count returned is what the file holds, counted as it was written: its
+// lines after the header, for the backup and the GT++ file, and none when no
+// product goes to GT++ (the file then has its header alone).
+TEST_P(ProdutoCsvTest, ContagemDosProdutosEhAsLinhasDoArquivo) {
+    teste::PastaTemporaria pasta;
+    const std::string base = pasta.Caminho().string() + "/";
+    const auto produtosNoArquivo = [](const std::string& nome) { return Linhas(teste::LerBytes(nome)).size() - 1; };
+    struct {
+        bool Backup;
+        size_t Produtos;
+    } const casos[] = {{true, 7}, {false, 4}};
+    for (const auto& c : casos) {
+        const TArquivoExportado r = FAmbiente->Dao().ExportarProdutos(base, c.Backup);
+        EXPECT_EQ(r.Produtos, c.Produtos) << c.Backup;
+        EXPECT_EQ(r.Produtos, produtosNoArquivo(r.Nome)) << c.Backup;
+    }
+    const std::string inativos = "upper(coalesce(ativo, '')) <> 'TRUE'";
+    const int64_t antes = Contar(inativos);
+    {
+        TTodosAtivos ativos(FAmbiente->Direta());
+        EXPECT_EQ(ativos.Mudados(), static_cast<size_t>(antes));
+        ASSERT_EQ(Contar(inativos), 0);
+        const TArquivoExportado r = FAmbiente->Dao().ExportarProdutos(base, false);
+        EXPECT_EQ(r.Produtos, 0u);
+        EXPECT_EQ(Linhas(teste::LerBytes(r.Nome)), std::vector<std::string>{Cabecalho({"codigo", "ean", "descricao"})});
+    }
+    EXPECT_EQ(Contar(inativos), antes);
+}
+
 TEST_P(ProdutoCsvTest, SegundaExportacaoNoMesmoSegundoTemNomeProprio) {
     teste::PastaTemporaria pasta;
     const std::string base = pasta.Caminho().string() + "/";
-    const std::string primeiro = FAmbiente->Dao().ExportarProdutos(base, false);
+    const std::string primeiro = FAmbiente->Dao().ExportarProdutos(base, false).Nome;
     const std::string conteudo = teste::LerBytes(primeiro);
-    const std::string segundo = FAmbiente->Dao().ExportarProdutos(base, false);
-    const std::string terceiro = FAmbiente->Dao().ExportarProdutos(base, false);
+    const std::string segundo = FAmbiente->Dao().ExportarProdutos(base, false).Nome;
+    const std::string terceiro = FAmbiente->Dao().ExportarProdutos(base, false).Nome;
     EXPECT_EQ(segundo, base + "Exportacao_Produtos_141224_153045_2.csv");
     EXPECT_EQ(terceiro, base + "Exportacao_Produtos_141224_153045_3.csv");
     EXPECT_EQ(teste::LerBytes(primeiro), conteudo);  // untouched: one header line
@@ -557,7 +613,7 @@ TEST_P(ProdutoCsvTest, ArquivosDeOutraExecucaoFicamIntactos) {
     const std::string final = base + "Backup_Produtos_141224_153045.csv";
     teste::GravarBytes(final, "backup de outro banco");
     teste::GravarBytes(final + ".parcial", "backup de outro banco, pela metade");
-    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true);
+    const std::string nome = FAmbiente->Dao().ExportarProdutos(base, true).Nome;
     EXPECT_EQ(nome, base + "Backup_Produtos_141224_153045_2.csv");
     EXPECT_EQ(teste::LerBytes(final), "backup de outro banco");
     EXPECT_EQ(teste::LerBytes(final + ".parcial"), "backup de outro banco, pela metade");

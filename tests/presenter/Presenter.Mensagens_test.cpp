@@ -51,6 +51,25 @@ TEST(Mensagens, ContagensComOSeparadorDeMilharDaRegiao) {
     DefinirFormatSettings(TFormatSettings::Brasileiro());
 }
 
+TEST(Mensagens, ExportacaoDizQuantosProdutosEOndeFicouOArquivo) {
+    DefinirFormatSettings(TFormatSettings::Brasileiro());
+    const struct {
+        size_t Produtos;
+        const char* Esperado;
+    } casos[] = {
+        {0, "Produtos exportados: 0; arquivo gravado em /erp/Varelo/Exportacao_Produtos_161226_185009.csv"},
+        {999, "Produtos exportados: 999; arquivo gravado em /erp/Varelo/Exportacao_Produtos_161226_185009.csv"},
+        {1234567,
+         "Produtos exportados: 1.234.567; arquivo gravado em /erp/Varelo/Exportacao_Produtos_161226_185009.csv"},
+    };
+    for (const auto& c : casos) {
+        TResultadoExportacao r;
+        r.Arquivo = "/erp/Varelo/Exportacao_Produtos_161226_185009.csv";
+        r.Produtos = c.Produtos;
+        EXPECT_EQ(LinhaExportacao(r), c.Esperado);
+    }
+}
+
 TEST(Mensagens, DataDoBackupPeloNomeOuPeloArquivo) {
     teste::PastaTemporaria pasta;
     DefinirFormatSettings(TFormatSettings::Brasileiro());

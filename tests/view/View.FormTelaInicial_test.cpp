@@ -315,14 +315,19 @@ TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Registros exportados com sucesso");
     const auto exportados = Arquivos("Exportacao_Produtos_");
     ASSERT_EQ(exportados.size(), 1u);
-    // Where the file went, which the operator sends to GT++: in the dialog
-    // and on the panel, under the time.
-    const std::string onde = "Arquivo gravado em " + exportados[0].string();
+    // How many products the file holds (its lines after the header) and where
+    // it went, which the operator sends to GT++: in the dialog and on the
+    // panel, under the time.
+    const std::string bytes = teste::LerBytes(exportados[0]);
+    const auto produtos = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - 1;
+    EXPECT_GT(produtos, 0u);
+    const std::string onde =
+        "Produtos exportados: " + std::to_string(produtos) + "; arquivo gravado em " + exportados[0].string();
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(a.Mensagens.back().Texto, partes, kTempoELinha)) << a.Mensagens.back().Texto;
     EXPECT_EQ(partes[2].str(), onde);
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str() + "\n" + onde);
-    EXPECT_NE(teste::LerBytes(exportados[0]).find("TESTE JANELA"), std::string::npos);
+    EXPECT_NE(bytes.find("TESTE JANELA"), std::string::npos);
     EXPECT_EQ(Modo(exportados[0]), 0640u);
     // The chosen file label stays; "Importar" needs a new choice.
     EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), (a.Pasta() / "imendes.xlsx").string());
