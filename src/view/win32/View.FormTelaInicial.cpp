@@ -271,8 +271,9 @@ void TViewFormTelaInicial::Comando(int id, int codigo, HWND) {
             if (clique) FPresenter->spdBtnIniciarExportacaoClick();
             break;
         case IDCANCEL:
-            // Esc asks the running operation to stop, as the overlay's "Cancelar" does.
-            if (FPresenter->OperacaoEmAndamento()) FPresenter->btnCancelarClick();
+            // Esc while the overlay shows asks the running operation to stop,
+            // as the overlay's "Cancelar" does; the presenter knows whether one runs.
+            if (FLoading && FLoading->Visivel()) FPresenter->btnCancelarClick();
             break;
         case IDOK: {
             // Enter on a focused button presses it.
