@@ -15,23 +15,11 @@ namespace varelo::teste {
 
 namespace fs = std::filesystem;
 
-fs::path ClienteMariaDB() {
-#ifdef VARELO_CLIENTE_MARIADB
-    // A path of the build machine: Wine shows its root as drive Z.
-    std::string caminho = VARELO_CLIENTE_MARIADB;
-    for (char& c : caminho)
-        if (c == '/') c = '\\';
-    const fs::path p = "Z:" + caminho;
-    if (fs::exists(p)) return p;
-#endif
-    return {};
-}
-
 std::string TAmbienteWin32::KelmoPadrao() {
     return "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) + "\r\n[OUTRO]\r\nPONTEIRO OUTRO\r\n";
 }
 
-TAmbienteWin32::TAmbienteWin32(const std::string& kelmo, bool comCliente) {
+TAmbienteWin32::TAmbienteWin32(const std::string& kelmo) {
     InstalarInstalacaoDeTeste();
     std::error_code erro;
     fs::remove_all(PastaErp(), erro);
@@ -39,17 +27,6 @@ TAmbienteWin32::TAmbienteWin32(const std::string& kelmo, bool comCliente) {
     fs::create_directories(PastaErp() / "Varelo" / "assets");
     std::ofstream(PastaErp() / "kelmo.ini", std::ios::binary) << kelmo;
     demo::GravarGifCarregando(PastaErp() / "Varelo" / "assets" / "loading.gif");
-    if (comCliente) {
-        const fs::path cliente = ClienteMariaDB();
-        if (cliente.empty()) {
-            ADD_FAILURE()
-                << "the Windows build has no MariaDB client DLL (build-windows/deps/prefix/bin/libmariadb.dll)";
-        } else if (!fs::exists(PastaErp() / "libmariadb.dll")) {
-            // Once loaded the client stays in the process (and its file in
-            // use) until the test program ends.
-            fs::copy_file(cliente, PastaErp() / "libmariadb.dll");
-        }
-    }
     TConfiguracaoInstalacao configuracao = ConfiguracaoInstalacao;
     FModulos = std::make_unique<TModulosDeDados>(configuracao);
     FThread = std::make_unique<TJanelasEmTeste>([this] {

@@ -1,8 +1,7 @@
 #pragma once
 // The program's windows under Wine, as the start-up makes them, over the
 // test's own C:\kelmow (kelmo.ini listing the MariaDB test server and a
-// second base, the loading animation, the MariaDB client DLL of the Windows
-// build) and run on a thread of their own; the test's thread is the operator.
+// second base, the loading animation) and run on a thread of their own; the test's thread is the operator.
 #include "JanelasEmTeste.h"
 #include "Operador.h"
 #include "controller/Controller.Aplicacao.h"
@@ -19,9 +18,9 @@ namespace varelo::teste {
 
 class TAmbienteWin32 {
 public:
-    // `kelmo`: the content of kelmo.ini; `comCliente`: the MariaDB client DLL
-    // beside it (a test that logs in fails when the build has none).
-    TAmbienteWin32(const std::string& kelmo, bool comCliente);
+    // `kelmo`: the content of kelmo.ini. The MariaDB client is the build's,
+    // beside the test program (a test that logs in fails without it).
+    explicit TAmbienteWin32(const std::string& kelmo);
     ~TAmbienteWin32();
 
     // kelmo.ini with the MariaDB test server first, then a base named OUTRO.
@@ -43,8 +42,5 @@ private:
     win32::TJanelasVarelo* FJanelas = nullptr;
     HWND FApontamento = nullptr, FLogin = nullptr, FTelaInicial = nullptr;
 };
-
-// Where the Windows build's MariaDB client DLL is (empty when it has none).
-std::filesystem::path ClienteMariaDB();
 
 }  // namespace varelo::teste

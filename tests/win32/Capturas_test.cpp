@@ -58,7 +58,7 @@ TEST(DISABLED_Capturas, JanelasDoWindows) {
             "insert into produtos (codigo, descricao, ativo, codigoncm, cfop, situacao_tributaria, cbenef) "
             "values (:c, 'CAFE TORRADO 500G', 'False', '11111111', '5.102', '000', 'ANTIGO')",
             {{"c", codigo}});
-    TAmbienteWin32 a(TAmbienteWin32::KelmoPadrao(), true);
+    TAmbienteWin32 a(TAmbienteWin32::KelmoPadrao());
     // The store's logo, a JPEG that the script drew: the header loads it
     // for store AÇAÍ (CNPJ 12.345.678/0005-14).
     std::error_code erro;

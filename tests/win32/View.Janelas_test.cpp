@@ -51,7 +51,7 @@ protected:
         Teclar(VK_RETURN);
         ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
     }
-    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(), false};
+    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao()};
 };
 
 TEST_F(JanelasWin32, EscolhaDoBancoComEnterEntregaALinhaEAbreOLogin) {
@@ -201,7 +201,7 @@ protected:
             60s);
     }
 
-    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(), true};
+    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao()};
     std::unique_ptr<db::TConexao> direta;
 };
 
