@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 namespace varelo {
@@ -327,10 +328,23 @@ TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     Responder(a, "Importação", "Fechar");
     ASSERT_TRUE(Esperar());
     ASSERT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
-    fs::path backup;
+    fs::path completo;
     for (const auto& e : fs::directory_iterator(PastaErp() / "Varelo"))
-        if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) backup = e.path();
-    ASSERT_FALSE(backup.empty());
+        if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) completo = e.path();
+    ASSERT_FALSE(completo.empty());
+    // Only this test's two products are restored: the shared test database's
+    // other rows stay as the seed left them.
+    const fs::path backup = PastaErp() / "Varelo" / "Backup_Produtos_010126_120000.csv";
+    {
+        std::ifstream entrada(completo, std::ios::binary);
+        std::ofstream saida(backup, std::ios::binary);
+        std::string linha;
+        for (bool cabecalho = true; std::getline(entrada, linha); cabecalho = false) {
+            const std::string codigo = linha.substr(0, linha.find(';'));
+            if (cabecalho || codigo == "9101" || codigo == "9102" || codigo == "\"9101\"" || codigo == "\"9102\"")
+                saida << linha << "\n";
+        }
+    }
 
     // Integrações > IMendes > Restaurar backup...: the file typed in the
     // dialog, then the question, whose default button writes nothing.
