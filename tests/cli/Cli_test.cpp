@@ -5,6 +5,7 @@
 #include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Comparacao.h"
 #include "platform/RegionalSettings.h"
 #include "platform/db/Conexao.h"
 
@@ -78,6 +79,15 @@ protected:
             r += (i ? "|" : "") + (c->Valor(i).EhNulo() ? std::string("NULL") : FloatOuTexto(c->Valor(i)));
         }
         return r;
+    }
+    // Products besides the test's own with a NULL in any fiscal column.
+    int OutrosComNulo() {
+        std::string algumNulo;
+        for (const char* coluna : ColunasFiscais())
+            algumNulo += (algumNulo.empty() ? "" : " or ") + std::string(coluna) + " is null";
+        auto c = conexao->Consultar("select count(*) from produtos where codigo not in (9001, 9002, 9003) and (" +
+                                    algumNulo + ")");
+        return c->Proximo() ? static_cast<int>(c->Valor(0).AsFloat()) : -1;
     }
     static std::string FloatOuTexto(const db::TValor& v) {
         return v.EhTexto() ? v.AsString() : FloatToStr(v.AsFloat());
@@ -254,13 +264,25 @@ TEST_P(Cli, RestauraOBackupDaImportacao) {
     const auto backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
 
+    // 9001 goes back; 9002 and 9003, untouched by the import, hold NULLs
+    // that the backup brings back as 0 and empty texts, and so does every
+    // other product of the table that still holds one (the seed's, unless an
+    // earlier restore filled them).
+    const std::string mudam = std::to_string(3 + OutrosComNulo());
     ASSERT_EQ(Rodar({"restaurar", backups[0].string(), "--banco", Banco(), "--usuario", "admin", "--previa"}, "senha1"),
               0)
         << erros.str();
-    // 9001 goes back; 9002 and 9003, untouched by the import, hold NULLs
-    // that the backup brings back as 0 and empty texts.
-    EXPECT_NE(saida.str().find("Produtos que mudariam: 3\n"), std::string::npos) << saida.str();
-    EXPECT_NE(saida.str().find("  9002 TESTE CLI: ipi (nulo) -> \"0\"\n"), std::string::npos) << saida.str();
+    EXPECT_NE(saida.str().find("Produtos que mudariam: " + mudam + "\n"), std::string::npos) << saida.str();
+    // The full list is in the preview's file (the terminal shows the first
+    // changes only): 9002's NULL ipi, an empty current value, becomes 0.
+    std::string linha9002Ipi;
+    for (const auto& e : fs::directory_iterator(erp / "Varelo")) {
+        if (e.path().filename().string().rfind("Previa_Restauracao_", 0) != 0) continue;
+        std::istringstream linhas(teste::LerBytes(e.path()));
+        for (std::string l; std::getline(linhas, l);)
+            if (l.rfind("9002;", 0) == 0 && l.find(";\"ipi\";") != std::string::npos) linha9002Ipi = l;
+    }
+    EXPECT_EQ(linha9002Ipi, "9002;\"TESTE CLI\";\"ipi\";\"% IPI\";;0\r");
     EXPECT_NE(saida.str().find("Prévia gravada em " + (erp / "Varelo").string() + "/Previa_Restauracao_"),
               std::string::npos)
         << saida.str();
@@ -271,7 +293,8 @@ TEST_P(Cli, RestauraOBackupDaImportacao) {
         << erros.str();
     const std::string texto = saida.str();
     EXPECT_NE(texto.find("Restaurando o backup...\n"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Produtos alterados: 3\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Produtos alterados: " + mudam + "\n"), std::string::npos) << texto;
+    EXPECT_EQ(OutrosComNulo(), 0);
     EXPECT_NE(texto.find("Relatório gravado em " + (erp / "Varelo").string() + "/Relatorio_Restauracao_"),
               std::string::npos)
         << texto;
