@@ -79,7 +79,9 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao) : TJanelaDe(TPres
     pnl_cancelar = NovoPainel(pnl_principal, ids::pnl_cancelar, CorQuaseBranca);
     TEstiloBotao cancelar;
     cancelar.Fundo = CorQuaseBranca;
-    cancelar.Texto = CorSilver;
+    // Dark grey on the near-white panel, about 11:1, as an enabled button
+    // reads (silver there was about 1.7:1 and looked disabled).
+    cancelar.Texto = CorCinzaEscuro;
     cancelar.TextoDesabilitado = RGB(220, 220, 220);
     cancelar.Foco = CorNavy;
     Associar(C::Cancelar, NovoBotaoPlano(pnl_cancelar, ids::btn_cancelar, "Cancelar", cancelar));
