@@ -80,12 +80,13 @@ struct TSessao {
     // The status as text, in UTF-8. Each part is decoded as what it is: the
     // server's messages and their arguments come in the connection's
     // character set, while an operating system's error (an I/O error's
-    // cause) is put in words here, by the client, in the locale's encoding.
+    // cause) is put in words here, by the client, in the locale's encoding,
+    // and a database file's name comes as the file system spells it.
     std::string TextoDoStatus(IStatus* status) const {
         const intptr_t* v = status->getErrors();
         bool temSistema = false;
         for (const intptr_t* p = v; p && *p != isc_arg_end; p += (*p == isc_arg_cstring ? 3 : 2))
-            temSistema = temSistema || EhDoSistema(*p);
+            temSistema = temSistema || EhDoSistema(*p) || NomeiaArquivo(p);
         if (!temSistema) return AnsiParaUtf8(Formatar(status));
         // Part by part, joined as the client joins them.
         std::string r;
@@ -103,7 +104,7 @@ struct TSessao {
             const std::string texto = Formatar(parte.Get());
             if (texto.empty()) continue;
             if (!r.empty()) r += "\n-";
-            r += EhDoSistema(*inicio) ? TextoDoSistemaParaUtf8(texto) : AnsiParaUtf8(texto);
+            r += EhDoSistema(*inicio) || NomeiaArquivo(inicio) ? TextoDoSistemaParaUtf8(texto) : AnsiParaUtf8(texto);
         }
         return r;
     }
@@ -120,6 +121,13 @@ struct TSessao {
         // An interpreted part is an operating system's error that the server
         // put in words already.
         return tipo == isc_arg_unix || tipo == isc_arg_win32 || tipo == isc_arg_dos || tipo == isc_arg_interpreted;
+    }
+
+    // The errors whose argument is a database file's name, which the engine
+    // keeps as the file system spells it (UTF-8 on Linux), whatever the
+    // connection's character set.
+    static bool NomeiaArquivo(const intptr_t* parte) {
+        return parte[0] == isc_arg_gds && (parte[1] == isc_io_error || parte[1] == isc_bad_db_format);
     }
 
     static long PrimeiroCodigo(IStatus* status) {
@@ -504,14 +512,20 @@ public:
             if (p.Server.find('/') == std::string::npos && !p.Port.empty()) alvo += "/" + p.Port;
             alvo += ":" + p.Database;
         }
-        alvo = Utf8ParaAnsi(alvo);
         const auto inicio = std::chrono::steady_clock::now();
         try {
             s.DefinirTempoLimiteBloqueio(p.TempoLimiteBloqueio);
             const TReferencia<IXpbBuilder, TDescartar> dpb{
                 s.Util->getXpbBuilder(&s.Status, IXpbBuilder::DPB, nullptr, 0)};
-            dpb->insertString(&s.Status, isc_dpb_user_name, Utf8ParaAnsi(p.UserName).c_str());
-            dpb->insertString(&s.Status, isc_dpb_password, Utf8ParaAnsi(p.Password).c_str());
+            // The file name and the parameters' texts go as they are, in
+            // UTF-8, and this tag says so. Without it the client reads them
+            // in the system's encoding (the locale's, UTF-8 under the
+            // shops' pt_BR.UTF-8; the ANSI code page on Windows), never in
+            // the connection's character set: a folder such as "Março" sent
+            // in WIN1252 cannot be read back and the attach fails.
+            dpb->insertTag(&s.Status, isc_dpb_utf8_filename);
+            dpb->insertString(&s.Status, isc_dpb_user_name, p.UserName.c_str());
+            dpb->insertString(&s.Status, isc_dpb_password, p.Password.c_str());
             dpb->insertString(&s.Status, isc_dpb_lc_ctype, "WIN1252");
             // Without it the client waits the server's ConnectionTimeout
             // (180 s) for a server that accepts and never answers.

@@ -2,6 +2,7 @@
 #include "platform/db/Conexao.h"
 
 #include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "platform/Text.h"
 
@@ -279,6 +280,47 @@ TEST(FirebirdTest, ArquivoInexistenteComACausaDoSistemaLegivel) {
             EXPECT_NE(falha.Mensagem.find("Arquivo ou diretório inexistente"), std::string::npos) << falha.Mensagem;
         }
         EXPECT_NE(falha.Mensagem.find("nao_existe/ausente.fdb"), std::string::npos) << falha.Mensagem;
+        EXPECT_EQ(falha.Mensagem.find("Ã"), std::string::npos) << falha.Mensagem;
+    }
+    std::setlocale(LC_ALL, anterior.c_str());
+}
+
+// A database in a folder with accents, as a kelmo.ini pointer may name one
+// (/dados/Março/erp.fdb), under the shops' locale: it opens directly and
+// through the server, and a missing file there is named as it is spelt. The
+// client fixes the system's encoding at its first attach, so the locale is
+// set before it, as the program sets it at start (each case runs in a
+// process of its own).
+TEST(FirebirdTest, PastaComAcentosAbreEErroNomeiaOArquivo) {
+    const std::string anterior = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "a localidade pt_BR.UTF-8 não está instalada";
+    const auto& s = ServidoresTeste();
+    const teste::PastaTemporaria pasta;
+    const std::filesystem::path comAcentos = pasta / "Março";
+    std::filesystem::create_directories(comAcentos);
+    std::filesystem::copy_file(s.ArquivoFirebirdEmbarcado, comAcentos / "erp.fdb");
+    const std::string ausente = (comAcentos / "Ação Única.fdb").string();
+    for (const bool comServidor : {false, true}) {
+        SCOPED_TRACE(comServidor ? "pelo servidor" : "o arquivo diretamente");
+        const auto lista = [&](const std::string& arquivo) {
+            return std::vector<std::string>{
+                "DriverID=FB",
+                "User_Name=" + s.UsuarioFirebird,
+                "Password=" + s.SenhaFirebird,
+                "Port=3050",
+                "Database=" + arquivo,
+                comServidor ? "Server=127.0.0.1/" + std::to_string(s.PortaFirebird) : "Server="};
+        };
+        auto c = TConexao::Abrir(lista((comAcentos / "erp.fdb").string()));
+        auto r = c->Consultar("select apelido from lojas where codigo = 5");
+        ASSERT_TRUE(r->Proximo());
+        EXPECT_EQ(r->AsString("apelido"), "AÇAÍ");
+        r.reset();
+        c.reset();
+
+        const auto falha = teste::FalhaDe<EIBNativeException>([&] { TConexao::Abrir(lista(ausente)); });
+        EXPECT_NE(falha.Mensagem.find("I/O error"), std::string::npos) << falha.Mensagem;
+        EXPECT_NE(falha.Mensagem.find(ausente), std::string::npos) << falha.Mensagem;
         EXPECT_EQ(falha.Mensagem.find("Ã"), std::string::npos) << falha.Mensagem;
     }
     std::setlocale(LC_ALL, anterior.c_str());
