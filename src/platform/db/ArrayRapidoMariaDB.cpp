@@ -212,6 +212,20 @@ bool ExecutarArrayMariaDB(TConexao& conexao, std::string_view sql, const TArrayP
             // again one by one (those before the failure only write the same
             // values again) until the failing one fails by itself.
             porLinha(inicio, fim, false);
+            // Every row passed by itself, so the failure came from the way the
+            // bulk execution ran them: each row runs again as an array of its
+            // own, as the chunk ran it, until one fails the same way. Written
+            // more than once, the rows only get the same values again, and the
+            // caller rolls the transaction back.
+            for (size_t p = inicio; p < fim; ++p) {
+                ligar(p, 1);
+                if (mysql_stmt_execute(stmt)) {
+                    EMySQLNativeException daLinha(mysql_stmt_error(stmt), mysql_stmt_errno(stmt),
+                                                  mysql_stmt_sqlstate(stmt));
+                    if (ErroDeLinha(daLinha)) linhaComFalha = ordem[p];
+                    throw daLinha;
+                }
+            }
             throw erro;
         }
         inicio = fim;

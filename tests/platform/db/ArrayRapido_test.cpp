@@ -210,6 +210,92 @@ TEST_P(AtualizarPorChaveTest, LinhasEmVariasPartes) {
     EXPECT_EQ(Estado(), antes);
 }
 
+// A row that only a trigger refuses (product 920003), which the server
+// refuses for the whole statement, block or array without saying which row it
+// was: each path still names it, with the server's own message, and leaves
+// nothing written once the caller rolls back. The trigger refuses either
+// always, or only on every other call, so that the row passes when it runs
+// by itself and fails again when it runs as the block or array ran it.
+TEST_P(AtualizarPorChaveTest, GatilhoRecusaUmProduto_ALinhaEhNomeada) {
+    const bool firebird = GetParam() == TServidor::Firebird;
+    struct TGatilho {
+        TConexao& C;
+        bool Firebird;
+        void Apagar() {
+            for (const char* sql : Firebird ? std::vector<const char*>{"drop trigger varelo_teste_recusa",
+                                                                       "drop exception varelo_teste_recusa",
+                                                                       "drop sequence varelo_teste_recusa"}
+                                            : std::vector<const char*>{"drop trigger if exists varelo_teste_recusa",
+                                                                       "drop sequence if exists varelo_teste_recusa"}) {
+                try {
+                    C.Executar(sql);
+                } catch (const std::exception&) {
+                    // Not there.
+                }
+            }
+        }
+        ~TGatilho() { Apagar(); }
+    } gatilho{*FDireta, firebird};
+    const struct {
+        const char* Caso;
+        bool Alternado;
+    } casos[] = {{"recusa sempre", false}, {"recusa uma chamada sim, outra não", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        // The staging table's update has no other form than the statement
+        // per key that it runs again to name the row.
+        if (c.Alternado && GetParam() == TServidor::MariaDB) continue;
+        gatilho.Apagar();
+        FDireta->Executar("create sequence varelo_teste_recusa");
+        if (firebird) {
+            FDireta->Executar("create exception varelo_teste_recusa 'produto recusado pelo gatilho'");
+            FDireta->Executar(
+                std::string("create trigger varelo_teste_recusa for produtos active before update as begin "
+                            "if (new.codigo = 920003") +
+                (c.Alternado ? " and mod(gen_id(varelo_teste_recusa, 1), 2) = 1" : "") +
+                ") then exception varelo_teste_recusa; end");
+        } else {
+            FDireta->Executar(std::string("create trigger varelo_teste_recusa before update on produtos for each row "
+                                          "begin if new.codigo = 920003") +
+                              (c.Alternado ? " and mod(nextval(varelo_teste_recusa), 2) = 1" : "") +
+                              " then signal sqlstate '45000' set message_text = 'produto recusado pelo gatilho'; "
+                              "end if; end");
+        }
+        const std::string antes = Estado();
+        TArrayParametros linhas({"codigo", "cest", "ipi", "cbenef"}, 5);
+        Linha(linhas, 0, 920005, "5", 5.0, "CINCO");
+        Linha(linhas, 1, 920001, "1", 1.0, "UM");
+        Linha(linhas, 2, 920007, "7", 7.0, "SETE");
+        Linha(linhas, 3, 920003, "3", 3.0, "TRES");
+        Linha(linhas, 4, 920002, "2", 2.0, "DOIS");
+        std::optional<size_t> falha;
+        std::string mensagem;
+        {
+            TTransacao transacao(*FConexao);
+            try {
+                AtualizarPorChave(*FConexao, Atualizacao(), Sql, linhas, falha);
+                ADD_FAILURE() << "o gatilho não recusou";
+            } catch (const std::exception& e) {
+                mensagem = e.what();
+            }
+        }
+        EXPECT_EQ(falha, std::optional<size_t>(3)) << mensagem;
+        EXPECT_NE(mensagem.find("produto recusado pelo gatilho"), std::string::npos) << mensagem;
+        EXPECT_EQ(Estado(), antes);
+    }
+
+    // The same connection takes the next update.
+    gatilho.Apagar();
+    TArrayParametros boa({"codigo", "cest", "ipi", "cbenef"}, 1);
+    Linha(boa, 0, 920003, "3", 3.0, "TRES");
+    std::optional<size_t> falha;
+    TTransacao transacao(*FConexao);
+    AtualizarPorChave(*FConexao, Atualizacao(), Sql, boa, falha);
+    transacao.Commit();
+    EXPECT_FALSE(falha.has_value());
+    EXPECT_NE(Estado().find("3:3|3.0000|TRES;"), std::string::npos) << Estado();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, AtualizarPorChaveTest, Caminhos(), teste::NomeServidor);
 
 // Doubles written into DOUBLE PRECISION columns: the table must hold the
