@@ -9,9 +9,19 @@
 #include "util/Util.Funcoes.h"
 #include "util/Util.Provider.Criptografia.h"
 
+#include <clocale>
+
 namespace varelo {
 
 void PrepararProcesso() {
+#ifndef _WIN32
+    // The Firebird client reads a database's file name in the process's
+    // character set: left at "C", a folder with accents cannot be opened.
+    // The windows get the user's locale from Qt; the command line takes the
+    // same here. Only the character set: numbers and dates follow the
+    // regional settings object, never the C library's locale.
+    std::setlocale(LC_CTYPE, "");
+#endif
     IgnorarSinalDeTamanhoDeArquivo();
     FormatSettings();
 }

@@ -385,5 +385,22 @@ TEST_F(CliProcessos, LimiteDeTamanhoDeArquivoFalhaComMensagem) {
     EXPECT_EQ(Cbenef(*mariadb, 9201), "ANTIGO");
 }
 
+// A Firebird database in a folder whose name has accents, opened through
+// the server by the command line under the shops' locale.
+TEST_F(CliProcessos, FirebirdNumaPastaComAcentos) {
+    const auto& s = teste::ServidoresTeste();
+    const fs::path comAcentos = pasta / "Março";
+    fs::create_directories(comAcentos);
+    fs::copy_file(s.ArquivoFirebirdEmbarcado, comAcentos / "erp.fdb");
+    teste::TEndereco endereco{teste::TServidor::Firebird, s.PortaFirebird, (comAcentos / "erp.fdb").string()};
+    teste::GravarBytes(erp / "kelmo.ini", "[ACENTOS]\r\n" + teste::Apontamento(endereco) + "\r\n");
+    TProcesso p(programa, {"exportar", "--banco", "ACENTOS", "--usuario", "admin"}, pasta.Caminho(), "acentos",
+                "senha1");
+    const TResultadoProcesso r = p.Esperar();
+    EXPECT_EQ(r.Codigo, 0) << r.Erros;
+    EXPECT_EQ(r.Erros.find("transliterate"), std::string::npos) << r.Erros;
+    EXPECT_EQ(ArquivosCsv().size(), 1u);
+}
+
 }  // namespace
 }  // namespace varelo
