@@ -333,7 +333,11 @@ void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
     else
         for (const auto& p : c.Alteracoes) total += p.Valores.size();
     if (total > 0) texto += total > kAlteracoesNaTela ? "Primeiras alterações:\n" : "Alterações:\n";
-    for (const auto& p : c.Alteracoes) {
+    // The first products, unpacked one at a time from all of them where the
+    // comparison kept them packed (an import or a restore keeps no others).
+    const size_t produtos = c.TodasAlteracoes ? c.TodasAlteracoes->Tamanho() : c.Alteracoes.size();
+    for (size_t i = 0; i < produtos && mostradas < kAlteracoesNaTela; ++i) {
+        const TProdutoAlterado p = c.TodasAlteracoes ? c.TodasAlteracoes->Produto(i) : c.Alteracoes[i];
         for (const auto& v : p.Valores) {
             if (mostradas == kAlteracoesNaTela) break;
             texto += fmt::format("  {} {}: {} {} -> \"{}\"\n", p.Codigo, p.Descricao, ColunasFiscais()[v.Coluna],

@@ -168,7 +168,7 @@ private:
 }  // namespace
 
 TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
-                                bool paraAtualizar) {
+                                bool paraAtualizar, size_t emMemoria) {
     TComparacao r;
     const size_t n = linhas.Tamanho();
     if (n == 0) return r;
@@ -231,7 +231,7 @@ TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::v
     });
     todas->Ordenar();
     r.ProdutosAlterados = todas->Tamanho();
-    const size_t emMemoria = std::min(todas->Tamanho(), kProdutosAlteradosEmMemoria);
+    emMemoria = std::min(todas->Tamanho(), emMemoria);
     r.Alteracoes.reserve(emMemoria);
     for (size_t i = 0; i < emMemoria; ++i) r.Alteracoes.push_back(todas->Produto(i));
     r.TodasAlteracoes = std::move(todas);

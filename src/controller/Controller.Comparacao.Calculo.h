@@ -21,9 +21,11 @@ namespace varelo {
 // the server rounds it), texts as they are; a NULL reads as the backup shows
 // it, an empty text or 0. `paraAtualizar`: inside the update's transaction,
 // the rows read are locked until it ends. Fills everything but LinhasLidas,
-// LinhasIgnoradas and ArquivoBackup.
+// LinhasIgnoradas and ArquivoBackup. `emMemoria`: how many changed products
+// to keep unpacked in Alteracoes, for a preview's window; an import or a
+// restore needs none (its report and its terminal read TodasAlteracoes).
 TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::vector<size_t>& linhasOrigem,
-                                bool paraAtualizar);
+                                bool paraAtualizar, size_t emMemoria = kProdutosAlteradosEmMemoria);
 
 // The file of a preview or a report, in the backup folder, with the backup's
 // conventions; returns its full name. `titulo` heads the summary,

@@ -69,8 +69,8 @@ private:
     std::string FProduto;  // the product being packed
 };
 
-// How many changed products a comparison keeps unpacked in Alteracoes, for a
-// window or a terminal; the file lists all of them.
+// How many changed products a preview keeps unpacked in Alteracoes, for its
+// window; the file lists all of them.
 inline constexpr size_t kProdutosAlteradosEmMemoria = 10000;
 
 struct TComparacao {
@@ -81,7 +81,7 @@ struct TComparacao {
     std::vector<TCodigoRepetido> CodigosRepetidos;  // by code
     std::vector<int32_t> CodigosNaoEncontrados;     // codes not in `produtos`, ascending
     std::array<size_t, kColunasFiscais> AlteracoesPorColuna{};  // products changed per column
-    std::vector<TProdutoAlterado> Alteracoes;                   // by code; at most kProdutosAlteradosEmMemoria products
+    std::vector<TProdutoAlterado> Alteracoes;                   // by code; the first ones only (none after an update)
     size_t TotalAlteracoes = 0;                                 // changed columns of every product
     // Every product that changes, by code; when absent, Alteracoes holds all.
     std::shared_ptr<const TAlteracoesCompactas> TodasAlteracoes;

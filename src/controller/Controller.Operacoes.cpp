@@ -172,8 +172,12 @@ TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
     return g;
 }
 
+// An update's comparison (`paraAtualizar`) keeps no unpacked products: only a
+// preview's window shows them, and inside the update they would sit beside
+// its packed rows at its peak.
 std::shared_ptr<TComparacao> Comparar(const TGravacao& g, bool paraAtualizar) {
-    auto c = std::make_shared<TComparacao>(CompararComProdutos(g.Linhas, g.Origem, paraAtualizar));
+    auto c = std::make_shared<TComparacao>(
+        CompararComProdutos(g.Linhas, g.Origem, paraAtualizar, paraAtualizar ? 0 : kProdutosAlteradosEmMemoria));
     c->LinhasLidas = g.LinhasLidas;
     c->LinhasIgnoradas = g.LinhasIgnoradas;
     return c;

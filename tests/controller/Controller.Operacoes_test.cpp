@@ -113,8 +113,16 @@ protected:
         EXPECT_EQ(c.CodigosRepetidos[0].Codigo, 930001);
         EXPECT_EQ(c.CodigosRepetidos[0].Linhas, (std::vector<size_t>{2, 5}));
         EXPECT_EQ(c.CodigosNaoEncontrados, (std::vector<int32_t>{930098, 930099}));
-        ASSERT_EQ(c.Alteracoes.size(), 1u);
-        const TProdutoAlterado& p = c.Alteracoes[0];
+        // Every change is packed; a preview's window also has it unpacked,
+        // an import keeps none unpacked.
+        ASSERT_TRUE(c.TodasAlteracoes);
+        ASSERT_EQ(c.TodasAlteracoes->Tamanho(), 1u);
+        const TProdutoAlterado p = c.TodasAlteracoes->Produto(0);
+        if (!c.Alteracoes.empty()) {
+            ASSERT_EQ(c.Alteracoes.size(), 1u);
+            EXPECT_EQ(c.Alteracoes[0].Codigo, p.Codigo);
+            EXPECT_EQ(c.Alteracoes[0].Valores.size(), p.Valores.size());
+        }
         EXPECT_EQ(p.Codigo, 930001);
         EXPECT_EQ(p.Descricao, "PRODUTO 930001");
         // The old values against the sheet's line 5, column by column.
@@ -150,6 +158,7 @@ TEST_P(OperacoesTest, PreviaContaTudoENaoMudaNada) {
     const TResultadoPrevia r = ExecutarPreviaImportacao(PlanilhaDeContagem(), TOpcoesOperacao{});
     ASSERT_TRUE(r.Comparacao);
     EsperarContagem(*r.Comparacao);
+    EXPECT_EQ(r.Comparacao->Alteracoes.size(), 1u);
 
     EXPECT_EQ(Tabela(), tabela);
     std::set<std::string> depois = Arquivos();
@@ -311,6 +320,7 @@ TEST_P(OperacoesTest, RelatorioDaImportacaoMostraOQueElaMudou) {
     const TResultadoImportacao r = ExecutarImportacao(planilha, TOpcoesOperacao{});
     ASSERT_TRUE(r.Comparacao);
     EsperarContagem(*r.Comparacao);
+    EXPECT_TRUE(r.Comparacao->Alteracoes.empty());
     EXPECT_EQ(r.Resumo.LinhasLidas, 6u);
     EXPECT_EQ(r.Resumo.LinhasIgnoradas, 1u);
     EXPECT_EQ(r.Resumo.ProdutosGravados, 5u);
