@@ -147,8 +147,8 @@ void PorPartes(const TLinhasCompactas& linhas, const std::vector<size_t>& ordem,
                const std::function<void(size_t)>& aoLote, const TExecutarParte& executar) {
     const size_t n = linhas.Tamanho();
     std::vector<size_t> indices;
-    for (size_t inicio = 0; inicio < n; inicio += LinhasPorParte) {
-        const size_t fim = std::min(n, inicio + LinhasPorParte);
+    for (size_t inicio = 0; inicio < n; inicio += LinhasPorParteDaAtualizacao) {
+        const size_t fim = std::min(n, inicio + LinhasPorParteDaAtualizacao);
         indices.resize(fim - inicio);
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = ordem.empty() ? inicio + i : ordem[inicio + i];
         const TArrayParametros parte = linhas.Parte(indices.data(), indices.size());
