@@ -31,6 +31,7 @@ TEST(Mensagens, ContagensComOSeparadorDeMilharDaRegiao) {
         const char* Esperado;
     } casos[] = {
         {0, 0, 0, 0, ""},
+        {1234, 0, 0, 0, "Linhas lidas: 1.234"},
         {999, 100000, 0, 0, "Linhas lidas: 999 de 100.000"},
         {100000, 100000, 2500, 99000, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
         {0, 0, 1000000, 0, "Produtos gravados: 1.000.000"},

@@ -31,32 +31,6 @@ protected:
     std::unique_ptr<TViewFormLoading> FO;
 };
 
-TEST_F(Sobreposicao, ContagensComMilharESoOQueJaFoiContado) {
-    // The counts only: the step's text plays no part in them, and a table of
-    // plain numbers and literals is all constants (a table of TProgresso,
-    // whose step is a std::string, is built at run time and lets GCC's -O3
-    // warn of its moved-from temporaries).
-    const struct {
-        size_t Lidas, TotalLinhas, Gravados, TotalProdutos;
-        const char* Esperado;
-    } casos[] = {
-        {0, 0, 0, 0, ""},
-        {1234, 0, 0, 0, "Linhas lidas: 1.234"},
-        {999, 100000, 0, 0, "Linhas lidas: 999 de 100.000"},
-        {100000, 100000, 2500, 99000, "Linhas lidas: 100.000 de 100.000\nProdutos gravados: 2.500 de 99.000"},
-        {0, 0, 1000000, 0, "Produtos gravados: 1.000.000"},
-    };
-    for (const auto& c : casos) {
-        TProgresso p;
-        p.Passo = "x";
-        p.LinhasLidas = c.Lidas;
-        p.TotalLinhas = c.TotalLinhas;
-        p.ProdutosGravados = c.Gravados;
-        p.TotalProdutos = c.TotalProdutos;
-        EXPECT_EQ(TextoContagem(p), c.Esperado) << c.Lidas << " " << c.Gravados;
-    }
-}
-
 // Many reports from another thread, which never waits for the window: the
 // labels end on the last one.
 TEST_F(Sobreposicao, ProgressoDeOutraThreadChegaAteOUltimo) {
