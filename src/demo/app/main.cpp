@@ -2,6 +2,7 @@
 #include "demo/Demo.Erp.h"
 #include "demo/app/Logo.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -19,6 +20,10 @@ int Uso() {
 
 int main(int argc, char** argv) {
     using namespace varelo::demo;
+    // The Firebird client converts a database's file name through the
+    // process's character set, which stays ASCII ("C") unless taken from the
+    // user's locale: an ERP folder with accents could not be created.
+    std::setlocale(LC_CTYPE, "");
     const std::string comando = argc > 1 ? argv[1] : "";
     try {
         if (comando != "criar" || (argc != 4 && argc != 8)) return Uso();
