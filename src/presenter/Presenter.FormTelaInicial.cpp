@@ -366,7 +366,7 @@ void TPresenterFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
     texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
     // The panel changes only with the answer. The default button is the one
     // that writes nothing: restoring needs a click or Alt+R.
-    if (!FView.Confirmar({"Restauração", "Restaurar o backup?", texto, "&Restaurar", false})) {
+    if (!FView.Confirmar({"Restauração", "Restaurar o backup?", texto, "&Restaurar", "&Cancelar", false})) {
         DefinirProgresso(TextoRestauracaoNaoRealizada, TextoNenhumProdutoAlterado);
         return;
     }

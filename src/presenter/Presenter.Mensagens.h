@@ -19,7 +19,7 @@ struct TConclusao {
     std::string Texto;    // the lines under it (CR LF between them)
 };
 
-// A question with a confirming button and "Cancelar". Esc always cancels;
+// A question with a confirming button and a cancelling one. Esc always cancels;
 // Enter confirms only when `ConfirmarPadrao` (the default button is the one
 // that writes nothing otherwise).
 struct TPergunta {
@@ -27,6 +27,7 @@ struct TPergunta {
     std::string Titulo;
     std::string Texto;
     std::string BotaoConfirmar;  // with its mnemonic ("&Restaurar")
+    std::string BotaoCancelar;   // the one that writes nothing ("&Cancelar")
     bool ConfirmarPadrao = false;
 };
 

@@ -35,25 +35,26 @@ void DefinirGanchoMensagens(TGanchoMensagens gancho) { Gancho() = std::move(ganc
 void DefinirGanchoResposta(TGanchoResposta gancho) { Resposta() = std::move(gancho); }
 
 bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
-               const std::string& botaoConfirmar, bool confirmarPadrao) {
+               const std::string& botaoConfirmar, const std::string& botaoCancelar, bool confirmarPadrao) {
     if (Gancho()) {
         const TMensagemExibida m{TTipoMensagem::Confirmacao, legenda, titulo, texto};
         Gancho()(m);
         return Resposta() && Resposta()(m);
     }
     std::unique_ptr<QMessageBox> caixa(
-        NovoDialogoConfirmacao(dono, legenda, titulo, texto, botaoConfirmar, confirmarPadrao));
+        NovoDialogoConfirmacao(dono, legenda, titulo, texto, botaoConfirmar, botaoCancelar, confirmarPadrao));
     caixa->exec();
     return caixa->clickedButton() && caixa->clickedButton() != caixa->escapeButton();
 }
 
 QMessageBox* NovoDialogoConfirmacao(QWidget* dono, const std::string& legenda, const std::string& titulo,
-                                    const std::string& texto, const std::string& botaoConfirmar, bool confirmarPadrao) {
+                                    const std::string& texto, const std::string& botaoConfirmar,
+                                    const std::string& botaoCancelar, bool confirmarPadrao) {
     QMessageBox* caixa = NovoDialogoConclusao(dono, legenda, titulo, texto);
     caixa->setIcon(QMessageBox::Question);
     caixa->setStandardButtons(QMessageBox::NoButton);
     QPushButton* sim = caixa->addButton(QString::fromStdString(botaoConfirmar), QMessageBox::AcceptRole);
-    QPushButton* nao = caixa->addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    QPushButton* nao = caixa->addButton(QString::fromStdString(botaoCancelar), QMessageBox::RejectRole);
     caixa->setDefaultButton(confirmarPadrao ? sim : nao);
     caixa->setEscapeButton(nao);
     return caixa;
@@ -97,7 +98,7 @@ void MostrarConclusao(QWidget* dono, const TConclusao& conclusao) {
 
 bool Confirmar(QWidget* dono, const TPergunta& pergunta) {
     return Confirmar(dono, pergunta.Legenda, pergunta.Titulo, pergunta.Texto, pergunta.BotaoConfirmar,
-                     pergunta.ConfirmarPadrao);
+                     pergunta.BotaoCancelar, pergunta.ConfirmarPadrao);
 }
 
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,

@@ -47,11 +47,11 @@ void MostrarErro(const std::string& texto);
 // Completion dialog: caption, a title line, the text and one Close button.
 void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto);
 
-// A question: caption, a title line, the text, a confirming button
-// (`botaoConfirmar`, with its mnemonic) and "Cancelar". Esc cancels; Enter
-// confirms only when `confirmarPadrao`. True when confirmed.
+// A question: caption, a title line, the text, a confirming and a cancelling
+// button (with their mnemonics). Esc cancels; Enter confirms only when
+// `confirmarPadrao`. True when confirmed.
 bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
-               const std::string& botaoConfirmar, bool confirmarPadrao);
+               const std::string& botaoConfirmar, const std::string& botaoCancelar, bool confirmarPadrao);
 
 // The same for a presenter's completion and question.
 void MostrarConclusao(QWidget* dono, const TConclusao& conclusao);
@@ -60,7 +60,8 @@ bool Confirmar(QWidget* dono, const TPergunta& pergunta);
 // The question itself, not yet shown (the caller owns it); its escape button
 // is the cancelling one.
 QMessageBox* NovoDialogoConfirmacao(QWidget* dono, const std::string& legenda, const std::string& titulo,
-                                    const std::string& texto, const std::string& botaoConfirmar, bool confirmarPadrao);
+                                    const std::string& texto, const std::string& botaoConfirmar,
+                                    const std::string& botaoCancelar, bool confirmarPadrao);
 
 // The completion dialog itself, not yet shown (the caller owns it).
 QMessageBox* NovoDialogoConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo,

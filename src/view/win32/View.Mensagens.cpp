@@ -79,7 +79,7 @@ bool Confirmar(HWND dono, const std::string& legenda, const std::string& titulo,
 namespace varelo::win32 {
 
 bool Confirmar(HWND dono, const TPergunta& p) {
-    return Confirmar(dono, p.Legenda, p.Titulo, p.Texto, p.BotaoConfirmar, "&Cancelar", p.ConfirmarPadrao);
+    return Confirmar(dono, p.Legenda, p.Titulo, p.Texto, p.BotaoConfirmar, p.BotaoCancelar, p.ConfirmarPadrao);
 }
 
 }  // namespace varelo::win32

@@ -22,7 +22,7 @@ void MostrarConclusao(HWND dono, const std::string& legenda, const std::string& 
 // `confirmarPadrao`. True when confirmed.
 bool Confirmar(HWND dono, const std::string& legenda, const std::string& titulo, const std::string& texto,
                const std::string& botaoConfirmar, const std::string& botaoCancelar, bool confirmarPadrao);
-// The presenter's question, with "Cancelar" as the cancelling button.
+// The presenter's question.
 bool Confirmar(HWND dono, const TPergunta& pergunta);
 
 }  // namespace varelo::win32
