@@ -406,14 +406,21 @@ void TDAOOrbelProduto::ConsultarFiscais(const std::vector<int32_t>& ACodigos, bo
         // would hold the ERP's other work on them until the commit.
         std::string sql = SqlConsultarFiscais(1, false, conexao.Driver());
         sql.erase(sql.find(" where "));
-        std::vector<int32_t> ordenados(ACodigos);
-        std::sort(ordenados.begin(), ordenados.end());
+        // The comparison's codes come sorted: a copy of a million of them
+        // would sit beside its packed rows.
+        std::vector<int32_t> copia;
+        const std::vector<int32_t>* ordenados = &ACodigos;
+        if (!std::is_sorted(ACodigos.begin(), ACodigos.end())) {
+            copia = ACodigos;
+            std::sort(copia.begin(), copia.end());
+            ordenados = &copia;
+        }
         // Row by row from the server; `aoLer` runs no statement meanwhile.
         auto comando = conexao.Preparar(sql);
         auto cursor = comando->AbrirEmSequencia({});
         while (cursor->Proximo()) {
             const db::TValor& codigo = cursor->Valor(size_t{0});
-            if (codigo.EhNulo() || !std::binary_search(ordenados.begin(), ordenados.end(), codigo.AsInteger()))
+            if (codigo.EhNulo() || !std::binary_search(ordenados->begin(), ordenados->end(), codigo.AsInteger()))
                 continue;
             aoLer(*cursor);
         }

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 
 namespace varelo::db {
 
@@ -120,21 +119,30 @@ namespace {
 // in the table last.
 std::vector<size_t> OrdemDeArmazenamento(TConexao& conexao, const TAtualizacaoPorChave& a,
                                          const std::vector<int64_t>& chaves) {
-    std::unordered_map<int64_t, size_t> posicao;
-    posicao.reserve(chaves.size());
-    for (const int64_t c : chaves) posicao.emplace(c, SIZE_MAX);
+    // The keys sorted, each once, beside the place where the scan met each:
+    // two plain arrays, where a hash map of a million keys took three times
+    // their bytes at the update's peak.
+    std::vector<int64_t> distintas(chaves);
+    std::sort(distintas.begin(), distintas.end());
+    distintas.erase(std::unique(distintas.begin(), distintas.end()), distintas.end());
+    auto indice = [&](int64_t chave) {
+        const auto it = std::lower_bound(distintas.begin(), distintas.end(), chave);
+        return it != distintas.end() && *it == chave ? static_cast<size_t>(it - distintas.begin()) : SIZE_MAX;
+    };
+    std::vector<size_t> posicao(distintas.size(), SIZE_MAX);
     {
         auto cursor = conexao.Consultar("select " + a.Chave + " from " + a.Tabela);
         for (size_t lida = 0; cursor->Proximo(); ++lida) {
             const TValor& v = cursor->Valor(size_t{0});
             if (!v.EhInteiro()) continue;
-            auto it = posicao.find(v.AsLargeInt());
-            if (it != posicao.end() && it->second == SIZE_MAX) it->second = lida;
+            const size_t i = indice(v.AsLargeInt());
+            if (i != SIZE_MAX && posicao[i] == SIZE_MAX) posicao[i] = lida;
         }
     }
     std::vector<size_t> chaveDe(chaves.size());
-    for (size_t l = 0; l < chaves.size(); ++l) chaveDe[l] = posicao[chaves[l]];
-    std::unordered_map<int64_t, size_t>().swap(posicao);
+    for (size_t l = 0; l < chaves.size(); ++l) chaveDe[l] = posicao[indice(chaves[l])];
+    std::vector<size_t>().swap(posicao);
+    std::vector<int64_t>().swap(distintas);
     std::vector<size_t> ordem(chaves.size());
     std::iota(ordem.begin(), ordem.end(), size_t{0});
     std::stable_sort(ordem.begin(), ordem.end(), [&](size_t x, size_t y) { return chaveDe[x] < chaveDe[y]; });
@@ -147,8 +155,8 @@ void PorPartes(const TLinhasCompactas& linhas, const std::vector<size_t>& ordem,
                const std::function<void(size_t)>& aoLote, const TExecutarParte& executar) {
     const size_t n = linhas.Tamanho();
     std::vector<size_t> indices;
-    for (size_t inicio = 0; inicio < n; inicio += LinhasPorParteDaAtualizacao) {
-        const size_t fim = std::min(n, inicio + LinhasPorParteDaAtualizacao);
+    for (size_t inicio = 0; inicio < n; inicio += LinhasPorParte) {
+        const size_t fim = std::min(n, inicio + LinhasPorParte);
         indices.resize(fim - inicio);
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = ordem.empty() ? inicio + i : ordem[inicio + i];
         const TArrayParametros parte = linhas.Parte(indices.data(), indices.size());

@@ -81,18 +81,18 @@ TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorCha
                                      const std::function<void(size_t)>& aoLote = {});
 
 // The same for rows kept packed: they become parameter rows a part of
-// LinhasPorParteDaAtualizacao at a time, so that a million rows never are
-// TValors at once.
+// LinhasPorParte at a time, so that a million rows never are TValors at once.
 TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorChave& atualizacao,
                                      std::string_view sqlPorLinha, const TLinhasCompactas& linhas,
                                      std::optional<size_t>& linhaComFalha,
                                      const std::function<void(size_t)>& aoLote = {});
-inline constexpr size_t LinhasPorParte = 20000;
-// A part of an update that was not loaded ahead (Firebird's, a restore's):
-// its TValors (about 1 KB a row) sit beside the update's packed rows and
-// what the comparison measured, at the operation's peak. Firebird's packets
-// are far smaller than a part, so that a smaller part costs no measurable time.
-inline constexpr size_t LinhasPorParteDaAtualizacao = 5000;
+// A part of packed rows made parameter rows: an update's own, and a sheet's
+// rows loaded into MariaDB's staging table while it is read. Its TValors
+// (about 1 KB a row) and the bulk execution's column arrays sit beside the
+// packed rows at the operation's peak. A MariaDB packet and a Firebird block
+// are both far smaller than a part, so that a smaller part costs no
+// measurable time.
+inline constexpr size_t LinhasPorParte = 5000;
 
 // MariaDB's temporary table of AtualizarPorChave on its own, so that it can be
 // loaded part by part ahead of the update (while a sheet is still read) and

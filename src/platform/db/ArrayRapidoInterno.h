@@ -36,7 +36,7 @@ bool AtualizarPorChaveMariaDB(TConexao& conexao, const TAtualizacaoPorChave& atu
                               const std::function<void(size_t)>& aoLote);
 
 // Runs `executar(parte, falhaNaParte, aoLoteNaParte)` for the rows `ordem`
-// (all rows in order when empty), LinhasPorParteDaAtualizacao at a time, as parameter
+// (all rows in order when empty), LinhasPorParte at a time, as parameter
 // rows; counts and failing rows are those of the whole.
 using TExecutarParte =
     std::function<void(const TArrayParametros&, std::optional<size_t>&, const std::function<void(size_t)>&)>;
