@@ -10,9 +10,22 @@ namespace varelo::db {
 
 namespace {
 
-// The kinds of a packed value; a positive zero, the commonest number of a
-// tax sheet, takes no bytes besides its kind.
-enum TTipoCompacto : char { kNulo, kInteiro, kFlutuante, kZero, kTexto, kDecimal };
+// The kinds of a packed value. Whole numbers go in 7-bit groups (a code takes
+// 3 bytes, not 8); a number of a tax sheet, 18 or 1.65, is a whole number of
+// hundredths or ten-thousandths, and goes as that number when it comes back
+// bit for bit; a positive zero, the commonest of all, takes no bytes besides
+// its kind. Any other number keeps its 8 bytes.
+enum TTipoCompacto : char {
+    kNulo,
+    kInteiro,
+    kFlutuante,
+    kZero,
+    kTexto,
+    kDecimal,
+    kFlutuanteInteiro,
+    kCentesimos,
+    kDezMilesimos
+};
 
 constexpr size_t kTamanhoBloco = size_t{4} << 20;
 
@@ -30,6 +43,30 @@ T LerBytes(const char*& p) {
     p += sizeof(T);
     return v;
 }
+
+// A signed number in 7-bit groups, its sign in the lowest bit, so that a
+// small negative number stays short too.
+void AcrescentarComSinal(std::string& destino, int64_t n) {
+    const auto u = static_cast<uint64_t>(n);
+    AcrescentarComprimento(destino, (u << 1) ^ (n < 0 ? ~uint64_t{0} : 0));
+}
+
+int64_t LerComSinal(const char*& p) {
+    const uint64_t u = LerComprimento(p);
+    return static_cast<int64_t>((u >> 1) ^ (u & 1 ? ~uint64_t{0} : 0));
+}
+
+// The numbers a double is divided by in the short forms, with their kinds.
+constexpr std::pair<TTipoCompacto, double> kEscalas[] = {
+    {kFlutuanteInteiro, 1.0}, {kCentesimos, 100.0}, {kDezMilesimos, 10000.0}};
+
+double Escala(char tipo) {
+    for (const auto& [t, divisor] : kEscalas)
+        if (t == tipo) return divisor;
+    return 1.0;
+}
+
+bool MesmosBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool MesmoNome(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -104,19 +141,31 @@ void TLinhasCompactas::Nulo() {
 
 void TLinhasCompactas::Inteiro(int64_t v) {
     FLinha += kInteiro;
-    Acrescentar(FLinha, v);
+    AcrescentarComSinal(FLinha, v);
     ++FValoresNaLinha;
 }
 
 void TLinhasCompactas::Flutuante(double v) {
+    ++FValoresNaLinha;
     // Only +0: -0 keeps its sign through the long form.
     if (v == 0 && !std::signbit(v)) {
         FLinha += kZero;
-    } else {
-        FLinha += kFlutuante;
-        Acrescentar(FLinha, v);
+        return;
     }
-    ++FValoresNaLinha;
+    // A short form only where dividing back gives the very same bits (below
+    // 10^12 the scaled number fits 64 bits with room to spare).
+    if (std::fabs(v) < 1e12) {
+        for (const auto& [tipo, divisor] : kEscalas) {
+            const auto n = static_cast<int64_t>(std::llround(v * divisor));
+            if (MesmosBits(static_cast<double>(n) / divisor, v)) {
+                FLinha += tipo;
+                AcrescentarComSinal(FLinha, n);
+                return;
+            }
+        }
+    }
+    FLinha += kFlutuante;
+    Acrescentar(FLinha, v);
 }
 
 void TLinhasCompactas::Texto(std::string_view v) {
@@ -133,8 +182,8 @@ void TLinhasCompactas::Valor(const TValor& v) {
     if (const auto* t = std::get_if<std::string>(&bruto)) return Texto(*t);
     if (const auto* e = std::get_if<TDecimal>(&bruto)) {
         FLinha += kDecimal;
-        Acrescentar(FLinha, e->Digitos);
-        Acrescentar(FLinha, static_cast<int32_t>(e->Escala));
+        AcrescentarComSinal(FLinha, e->Digitos);
+        AcrescentarComSinal(FLinha, e->Escala);
         ++FValoresNaLinha;
         return;
     }
@@ -153,9 +202,10 @@ void TLinhasCompactas::Fechar() {
 }
 
 TValor TLinhasCompactas::Decodificar(const char*& p) {
-    switch (*p++) {
+    const char tipo = *p++;
+    switch (tipo) {
         case kNulo: return TValor();
-        case kInteiro: return TValor(LerBytes<int64_t>(p));
+        case kInteiro: return TValor(LerComSinal(p));
         case kFlutuante: return TValor(LerBytes<double>(p));
         case kZero: return TValor(0.0);
         case kTexto: {
@@ -163,10 +213,11 @@ TValor TLinhasCompactas::Decodificar(const char*& p) {
             p += n;
             return TValor(std::string(p - n, n));
         }
-        default: {
-            const auto digitos = LerBytes<int64_t>(p);
-            return TValor(TDecimal{digitos, LerBytes<int32_t>(p)});
+        case kDecimal: {
+            const int64_t digitos = LerComSinal(p);
+            return TValor(TDecimal{digitos, static_cast<int>(LerComSinal(p))});
         }
+        default: return TValor(static_cast<double>(LerComSinal(p)) / Escala(tipo));
     }
 }
 
@@ -174,10 +225,13 @@ void TLinhasCompactas::Pular(const char*& p) {
     switch (*p++) {
         case kNulo:
         case kZero: return;
-        case kInteiro:
         case kFlutuante: p += 8; return;
         case kTexto: p += LerComprimento(p); return;
-        default: p += 12; return;
+        case kDecimal:
+            LerComprimento(p);
+            LerComprimento(p);
+            return;
+        default: LerComprimento(p); return;
     }
 }
 

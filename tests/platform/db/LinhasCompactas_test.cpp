@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -57,6 +60,70 @@ TEST(LinhasCompactas, ValoresVoltamComoEntraram) {
     EXPECT_EQ(parte.Valor(1, 5).Bruto(), origem.Valor(0, 5).Bruto());
     EXPECT_EQ(linhas.IndiceDe("V3"), 3u);
     EXPECT_THROW(linhas.IndiceDe("nada"), EFDException);
+}
+
+// Numbers are packed short where they are whole numbers of hundredths or
+// ten-thousandths: every one still comes back with the very same bits, those
+// near the edges of the short forms included.
+TEST(LinhasCompactas, NumerosVoltamBitABit) {
+    const std::vector<double> flutuantes = {1.65,
+                                            7.6,
+                                            18,
+                                            -2.5,
+                                            35.42 + 3,
+                                            10.0 / 3,
+                                            0.1 + 0.2,
+                                            -0.01,
+                                            123456.7891,
+                                            0.00005,
+                                            1e-300,
+                                            std::numeric_limits<double>::denorm_min(),
+                                            999999999999.99,
+                                            1e12,
+                                            -1e12 + 0.25,
+                                            9007199254740993.0,
+                                            std::numeric_limits<double>::max(),
+                                            std::numeric_limits<double>::infinity(),
+                                            -std::numeric_limits<double>::infinity(),
+                                            std::numeric_limits<double>::quiet_NaN(),
+                                            -0.0,
+                                            0.0};
+    const std::vector<int64_t> inteiros = {0,
+                                           1,
+                                           -1,
+                                           63,
+                                           64,
+                                           -64,
+                                           -65,
+                                           127,
+                                           128,
+                                           1048575,
+                                           std::numeric_limits<int64_t>::max(),
+                                           std::numeric_limits<int64_t>::min()};
+    const std::vector<TDecimal> decimais = {{0, 0}, {-12345, 4}, {std::numeric_limits<int64_t>::min(), 18}, {7, -2}};
+    TLinhasCompactas linhas({"f", "i", "d"});
+    const size_t n = std::max({flutuantes.size(), inteiros.size(), decimais.size()});
+    for (size_t l = 0; l < n; ++l) {
+        linhas.Flutuante(flutuantes[l % flutuantes.size()]);
+        linhas.Inteiro(inteiros[l % inteiros.size()]);
+        linhas.Valor(TValor(decimais[l % decimais.size()]));
+        linhas.Fechar();
+    }
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<TValor> lidos;
+    for (size_t l = 0; l < n; ++l) {
+        linhas.Ler(l, lidos);
+        ASSERT_TRUE(lidos[0].EhFlutuante()) << l;
+        EXPECT_EQ(bits(lidos[0].AsFloat()), bits(flutuantes[l % flutuantes.size()]))
+            << flutuantes[l % flutuantes.size()];
+        EXPECT_EQ(bits(linhas.Valor(l, 0).AsFloat()), bits(flutuantes[l % flutuantes.size()])) << l;
+        EXPECT_EQ(lidos[1].Bruto(), TValor(inteiros[l % inteiros.size()]).Bruto()) << l;
+        EXPECT_EQ(linhas.Valor(l, 2).Bruto(), TValor(decimais[l % decimais.size()]).Bruto()) << l;
+    }
 }
 
 // Rows larger than a block, and many rows, each whole in one block.
