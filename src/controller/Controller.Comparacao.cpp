@@ -84,10 +84,40 @@ int32_t CodigoDe(const char* p) {
 TAlteracoesCompactas::TAlteracoesCompactas() = default;
 TAlteracoesCompactas::~TAlteracoesCompactas() = default;
 
-// A product: its code (4 bytes), its description, the number of changed
-// columns (1 byte), then each column's index (with kAtualNulo set when the
-// current value is NULL) and its two texts; texts after their length in
-// 7-bit groups.
+namespace {
+// Texts kept once, at most: past them (a column of numbers that are all
+// different) a text goes whole in every product, and the table stays small.
+constexpr size_t kMaximoTextosGuardados = size_t{1} << 16;
+}  // namespace
+
+// A value's text: in 7-bit groups, a number whose lowest bit tells what
+// follows; set, the rest is its index among the texts kept once; clear, the
+// rest is its length, and its bytes follow.
+void TAlteracoesCompactas::Valor(const std::string& texto) {
+    auto it = FIndiceTextos.find(texto);
+    if (it == FIndiceTextos.end() && FTextos.size() < kMaximoTextosGuardados) {
+        it = FIndiceTextos.emplace(texto, static_cast<uint32_t>(FTextos.size())).first;
+        FTextos.push_back(texto);
+    }
+    if (it != FIndiceTextos.end()) {
+        db::AcrescentarComprimento(FProduto, uint64_t{it->second} << 1 | 1);
+        return;
+    }
+    db::AcrescentarComprimento(FProduto, uint64_t{texto.size()} << 1);
+    FProduto += texto;
+}
+
+std::string TAlteracoesCompactas::LerValor(const char*& p) const {
+    const uint64_t n = db::LerComprimento(p);
+    if (n & 1) return FTextos.at(static_cast<size_t>(n >> 1));
+    const auto tamanho = static_cast<size_t>(n >> 1);
+    p += tamanho;
+    return std::string(p - tamanho, tamanho);
+}
+
+// A product: its code (4 bytes), its description (after its length in 7-bit
+// groups), the number of changed columns (1 byte), then each column's index
+// (with kAtualNulo set when the current value is NULL) and its two values.
 void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
     FProduto.clear();
     char codigo[sizeof(int32_t)];
@@ -97,8 +127,8 @@ void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
     FProduto += static_cast<char>(produto.Valores.size());
     for (const auto& v : produto.Valores) {
         FProduto += static_cast<char>(v.AtualNulo ? (v.Coluna | kAtualNulo) : v.Coluna);
-        Texto(FProduto, v.Atual);
-        Texto(FProduto, v.Novo);
+        Valor(v.Atual);
+        Valor(v.Novo);
     }
     FProdutos.Acrescentar(FProduto);
 }
@@ -119,8 +149,8 @@ TProdutoAlterado TAlteracoesCompactas::Produto(size_t i) const {
         const auto coluna = static_cast<uint8_t>(*p++);
         v.Coluna = static_cast<uint8_t>(coluna & ~kAtualNulo);
         v.AtualNulo = (coluna & kAtualNulo) != 0;
-        v.Atual = LerTexto(p);
-        v.Novo = LerTexto(p);
+        v.Atual = LerValor(p);
+        v.Novo = LerValor(p);
     }
     return r;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace varelo {
@@ -65,8 +66,16 @@ public:
     TProdutoAlterado Produto(size_t i) const;
 
 private:
+    void Valor(const std::string& texto);
+    std::string LerValor(const char*& p) const;
+
     db::TBlocosRegistros FProdutos;
     std::string FProduto;  // the product being packed
+    // The values' texts met so far, each once: a column changes from and to
+    // few distinct texts ("99" to "01" in a million products), and a small
+    // number in their place takes a byte or two instead of the text's own.
+    std::vector<std::string> FTextos;
+    std::unordered_map<std::string, uint32_t> FIndiceTextos;
 };
 
 // How many changed products a preview keeps unpacked in Alteracoes, for its
