@@ -93,18 +93,22 @@ constexpr size_t kMaximoTextosGuardados = size_t{1} << 16;
 // A value's text: in 7-bit groups, a number whose lowest bit tells what
 // follows; set, the rest is its index among the texts kept once; clear, the
 // rest is its length, and its bytes follow.
-void TAlteracoesCompactas::Valor(const std::string& texto) {
-    auto it = FIndiceTextos.find(texto);
-    if (it == FIndiceTextos.end() && FTextos.size() < kMaximoTextosGuardados) {
-        it = FIndiceTextos.emplace(texto, static_cast<uint32_t>(FTextos.size())).first;
-        FTextos.push_back(texto);
+void TAlteracoesCompactas::Valor(const std::string& texto, size_t lugar) {
+    TUltimo& ultimo = FUltimos[lugar];
+    if (!ultimo.Guardado || ultimo.Texto != texto) {
+        auto it = FIndiceTextos.find(texto);
+        if (it == FIndiceTextos.end() && FTextos.size() < kMaximoTextosGuardados) {
+            it = FIndiceTextos.emplace(texto, static_cast<uint32_t>(FTextos.size())).first;
+            FTextos.push_back(texto);
+        }
+        if (it == FIndiceTextos.end()) {
+            db::AcrescentarComprimento(FProduto, uint64_t{texto.size()} << 1);
+            FProduto += texto;
+            return;
+        }
+        ultimo = {texto, it->second, true};
     }
-    if (it != FIndiceTextos.end()) {
-        db::AcrescentarComprimento(FProduto, uint64_t{it->second} << 1 | 1);
-        return;
-    }
-    db::AcrescentarComprimento(FProduto, uint64_t{texto.size()} << 1);
-    FProduto += texto;
+    db::AcrescentarComprimento(FProduto, uint64_t{ultimo.Indice} << 1 | 1);
 }
 
 std::string TAlteracoesCompactas::LerValor(const char*& p) const {
@@ -127,8 +131,8 @@ void TAlteracoesCompactas::Acrescentar(const TProdutoAlterado& produto) {
     FProduto += static_cast<char>(produto.Valores.size());
     for (const auto& v : produto.Valores) {
         FProduto += static_cast<char>(v.AtualNulo ? (v.Coluna | kAtualNulo) : v.Coluna);
-        Valor(v.Atual);
-        Valor(v.Novo);
+        Valor(v.Atual, 2 * size_t{v.Coluna});
+        Valor(v.Novo, 2 * size_t{v.Coluna} + 1);
     }
     FProdutos.Acrescentar(FProduto);
 }

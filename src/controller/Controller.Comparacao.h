@@ -66,7 +66,7 @@ public:
     TProdutoAlterado Produto(size_t i) const;
 
 private:
-    void Valor(const std::string& texto);
+    void Valor(const std::string& texto, size_t lugar);
     std::string LerValor(const char*& p) const;
 
     db::TBlocosRegistros FProdutos;
@@ -76,6 +76,14 @@ private:
     // number in their place takes a byte or two instead of the text's own.
     std::vector<std::string> FTextos;
     std::unordered_map<std::string, uint32_t> FIndiceTextos;
+    // The last text kept once of each column's current and new value: most
+    // products repeat it, and comparing it costs less than finding it.
+    struct TUltimo {
+        std::string Texto;
+        uint32_t Indice = 0;
+        bool Guardado = false;
+    };
+    std::array<TUltimo, 2 * 256> FUltimos{};  // by column (any byte) and value
 };
 
 // How many changed products a preview keeps unpacked in Alteracoes, for its

@@ -156,7 +156,9 @@ void TLinhasCompactas::Flutuante(double v) {
     // 10^12 the scaled number fits 64 bits with room to spare).
     if (std::fabs(v) < 1e12) {
         for (const auto& [tipo, divisor] : kEscalas) {
-            const auto n = static_cast<int64_t>(std::llround(v * divisor));
+            // Rounded by hand (llround is a call): a wrong guess only fails the check.
+            const double escalado = v * divisor;
+            const auto n = static_cast<int64_t>(escalado + (escalado < 0 ? -0.5 : 0.5));
             if (MesmosBits(static_cast<double>(n) / divisor, v)) {
                 FLinha += tipo;
                 AcrescentarComSinal(FLinha, n);
