@@ -89,9 +89,10 @@ TMetodoAtualizacao AtualizarPorChave(TConexao& conexao, const TAtualizacaoPorCha
 // A part of packed rows made parameter rows: an update's own, and a sheet's
 // rows loaded into MariaDB's staging table while it is read. Its TValors
 // (about 1 KB a row) and the bulk execution's column arrays sit beside the
-// packed rows at the operation's peak. A MariaDB packet and a Firebird block
-// are both far smaller than a part, so that a smaller part costs no
-// measurable time.
+// packed rows at the operation's peak. A part of 5,000 is under 2 MB on the
+// wire, one bulk execution where MariaDB takes its default packets, and a
+// Firebird block is far smaller than a part: measured, the smaller part
+// costs no time.
 inline constexpr size_t LinhasPorParte = 5000;
 
 // MariaDB's temporary table of AtualizarPorChave on its own, so that it can be
