@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace varelo;
 using namespace varelo::teste::falhas;
@@ -59,22 +61,33 @@ protected:
             return {
                 Contar(*FDireta, "select count(*) from mon$statements where mon$attachment_id = :sessao", sessao),
                 Contar(*FDireta, "select count(*) from mon$transactions where mon$attachment_id = :sessao", sessao)};
-        // MariaDB counts prepared statements for the whole server; the tests
-        // of this label run one at a time, and the observer prepares none.
-        auto status = FDireta->Consultar("show global status like 'Prepared_stmt_count'");
-        if (!status->Proximo()) throw std::runtime_error("sem Prepared_stmt_count");
-        const int64_t comandos = std::stoll(status->Valor(size_t{1}).AsString());
-        auto transacao = propria.Consultar("select @@in_transaction");
-        if (!transacao->Proximo()) throw std::runtime_error("sem @@in_transaction");
-        return {comandos, transacao->Valor(size_t{0}).AsLargeInt()};
+        // MariaDB's own count of prepared statements is the whole server's,
+        // where other tests' sessions still end; the session's prepares less
+        // its closes is its own.
+        auto status = propria.Consultar(
+            "select cast((select variable_value from information_schema.session_status "
+            "where variable_name = 'COM_STMT_PREPARE') as signed) - "
+            "cast((select variable_value from information_schema.session_status "
+            "where variable_name = 'COM_STMT_CLOSE') as signed), @@in_transaction");
+        if (!status->Proximo()) throw std::runtime_error("sem contagem da sessão");
+        const int64_t comandos = status->Valor(size_t{0}).AsLargeInt();
+        return {comandos, status->Valor(size_t{1}).AsLargeInt()};
     }
 
-    bool SessaoExiste(int64_t sessao) {
-        return Contar(*FDireta,
-                      GetParam() == TServidor::Firebird
-                          ? "select count(*) from mon$attachments where mon$attachment_id = :sessao"
-                          : "select count(*) from information_schema.processlist where id = :sessao",
-                      sessao) > 0;
+    // MariaDB ends a session's thread after the client has gone, so it is
+    // given a few seconds to leave the list.
+    bool SessaoSobrevive(int64_t sessao) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            if (Contar(*FDireta,
+                       GetParam() == TServidor::Firebird
+                           ? "select count(*) from mon$attachments where mon$attachment_id = :sessao"
+                           : "select count(*) from information_schema.processlist where id = :sessao",
+                       sessao) == 0)
+                return false;
+            if (std::chrono::steady_clock::now() > limite) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     TEndereco FEndereco;
@@ -122,7 +135,7 @@ TEST_P(RecursosTest, OperacaoNaoDeixaComandoNemTransacaoAbertos) {
             EXPECT_EQ(depoisDaPrimeira.Transacoes, 0) << "transação deixada aberta";
         }
     }
-    EXPECT_FALSE(SessaoExiste(sessao)) << "a sessão sobreviveu ao módulo";
+    EXPECT_FALSE(SessaoSobrevive(sessao)) << "a sessão sobreviveu ao módulo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, RecursosTest, Servidores(), NomeServidor);
