@@ -5,11 +5,11 @@
 // transaction or a session that outlives its operation. MariaDB's prepared
 // statements and transactions show the same way.
 #include "Falhas.h"
+#include "PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,19 +43,14 @@ protected:
         FDireta = Conectar(FEndereco);
         ApagarProdutos(*FDireta);
         InserirProdutos(*FDireta, 50);
-        FPasta = std::filesystem::temp_directory_path() /
-                 (std::string("varelo_recursos_") + (GetParam() == TServidor::MariaDB ? "mariadb" : "firebird"));
-        std::filesystem::remove_all(FPasta);
-        std::filesystem::create_directories(FPasta);
     }
     void TearDown() override {
         if (FDireta) ApagarProdutos(*FDireta);
-        std::filesystem::remove_all(FPasta);
     }
 
     // Firebird's from another session (each statement outside a transaction
-    // of ours takes the monitoring tables afresh); MariaDB's open transaction
-    // from the session itself, since other sessions' need the PROCESS right.
+    // of ours takes the monitoring tables afresh); MariaDB's from the session
+    // itself, since another session's need the PROCESS right.
     TAbertos Abertos(int64_t sessao, db::TConexao& propria) {
         if (GetParam() == TServidor::Firebird)
             return {
@@ -92,7 +87,7 @@ protected:
 
     TEndereco FEndereco;
     std::unique_ptr<db::TConexao> FDireta;
-    std::filesystem::path FPasta;
+    teste::PastaTemporaria FPasta;  // where the backups and exports go
 };
 
 // Each operation, run again and again on one session, leaves what it found:
@@ -110,8 +105,8 @@ TEST_P(RecursosTest, OperacaoNaoDeixaComandoNemTransacaoAbertos) {
             const char* Caso;
             std::function<void()> Executar;
         } casos[] = {
-            {"backup", [&] { dao.ExportarProdutos(FPasta.string(), true); }},
-            {"exportação", [&] { dao.ExportarProdutos(FPasta.string(), false); }},
+            {"backup", [&] { dao.ExportarProdutos(FPasta.Caminho().string(), true); }},
+            {"exportação", [&] { dao.ExportarProdutos(FPasta.Caminho().string(), false); }},
             {"leitura dos fiscais",
              [&] {
                  size_t lidos = 0;
