@@ -8,7 +8,11 @@
 #include "dao/DAO.Orbel.Conexao.h"
 #include "dao/DAO.Orbel.Produto.Csv.h"
 #include "dao/DAO.Orbel.Produto.h"
+#include "model/Model.Orbel.Loja.h"
+#include "model/Model.Orbel.Usuario.h"
 #include "platform/Paths.h"
+#include "util/Util.Funcoes.h"
+#include "util/Util.VariaveisGlobais.h"
 
 #include <fmt/format.h>
 
@@ -245,6 +249,63 @@ TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     return r;
 }
 
+// Who works where, for the log: the database and the operator with his store.
+std::string Contexto() {
+    std::string r = "banco " + (BancoSelecionado.empty() ? std::string("(não escolhido)") : BancoSelecionado);
+    if (UsuarioLogado) {
+        r += ", operador " + UsuarioLogado->Usuario();
+        const auto indice = UsuarioLogado->LojaSelecionada();
+        if (indice >= 0 && static_cast<size_t>(indice) < UsuarioLogado->Lojas().size())
+            r += ", loja " + std::to_string(UsuarioLogado->Lojas()[static_cast<size_t>(indice)]->Codigo());
+    }
+    return r;
+}
+
+std::string Contagens(const TComparacao& c, bool previa) {
+    return fmt::format(
+        "{} linhas lidas, {} ignoradas (status \"P\"), {} produtos {}, {} já iguais, {} códigos repetidos, {} "
+        "códigos não encontrados",
+        c.LinhasLidas, c.LinhasIgnoradas, c.ProdutosAlterados, previa ? "mudariam" : "alterados", c.ProdutosIguais,
+        c.CodigosRepetidos.size(), c.CodigosNaoEncontrados.size());
+}
+
+std::string FimDe(const TResultadoImportacao& r) {
+    std::string t = fmt::format("{} produtos gravados", r.Resumo.ProdutosGravados);
+    if (r.Comparacao) t += ", " + Contagens(*r.Comparacao, false);
+    return t + "; backup " + r.ArquivoBackup + "; relatório " + r.ArquivoRelatorio;
+}
+
+std::string FimDe(const TResultadoPrevia& r) {
+    return (r.Comparacao ? Contagens(*r.Comparacao, true) : std::string()) + "; prévia " + r.ArquivoPrevia;
+}
+
+std::string FimDe(const TResultadoExportacao& r) {
+    return fmt::format("{} produtos exportados; arquivo {}", r.Produtos, r.Arquivo);
+}
+
+// Each operation's start and end in the log, with what it worked on, what it
+// wrote, how long it took, and a failure's full message.
+template <class F>
+auto Registrado(const char* operacao, const std::string& origem, F&& trabalho) -> decltype(trabalho()) {
+    const TDateTime inicio = Agora();
+    GravarLog(EmUmaLinha(std::string(operacao) + " iniciada: " + (origem.empty() ? "" : origem + "; ") + Contexto()));
+    try {
+        auto r = trabalho();
+        GravarLog(
+            EmUmaLinha(std::string(operacao) + " concluída em " + TempoDecorrido(inicio, Agora()) + ": " + FimDe(r)));
+        return r;
+    } catch (const EOperacaoCancelada& e) {
+        GravarLog(EmUmaLinha(std::string(operacao) + " cancelada após " + TempoDecorrido(inicio, Agora()) + ": " +
+                             MensagemDe(e) +
+                             (e.ArquivoBackup().empty() ? std::string() : "; backup " + e.ArquivoBackup())));
+        throw;
+    } catch (const std::exception& e) {
+        GravarLog(EmUmaLinha(std::string(operacao) + " falhou após " + TempoDecorrido(inicio, Agora()) + ": (" +
+                             KindNameOf(e) + ") " + MensagemDe(e)));
+        throw;
+    }
+}
+
 }  // namespace
 
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TAoPasso& aoPasso) {
@@ -254,109 +315,120 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 }
 
 TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
-    PrepararConexao();
-    TAndamento andamento(opcoes);
-    // The sheet is read while the backup is written: reading touches no
-    // database, and nothing is written before the backup is whole. A failed
-    // backup is reported before anything the sheet may have.
-    TPartesLidas partes;
-    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, &partes);
-    return ComBackup(andamento, [&](TResultadoImportacao& r) {
-        andamento.Verificar();
-        andamento.Passo(TextoPassoImportacao);
-        // On MariaDB the update's staging table is loaded while the rest of
-        // the sheet is read, a whole part at a time. It touches no product;
-        // a row it refuses fails the import only once the sheet is read,
-        // since a fault of the sheet would have come first.
-        const auto carga = Dao().CriarCarga();
-        size_t carregadas = 0;
-        uint64_t geracao = 0;
-        std::exception_ptr falhaDaCarga;
-        auto carregar = [&] {
-            if (falhaDaCarga) return std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            TPartesLidas::TParte parte = partes.Proxima(carregadas, geracao, std::chrono::milliseconds(100));
-            if (parte.Recomecou && carregadas > 0) {
+    return Registrado("Importação", "planilha " + ACaminhoArquivo, [&] {
+        PrepararConexao();
+        TAndamento andamento(opcoes);
+        // The sheet is read while the backup is written: reading touches no
+        // database, and nothing is written before the backup is whole. A failed
+        // backup is reported before anything the sheet may have.
+        TPartesLidas partes;
+        TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, &partes);
+        return ComBackup(andamento, [&](TResultadoImportacao& r) {
+            andamento.Verificar();
+            andamento.Passo(TextoPassoImportacao);
+            // On MariaDB the update's staging table is loaded while the rest of
+            // the sheet is read, a whole part at a time. It touches no product;
+            // a row it refuses fails the import only once the sheet is read,
+            // since a fault of the sheet would have come first.
+            const auto carga = Dao().CriarCarga();
+            size_t carregadas = 0;
+            uint64_t geracao = 0;
+            std::exception_ptr falhaDaCarga;
+            auto carregar = [&] {
+                if (falhaDaCarga) return std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                TPartesLidas::TParte parte = partes.Proxima(carregadas, geracao, std::chrono::milliseconds(100));
+                if (parte.Recomecou && carregadas > 0) {
+                    carga->Esvaziar();
+                    carregadas = 0;
+                }
+                if (!parte.Linhas) return;
+                try {
+                    Dao().CarregarParte(*carga, *parte.Linhas);
+                    carregadas += parte.Linhas->Tamanho();
+                } catch (...) {
+                    falhaDaCarga = std::current_exception();
+                }
+            };
+            const TGravacao g = carga ? leitura.Esperar(andamento, carregar) : leitura.Esperar(andamento);
+            // A reading that started again just before its end voids what was loaded.
+            if (carga && partes.Proxima(carregadas, geracao, std::chrono::milliseconds(0)).Recomecou &&
+                carregadas > 0) {
                 carga->Esvaziar();
                 carregadas = 0;
             }
-            if (!parte.Linhas) return;
-            try {
-                Dao().CarregarParte(*carga, *parte.Linhas);
-                carregadas += parte.Linhas->Tamanho();
-            } catch (...) {
-                falhaDaCarga = std::current_exception();
-            }
-        };
-        const TGravacao g = carga ? leitura.Esperar(andamento, carregar) : leitura.Esperar(andamento);
-        // A reading that started again just before its end voids what was loaded.
-        if (carga && partes.Proxima(carregadas, geracao, std::chrono::milliseconds(0)).Recomecou && carregadas > 0) {
-            carga->Esvaziar();
-            carregadas = 0;
-        }
-        if (falhaDaCarga) std::rethrow_exception(falhaDaCarga);
-        auto comparacao = Gravar(g, andamento, carga.get(), carregadas);
-        r.Resumo.LinhasLidas = g.LinhasLidas;
-        r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
-        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
-        r.ArquivoRelatorio =
-            GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
-        r.Comparacao = std::move(comparacao);
+            if (falhaDaCarga) std::rethrow_exception(falhaDaCarga);
+            auto comparacao = Gravar(g, andamento, carga.get(), carregadas);
+            r.Resumo.LinhasLidas = g.LinhasLidas;
+            r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
+            r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+            r.ArquivoRelatorio =
+                GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
+            r.Comparacao = std::move(comparacao);
+        });
     });
 }
 
 TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
-    PrepararConexao();
-    TAndamento andamento(opcoes);
-    andamento.Passo(TextoPassoPrevia);
-    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
-    const TGravacao g = leitura.Esperar(andamento);
-    auto comparacao = Comparar(g, false);
-    andamento.Verificar();
-    TResultadoPrevia r;
-    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Importacao_", "Planilha", ACaminhoArquivo, *comparacao);
-    r.Comparacao = std::move(comparacao);
-    return r;
+    return Registrado("Prévia da importação", "planilha " + ACaminhoArquivo, [&] {
+        PrepararConexao();
+        TAndamento andamento(opcoes);
+        andamento.Passo(TextoPassoPrevia);
+        TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
+        const TGravacao g = leitura.Esperar(andamento);
+        auto comparacao = Comparar(g, false);
+        andamento.Verificar();
+        TResultadoPrevia r;
+        r.ArquivoPrevia = GravarComparacaoCsv("Previa_Importacao_", "Planilha", ACaminhoArquivo, *comparacao);
+        r.Comparacao = std::move(comparacao);
+        return r;
+    });
 }
 
 TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
-    PrepararConexao();
-    TAndamento andamento(opcoes);
-    // The whole file is read and checked before anything is written, the
-    // fresh backup included.
-    andamento.Passo(TextoPassoRestauracao);
-    const TGravacao g = LerBackup(ACaminhoBackup, andamento);
-    andamento.Verificar();
-    return ComBackup(andamento, [&](TResultadoImportacao& r) {
-        andamento.Verificar();
+    return Registrado("Restauração", "backup " + ACaminhoBackup, [&] {
+        PrepararConexao();
+        TAndamento andamento(opcoes);
+        // The whole file is read and checked before anything is written, the
+        // fresh backup included.
         andamento.Passo(TextoPassoRestauracao);
-        auto comparacao = Gravar(g, andamento);
-        r.Resumo.LinhasLidas = g.LinhasLidas;
-        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
-        r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao,
-                                             r.ArquivoBackup);
-        r.Comparacao = std::move(comparacao);
+        const TGravacao g = LerBackup(ACaminhoBackup, andamento);
+        andamento.Verificar();
+        return ComBackup(andamento, [&](TResultadoImportacao& r) {
+            andamento.Verificar();
+            andamento.Passo(TextoPassoRestauracao);
+            auto comparacao = Gravar(g, andamento);
+            r.Resumo.LinhasLidas = g.LinhasLidas;
+            r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+            r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup,
+                                                 *comparacao, r.ArquivoBackup);
+            r.Comparacao = std::move(comparacao);
+        });
     });
 }
 
 TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, const TOpcoesOperacao& opcoes) {
-    PrepararConexao();
-    TAndamento andamento(opcoes);
-    andamento.Passo(TextoPassoPreviaRestauracao);
-    const TGravacao g = LerBackup(ACaminhoBackup, andamento);
-    andamento.Verificar();
-    auto comparacao = Comparar(g, false);
-    andamento.Verificar();
-    TResultadoPrevia r;
-    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Restauracao_", "Backup", ACaminhoBackup, *comparacao);
-    r.Comparacao = std::move(comparacao);
-    return r;
+    return Registrado("Prévia da restauração", "backup " + ACaminhoBackup, [&] {
+        PrepararConexao();
+        TAndamento andamento(opcoes);
+        andamento.Passo(TextoPassoPreviaRestauracao);
+        const TGravacao g = LerBackup(ACaminhoBackup, andamento);
+        andamento.Verificar();
+        auto comparacao = Comparar(g, false);
+        andamento.Verificar();
+        TResultadoPrevia r;
+        r.ArquivoPrevia = GravarComparacaoCsv("Previa_Restauracao_", "Backup", ACaminhoBackup, *comparacao);
+        r.Comparacao = std::move(comparacao);
+        return r;
+    });
 }
 
 TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso) {
-    PrepararConexao();
-    if (aoPasso) aoPasso(TextoPassoExportacao);
-    const auto c = TControllerOrbelProduto::New()->ExportarProdutos("", false);
-    return {c->UltimoArquivo(), c->UltimosProdutos()};
+    return Registrado("Exportação", std::string(), [&] {
+        PrepararConexao();
+        if (aoPasso) aoPasso(TextoPassoExportacao);
+        const auto c = TControllerOrbelProduto::New()->ExportarProdutos("", false);
+        return TResultadoExportacao{c->UltimoArquivo(), c->UltimosProdutos()};
+    });
 }
 
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs) {

@@ -19,9 +19,11 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,59 +35,123 @@ namespace fs = std::filesystem;
 
 namespace {
 int64_t ContadorEntradasLog = 0;
+// Operations log from their own threads; one line at a time reaches the file.
+std::mutex MutexLog;
+std::optional<fs::path> PastaLogDefinida;
+TAvisoFalhaLog AvisoFalhaLog;
+bool FalhaLogAvisada = false;
 
 std::string DataHoraLog() { return DateTimeToStr(Agora()); }
 
-// logvarelo.txt -> logvarelo_14122024_153045.txt. When that name is taken
-// (two rotations within one second) the next free "_2", "_3"... is used, so
-// the full log is never overwritten.
-fs::path NomeRotacionado(const std::string& arquivo) {
+// logvarelo.txt -> logvarelo_14122024_153045.txt beside it. When that name is
+// taken (two rotations within one second) the next free "_2", "_3"... is
+// used, so the full log is never overwritten.
+fs::path NomeRotacionado(const fs::path& arquivo) {
     std::string carimbo;
     for (char c : DataHoraLog()) {
         if (c == ':' || c == '/') continue;
         carimbo += c == ' ' ? '_' : c;
     }
-    std::string base = arquivo;
-    const size_t txt = base.find(".txt");
-    if (txt != std::string::npos) base.replace(txt, 4, "_");
-    const std::string nome = base + carimbo;
-    fs::path candidato = nome + ".txt";
+    const fs::path pasta = arquivo.parent_path();
+    const std::string nome = arquivo.stem().string() + "_" + carimbo;
+    fs::path candidato = pasta / (nome + ".txt");
     std::error_code erro;
     for (int n = 2; fs::exists(candidato, erro) || erro; ++n) {
         if (erro) break;
-        candidato = nome + "_" + std::to_string(n) + ".txt";
+        candidato = pasta / (nome + "_" + std::to_string(n) + ".txt");
     }
     return candidato;
 }
+
+void AvisarFalhaLog(const std::string& mensagem) {
+    if (AvisoFalhaLog) {
+        AvisoFalhaLog(mensagem);
+        return;
+    }
+    std::fputs((mensagem + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
 }  // namespace
 
+fs::path PastaLog() { return PastaLogDefinida ? *PastaLogDefinida : PastaErp() / "Varelo"; }
+
+void DefinirPastaLog(const std::optional<fs::path>& pasta) {
+    std::lock_guard<std::mutex> trava(MutexLog);
+    PastaLogDefinida = pasta;
+}
+
+fs::path CaminhoArquivoLog() { return PastaLog() / NomeArquivoLog; }
+
+std::string EmUmaLinha(const std::string& texto) {
+    std::string r;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+            r += "; ";
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+void DefinirAvisoFalhaLog(TAvisoFalhaLog aviso) {
+    std::lock_guard<std::mutex> trava(MutexLog);
+    AvisoFalhaLog = std::move(aviso);
+}
+
 void GravarLog(const std::string& texto, bool gravar) {
-    ++ContadorEntradasLog;
+    std::string falha;
+    TAvisoFalhaLog aviso;
+    {
+        std::lock_guard<std::mutex> trava(MutexLog);
+        ++ContadorEntradasLog;
+        try {
+            const std::string linha = DataHoraLog() + " | " + texto;
+            if (gravar) GravarArquivoLog(std::to_string(ContadorEntradasLog) + ": " + linha);
+        } catch (const std::exception& e) {
+            // The log never disturbs its caller: the entry is lost, and the
+            // first loss is told once, so that a technician knows why the
+            // log stops.
+            if (!FalhaLogAvisada) {
+                FalhaLogAvisada = true;
+                falha = e.what();
+            }
+        } catch (...) {
+            if (!FalhaLogAvisada) {
+                FalhaLogAvisada = true;
+                falha = "erro desconhecido";
+            }
+        }
+    }
+    if (falha.empty()) return;
     try {
-        const std::string linha = DataHoraLog() + " | " + texto;
-        if (gravar) GravarArquivoLog(std::to_string(ContadorEntradasLog) + ": " + linha);
+        AvisarFalhaLog("Aviso: não foi possível gravar o log do Varelo (" + falha +
+                       "). A operação continua, sem log; este aviso aparece uma vez.");
     } catch (...) {
-        // The log never disturbs its caller: the entry is lost.
+        // Nobody to tell.
     }
 }
 
 void GravarArquivoLog(const std::string& linha) {
+    const fs::path caminho = CaminhoArquivoLog();
     try {
         std::error_code erro;
         auto modo = TArquivoTextoAnsi::Modo::Acrescentar;
-        if (!fs::exists(NomeArquivoLog, erro)) {
+        if (!fs::exists(caminho, erro)) {
             modo = TArquivoTextoAnsi::Modo::Criar;
-        } else if (!LogDentroDoLimite(NomeArquivoLog)) {
-            const fs::path rotacionado = NomeRotacionado(NomeArquivoLog);
+        } else if (!LogDentroDoLimite(caminho)) {
+            const fs::path rotacionado = NomeRotacionado(caminho);
             std::error_code erroRenomear;
-            fs::rename(fs::path(NomeArquivoLog), rotacionado, erroRenomear);
+            fs::rename(caminho, rotacionado, erroRenomear);
             if (erroRenomear) {
-                throw EInOutError(fmt::format("Não foi possível renomear \"{}\" para \"{}\": {}", NomeArquivoLog,
+                throw EInOutError(fmt::format("Não foi possível renomear \"{}\" para \"{}\": {}", caminho.string(),
                                               rotacionado.string(), erroRenomear.message()));
             }
             modo = TArquivoTextoAnsi::Modo::Criar;
         }
-        TArquivoTextoAnsi arquivo(NomeArquivoLog, modo);
+        TArquivoTextoAnsi arquivo(caminho, modo);
         arquivo.EscreverLinha(linha);
         arquivo.Fechar();
     } catch (const std::exception& e) {
@@ -93,24 +159,30 @@ void GravarArquivoLog(const std::string& linha) {
     }
 }
 
-bool LogDentroDoLimite(const std::string& arquivo) {
+bool LogDentroDoLimite(const fs::path& arquivo) {
     try {
         // 1000, not 1024, and 10001, not 10000: full from 10,001,000 bytes on.
         return static_cast<double>(TamanhoArquivo(arquivo)) / 1000.0 < 10001.0;
     } catch (...) {
-        GravarLog("Erro ao verificar o tamanho do arquivo de log", false);
+        // Counted as an entry that is not written, as it always was.
+        ++ContadorEntradasLog;
         return false;
     }
 }
 
-int64_t TamanhoArquivo(const std::string& arquivo) {
-    struct stat st {};
-    if (::stat(arquivo.c_str(), &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_size);
+int64_t TamanhoArquivo(const fs::path& arquivo) {
+    std::error_code erro;
+    const uintmax_t tamanho = fs::file_size(arquivo, erro);
+    if (erro) return -1;
+    return static_cast<int64_t>(tamanho);
 }
 
 int64_t ContadorLog() { return ContadorEntradasLog; }
-void ReiniciarContadorLog() { ContadorEntradasLog = 0; }
+void ReiniciarContadorLog() {
+    std::lock_guard<std::mutex> trava(MutexLog);
+    ContadorEntradasLog = 0;
+    FalhaLogAvisada = false;
+}
 
 // ---------------------------------------------------------------- text
 

@@ -2,21 +2,42 @@
 #include "platform/xlsx/XlsxLinha.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace varelo {
 
-// --- Log ("logvarelo.txt" in the current working folder) ---
+// --- Log ("logvarelo.txt" in the Varelo folder of the ERP folder) ---
+// One log per installation, wherever the program was started from (a
+// console opened elsewhere, a scheduled task started in System32).
 inline constexpr const char* NomeArquivoLog = "logvarelo.txt";
-// Counts the entry and, when `gravar` is true, writes it. Never fails.
+// <ERP folder>/Varelo, or the folder a test set.
+std::filesystem::path PastaLog();
+// Tests keep their log in a folder of their own; nullopt gives the default back.
+void DefinirPastaLog(const std::optional<std::filesystem::path>& pasta);
+std::filesystem::path CaminhoArquivoLog();
+// Counts the entry and, when `gravar` is true, writes it (from any thread).
+// Never fails: a log that cannot be written is told once per process to the
+// warning below, and the caller carries on.
 void GravarLog(const std::string& texto, bool gravar = true);
-// Appends one line, rotating the full file first. Raises Exception.
+// A text for one line of the log: its line breaks become "; ", so that a
+// server's message of several lines stays one event.
+std::string EmUmaLinha(const std::string& texto);
+// Who hears of the first log line that could not be written (standard error
+// when nobody was set). Called on the thread that logged, at most once.
+using TAvisoFalhaLog = std::function<void(const std::string&)>;
+void DefinirAvisoFalhaLog(TAvisoFalhaLog aviso);
+// Appends one line to CaminhoArquivoLog(), rotating the full file first.
+// Raises Exception.
 void GravarArquivoLog(const std::string& linha);
-bool LogDentroDoLimite(const std::string& arquivo);
-int64_t TamanhoArquivo(const std::string& arquivo);
-// The process's entry counter (tests start runs afresh with it).
+bool LogDentroDoLimite(const std::filesystem::path& arquivo);
+int64_t TamanhoArquivo(const std::filesystem::path& arquivo);
+// The process's entry counter (tests start runs afresh with it, and with
+// the warning of a failed log not yet given).
 int64_t ContadorLog();
 void ReiniciarContadorLog();
 

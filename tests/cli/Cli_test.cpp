@@ -6,14 +6,17 @@
 #include "TestServers.h"
 #include "XlsxEscritor.h"
 #include "controller/Controller.Comparacao.h"
+#include "platform/AnsiText.h"
 #include "platform/RegionalSettings.h"
 #include "platform/db/Conexao.h"
+#include "util/Util.Funcoes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
@@ -329,6 +332,75 @@ TEST_P(Cli, LoginRecusadoNuncaChegaAImportacao) {
     }
     EXPECT_TRUE(Backups().empty());
     EXPECT_EQ(Produto(9001), kIntocado);
+}
+
+// What a technician reads in the log after an import, a refused login and a
+// failed import: one dated line per event, in the Varelo folder of the ERP
+// (not the folder the run started from), and never a password nor a value
+// of the deciphered pointer line.
+TEST_P(Cli, LogContaOQueAconteceu) {
+    DefinirPastaLog(std::nullopt);  // the installation's own place: <ERP>/Varelo
+    const fs::path planilha = Planilha({
+        teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20"),
+        teste::LinhaIMendes("9003", "P", "9999.99.99", "5949", "00", "12", "0"),
+    });
+    Linha cabecalhoErrado = teste::TitulosIMendes();
+    cabecalhoErrado[6] = "Ncm";
+    teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
+                                {cabecalhoErrado, teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
+    ASSERT_EQ(Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin"}, "senha1"), 0)
+        << erros.str();
+    EXPECT_EQ(Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "admin"}, "Errada#77"), 1);
+    EXPECT_EQ(Rodar({"importar", (pasta / "cab.xlsx").string(), "--banco", Banco(), "--usuario", "admin"}, "senha1"),
+              1);
+    DefinirPastaLog(pasta.Caminho());
+
+    EXPECT_FALSE(fs::exists(pasta / "logvarelo.txt"));
+    const std::string log = LerArquivoAnsi(erp / "Varelo" / "logvarelo.txt");
+    std::vector<std::string> linhas;
+    for (size_t i = 0, f; i < log.size(); i = f + 2) {
+        f = log.find("\r\n", i);
+        ASSERT_NE(f, std::string::npos) << log;
+        linhas.push_back(log.substr(i, f - i));
+    }
+    const std::string banco = Banco();
+    const std::string varelo = (erp / "Varelo").string() + "/";
+    const std::string data = R"(\d+: \d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)? \| )";
+    const std::string tempo = R"(\d\d:\d\d:\d\d:\d{3})";
+    auto literal = [](const std::string& t) {
+        return std::regex_replace(t, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    };
+    // The events in order; the client library's line may come first.
+    const std::vector<std::string> esperadas = {
+        data + literal("Login de ADMIN no banco " + banco + ": aceito (operador 1 - ADMIN, ") + R"(\d+ loja\(s\)\))",
+        data +
+            literal("Importação iniciada: planilha " + planilha.string() + "; banco " + banco +
+                    ", operador ADMIN, loja ") +
+            R"(\d+)",
+        data + "Importação concluída em " + tempo +
+            literal(
+                ": 1 produtos gravados, 2 linhas lidas, 1 ignoradas (status \"P\"), 1 produtos alterados, 0 já iguais, 0 códigos repetidos, 0 códigos não encontrados; backup " +
+                varelo + "Backup_Produtos_") +
+            R"(\d{6}_\d{6}(_\d+)?\.csv)" + literal("; relatório " + varelo + "Relatorio_Importacao_") +
+            R"(\d{6}_\d{6}(_\d+)?\.csv)",
+        data + literal("Login de ADMIN no banco " + banco + ": recusado (usuário e/ou senha inválido(a)(s))"),
+        data + literal("Login de ADMIN no banco " + banco + ": aceito (operador 1 - ADMIN, ") + R"(\d+ loja\(s\)\))",
+        data + literal("Importação iniciada: planilha " + (pasta / "cab.xlsx").string() + "; banco " + banco),
+        data + "Importação falhou após " + tempo + literal(": (Exception) ") + ".*Coluna Ncm não esperada.*" +
+            literal("; Backup gravado em " + varelo + "Backup_Produtos_") + R"(\d{6}_\d{6}(_\d+)?\.csv)",
+    };
+    size_t i = 0;
+    for (const auto& l : linhas) {
+        if (l.find("Biblioteca cliente") != std::string::npos) continue;
+        ASSERT_LT(i, esperadas.size()) << "linha a mais: " << l;
+        EXPECT_TRUE(std::regex_match(l, std::regex(esperadas[i] + (i == 5 ? ".*" : "")))) << esperadas[i] << "\n" << l;
+        ++i;
+    }
+    EXPECT_EQ(i, esperadas.size()) << log;
+    const auto& s = teste::ServidoresTeste();
+    for (const std::string& segredo : {std::string("senha1"), std::string("Errada#77"), s.SenhaMariaDB, s.SenhaFirebird,
+                                       s.UsuarioMariaDB, std::string("Password")})
+        EXPECT_EQ(log.find(segredo), std::string::npos) << segredo << "\n" << log;
 }
 
 TEST_P(Cli, LojaEscolhidaEExportacao) {

@@ -1,4 +1,5 @@
 #include "FalhaEsperada.h"
+#include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "platform/AnsiText.h"
@@ -23,9 +24,9 @@ protected:
         teste::InstalarInstalacaoDeTeste();
         ConfiguracaoInstalacao.UsuarioFirebird = "sysdba";
         ConfiguracaoInstalacao.SenhaFirebird = "fbsenha";
-        std::filesystem::remove(NomeArquivoLog);
     }
     void TearDown() override { teste::InstalarInstalacaoDeTeste(); }
+    teste::PastaTemporaria pasta;  // the log's folder
     std::vector<std::string> Preparar(const std::string& apontamento) {
         ApontamentoSelecionado = apontamento;
         TDAOOrbelConexao dao;
@@ -147,9 +148,9 @@ TEST_F(ConexaoApontamentoTest, FalhaCapturadaVaiAoLog_SemSenha_EListaTerminaNasD
          "(0) Ocorreu um erro ao preparar a conexão com o banco . Exception: "},
     };
     for (const auto& c : casos) {
-        std::filesystem::remove(NomeArquivoLog);
+        std::filesystem::remove(CaminhoArquivoLog());
         EXPECT_EQ(Preparar(c.Linha), c.Esperado) << c.Linha;
-        const std::string log = LerArquivoAnsi(NomeArquivoLog);
+        const std::string log = LerArquivoAnsi(CaminhoArquivoLog());
         EXPECT_NE(log.find(c.Log), std::string::npos) << log;
         EXPECT_EQ(log.find("Password"), std::string::npos) << log;
         EXPECT_EQ(log.find("fbsenha"), std::string::npos) << log;

@@ -4,6 +4,7 @@
 // connect time-out; a connection lost inside an operation still fails it.
 #include "FalhaEsperada.h"
 #include "Falhas.h"
+#include "PastaTemporaria.h"
 #include "platform/AnsiText.h"
 #include "platform/Exceptions.h"
 #include "util/Util.Funcoes.h"
@@ -20,13 +21,13 @@ namespace {
 
 std::string LerLog() {
     std::error_code erro;
-    if (!std::filesystem::exists(NomeArquivoLog, erro)) return {};
-    return LerArquivoAnsi(NomeArquivoLog);
+    if (!std::filesystem::exists(CaminhoArquivoLog(), erro)) return {};
+    return LerArquivoAnsi(CaminhoArquivoLog());
 }
 
 class ReconexaoTest : public ::testing::TestWithParam<TServidor> {
 protected:
-    void SetUp() override { std::filesystem::remove(NomeArquivoLog); }
+    teste::PastaTemporaria pasta;  // the log's folder
 
     void Derrubar(db::TConexao& direta, int64_t sessao) {
         if (GetParam() == TServidor::MariaDB)

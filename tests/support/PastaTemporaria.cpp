@@ -1,6 +1,7 @@
 #include "PastaTemporaria.h"
 
 #include "platform/Paths.h"
+#include "util/Util.Funcoes.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -43,12 +44,14 @@ PastaTemporaria::PastaTemporaria() {
     FAnterior = std::filesystem::current_path();
     std::filesystem::current_path(FCaminho);
     DefinirPastaExecutavel(FCaminho);
+    DefinirPastaLog(FCaminho);
     // Never the settings of the account that runs the tests.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) FXdgAnterior = xdg;
     setenv("XDG_CONFIG_HOME", Configuracao().string().c_str(), 1);
 }
 
 PastaTemporaria::~PastaTemporaria() {
+    DefinirPastaLog(std::nullopt);
     if (FXdgAnterior)
         setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
     else

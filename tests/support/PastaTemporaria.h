@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder per test, made the current folder, the executable's folder
-// (where the installation's confvarelo.ini lives) and, through
+// (where the installation's confvarelo.ini lives), the log's folder and, through
 // XDG_CONFIG_HOME, the base of the operator's own settings (Configuracao()
 // / varelo / confvarelo.ini) for the test's duration.
 #include <filesystem>

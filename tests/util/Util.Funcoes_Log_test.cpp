@@ -1,6 +1,7 @@
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "util/Util.Funcoes.h"
 
@@ -12,6 +13,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace varelo {
@@ -91,7 +93,12 @@ TEST_F(Log, DuasRotacoesNoMesmoSegundoNaoPerdemOLog) {
     EXPECT_EQ(tamanhos, (std::vector<uintmax_t>{10001000u, 10001001u}));
 }
 
-TEST_F(Log, ArquivoQueNaoPodeSerGravadoPerdeAEntradaEmSilencio) {
+// A log that cannot be written loses its entries, never the caller's work,
+// and says so once per run: a technician learns why the log stops, and an
+// operation that logs a hundred lines does not print a hundred warnings.
+TEST_F(Log, ArquivoQueNaoPodeSerGravadoPerdeAEntradaEAvisaUmaVez) {
+    std::vector<std::string> avisos;
+    DefinirAvisoFalhaLog([&](const std::string& m) { avisos.push_back(m); });
     fs::create_directory(pasta / "logvarelo.txt");
     EXPECT_NO_THROW(GravarLog("perdida"));
     EXPECT_EQ(ContadorLog(), 1);
@@ -100,6 +107,56 @@ TEST_F(Log, ArquivoQueNaoPodeSerGravadoPerdeAEntradaEmSilencio) {
     EXPECT_EQ(falha.Mensagem.rfind("Ocorreu um erro ao gravar arquivo de texto: ", 0), 0u);
     GravarLog("depois");
     EXPECT_EQ(ContadorLog(), 2);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].rfind("Aviso: não foi possível gravar o log do Varelo (", 0), 0u) << avisos[0];
+    EXPECT_NE(avisos[0].find("logvarelo.txt"), std::string::npos) << avisos[0];
+    // Once the folder is writable again the log goes on.
+    fs::remove(pasta / "logvarelo.txt");
+    GravarLog("de volta");
+    EXPECT_NE(Conteudo().find("3: "), std::string::npos);
+    EXPECT_EQ(avisos.size(), 1u);
+    DefinirAvisoFalhaLog(nullptr);
+}
+
+// The log is the installation's, not the current folder's: a run started
+// from another folder writes to the same file.
+TEST_F(Log, FicaNaPastaDoLogQualquerQueSejaAPastaAtual) {
+    const fs::path outra = pasta / "outra pasta";
+    fs::create_directory(outra);
+    fs::current_path(outra);
+    GravarLog("de outra pasta");
+    fs::current_path(pasta.Caminho());
+    EXPECT_FALSE(fs::exists(outra / "logvarelo.txt"));
+    EXPECT_NE(Conteudo().find("de outra pasta"), std::string::npos);
+    EXPECT_EQ(CaminhoArquivoLog(), pasta / "logvarelo.txt");
+    // Without a folder set, the Varelo folder of the ERP folder.
+    DefinirPastaLog(std::nullopt);
+    EXPECT_EQ(PastaLog(), PastaErp() / "Varelo");
+    EXPECT_EQ(CaminhoArquivoLog(), PastaErp() / "Varelo" / "logvarelo.txt");
+    DefinirPastaLog(pasta.Caminho());
+}
+
+// Operations log from their own threads: every line whole, every number once.
+TEST_F(Log, LinhasDeVariasThreadsNaoSeMisturam) {
+    constexpr int kThreads = 4, kLinhas = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinhas; ++i) GravarLog("thread " + std::to_string(t) + " linha " + std::to_string(i));
+        });
+    for (auto& t : threads) t.join();
+    const std::string log = Conteudo();
+    const std::regex linha(R"((\d+): [^|\r\n]+ \| thread \d linha \d+\r\n)");
+    std::vector<bool> vistos(kThreads * kLinhas + 1, false);
+    size_t linhas = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), linha); it != std::sregex_iterator(); ++it) {
+        const size_t n = std::stoul((*it)[1].str());
+        ASSERT_LT(n, vistos.size());
+        EXPECT_FALSE(vistos[n]) << n;
+        vistos[n] = true;
+        ++linhas;
+    }
+    EXPECT_EQ(linhas, static_cast<size_t>(kThreads * kLinhas));
 }
 
 TEST_F(Log, TamanhoELimite) {
