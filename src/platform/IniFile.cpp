@@ -55,58 +55,9 @@ std::optional<ParChave> Chave(const std::string& linha) {
     return ParChave{chave, valor};
 }
 
-}  // namespace
-
-std::string LerValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
-                        const std::string& padrao) {
-    bool naSecao = false;
-    for (const std::string& linha : LinhasSeExistir(arquivo)) {
-        if (auto s = Secao(linha)) {
-            if (naSecao) break;
-            naSecao = IguaisSemCaixaAscii(*s, Trim(secao));
-            continue;
-        }
-        if (!naSecao) continue;
-        if (auto par = Chave(linha); par && IguaisSemCaixaAscii(par->chave, Trim(chave))) return par->valor;
-    }
-    return padrao;
-}
-
-void GravarValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
-                    const std::string& valor) {
-    std::vector<std::string> linhas = LinhasSeExistir(arquivo);
-    const std::string novaLinha = Trim(chave) + "=" + valor;
-
-    std::optional<size_t> inicioSecao;
-    size_t fimSecao = linhas.size();  // one past the last line that belongs to the section
-    bool gravado = false;
-    for (size_t i = 0; i < linhas.size() && !gravado; ++i) {
-        if (auto s = Secao(linhas[i])) {
-            if (inicioSecao) {
-                fimSecao = i;
-                break;
-            }
-            if (IguaisSemCaixaAscii(*s, Trim(secao))) inicioSecao = i;
-            continue;
-        }
-        if (!inicioSecao) continue;
-        if (auto par = Chave(linhas[i]); par && IguaisSemCaixaAscii(par->chave, Trim(chave))) {
-            linhas[i] = novaLinha;
-            gravado = true;
-        }
-    }
-    if (!gravado && inicioSecao) {
-        // After the section's last non-blank line, before blank lines that part it from the next.
-        size_t pos = fimSecao;
-        while (pos > *inicioSecao + 1 && Trim(linhas[pos - 1]).empty()) --pos;
-        linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(pos), novaLinha);
-    } else if (!gravado) {
-        linhas.push_back("[" + Trim(secao) + "]");
-        linhas.push_back(novaLinha);
-    }
-
-    // Written beside the file and renamed over it, so a failure never leaves
-    // half a file behind; the new file keeps the old one's permissions.
+// Written beside the file and renamed over it, so a failure never leaves half
+// a file behind; the new file keeps the old one's permissions.
+void Reescrever(const std::filesystem::path& arquivo, const std::vector<std::string>& linhas) {
     std::filesystem::path temporario = arquivo;
     temporario += ".tmp";
 #ifndef _WIN32
@@ -147,6 +98,89 @@ void GravarValorIni(const std::filesystem::path& arquivo, const std::string& sec
         throw ErroDeArquivo("gravar", arquivo, erro);
     }
 #endif
+}
+
+}  // namespace
+
+std::string LerValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
+                        const std::string& padrao) {
+    bool naSecao = false;
+    for (const std::string& linha : LinhasSeExistir(arquivo)) {
+        if (auto s = Secao(linha)) {
+            if (naSecao) break;
+            naSecao = IguaisSemCaixaAscii(*s, Trim(secao));
+            continue;
+        }
+        if (!naSecao) continue;
+        if (auto par = Chave(linha); par && IguaisSemCaixaAscii(par->chave, Trim(chave))) return par->valor;
+    }
+    return padrao;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> LerSecaoIni(const std::filesystem::path& arquivo,
+                                                                            const std::string& secao) {
+    std::optional<std::vector<std::pair<std::string, std::string>>> r;
+    for (const std::string& linha : LinhasSeExistir(arquivo)) {
+        if (auto s = Secao(linha)) {
+            if (r) break;
+            if (IguaisSemCaixaAscii(*s, Trim(secao))) r.emplace();
+            continue;
+        }
+        if (!r) continue;
+        if (auto par = Chave(linha)) r->emplace_back(par->chave, par->valor);
+    }
+    return r;
+}
+
+void ApagarSecaoIni(const std::filesystem::path& arquivo, const std::string& secao) {
+    std::vector<std::string> linhas = LinhasSeExistir(arquivo);
+    std::vector<std::string> restantes;
+    bool apagando = false, apagou = false;
+    for (const std::string& linha : linhas) {
+        if (auto s = Secao(linha)) apagando = IguaisSemCaixaAscii(*s, Trim(secao));
+        if (apagando) {
+            apagou = true;
+            continue;
+        }
+        restantes.push_back(linha);
+    }
+    if (apagou) Reescrever(arquivo, restantes);
+}
+
+void GravarValorIni(const std::filesystem::path& arquivo, const std::string& secao, const std::string& chave,
+                    const std::string& valor) {
+    std::vector<std::string> linhas = LinhasSeExistir(arquivo);
+    const std::string novaLinha = Trim(chave) + "=" + valor;
+
+    std::optional<size_t> inicioSecao;
+    size_t fimSecao = linhas.size();  // one past the last line that belongs to the section
+    bool gravado = false;
+    for (size_t i = 0; i < linhas.size() && !gravado; ++i) {
+        if (auto s = Secao(linhas[i])) {
+            if (inicioSecao) {
+                fimSecao = i;
+                break;
+            }
+            if (IguaisSemCaixaAscii(*s, Trim(secao))) inicioSecao = i;
+            continue;
+        }
+        if (!inicioSecao) continue;
+        if (auto par = Chave(linhas[i]); par && IguaisSemCaixaAscii(par->chave, Trim(chave))) {
+            linhas[i] = novaLinha;
+            gravado = true;
+        }
+    }
+    if (!gravado && inicioSecao) {
+        // After the section's last non-blank line, before blank lines that part it from the next.
+        size_t pos = fimSecao;
+        while (pos > *inicioSecao + 1 && Trim(linhas[pos - 1]).empty()) --pos;
+        linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(pos), novaLinha);
+    } else if (!gravado) {
+        linhas.push_back("[" + Trim(secao) + "]");
+        linhas.push_back(novaLinha);
+    }
+
+    Reescrever(arquivo, linhas);
 }
 
 }  // namespace varelo

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <optional>
 #ifdef _WIN32
+#include "platform/Exceptions.h"
 #include "platform/Windows.h"
+
+#include <shlobj.h>
 #endif
 
 namespace varelo {
@@ -59,5 +62,19 @@ std::filesystem::path PastaExecutavel() {
 }
 
 void DefinirPastaExecutavel(const std::filesystem::path& pasta) { PastaExecutavelDefinida() = pasta; }
+
+#ifdef _WIN32
+std::filesystem::path PastaDadosDaConta() {
+    if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata && *appdata) {
+        const std::filesystem::path pasta(appdata);
+        if (pasta.is_absolute()) return pasta;
+    }
+    wchar_t caminho[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, caminho)) &&
+        caminho[0] != L'\0')
+        return std::filesystem::path(caminho);
+    throw EInOutError("Não foi possível determinar a pasta de dados de aplicativos da conta do Windows (APPDATA)");
+}
+#endif
 
 }  // namespace varelo

@@ -21,4 +21,11 @@ std::filesystem::path CaminhoExecutavel();
 std::filesystem::path PastaExecutavel();
 void DefinirPastaExecutavel(const std::filesystem::path& pasta);
 
+#ifdef _WIN32
+// The account's own application data folder (%APPDATA%, which tests point
+// elsewhere; the system's known folder when it is not set). Raises
+// EInOutError when neither names one.
+std::filesystem::path PastaDadosDaConta();
+#endif
+
 }  // namespace varelo

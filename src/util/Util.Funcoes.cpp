@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
+#include "platform/SeloConta.h"
 #include "platform/Text.h"
 #include "platform/VareloVersion.h"
 #include "platform/VersaoArquivo.h"
@@ -226,7 +227,7 @@ namespace {
 // others had to it.
 void CriarArquivoPrivado(const fs::path& caminho) {
 #ifdef _WIN32
-    // The file beside the executable takes the folder's permissions.
+    // The account's application data folder is its own: the file takes its permissions.
     const int fd = _wopen(caminho.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
     if (fd >= 0) {
         _close(fd);
@@ -286,29 +287,75 @@ void CriarPastaPrivada(const fs::path& pasta) {
 
 }  // namespace
 
-std::string CaminhoConfiguracaoInstalacao() {
 #ifdef _WIN32
-    return CaminhoConfiguracao();
-#else
-    return (PastaExecutavel() / NomeArquivoConfiguracao).string();
-#endif
+namespace {
+// The account's own folder, %APPDATA%\Varelo.
+fs::path PastaConfiguracaoUsuario() { return PastaDadosDaConta() / "Varelo"; }
+
+void CriarPastaPrivada(const fs::path& pasta) {
+    std::error_code erro;
+    fs::create_directories(pasta, erro);
+    if (erro)
+        throw EInOutError(fmt::format("Não foi possível criar a pasta \"{}\": {}", pasta.string(), erro.message()));
 }
 
+// The remembered login of an earlier version lay in the machine's file,
+// shared by every account. Until an account writes its own, it still reads
+// that one; its first write moves it over, sealed, and removes it from the
+// shared file.
+bool SecaoNoArquivo(const fs::path& arquivo, const std::string& secao) {
+    return LerSecaoIni(arquivo, secao).has_value();
+}
+
+// A value of the account's own file, sealed with the account's protection.
+std::string Selado(const std::string& valor) { return Trim(valor).empty() ? valor : SelarNaConta(valor); }
+
+void MoverDoArquivoCompartilhado(const fs::path& proprio, const std::string& secao) {
+    const fs::path compartilhado = CaminhoDeUtf8(CaminhoConfiguracaoInstalacao());
+    if (SecaoNoArquivo(proprio, secao)) return;
+    const auto antigos = LerSecaoIni(compartilhado, secao);
+    if (!antigos) return;
+    for (const auto& [chave, valor] : *antigos) GravarValorIni(proprio, secao, chave, Selado(valor));
+    try {
+        ApagarSecaoIni(compartilhado, secao);
+        GravarLog("O login lembrado da seção [" + secao + "] de " + compartilhado.string() +
+                  " passou para a conta do Windows (" + proprio.string() + ")");
+    } catch (const std::exception& e) {
+        // Moved all the same: this account reads its own file from now on.
+        GravarLog("O login lembrado da seção [" + secao + "] não pôde ser removido de " + compartilhado.string() +
+                  ": " + e.what());
+    }
+}
+}  // namespace
+#endif
+
+std::string CaminhoConfiguracaoInstalacao() { return (PastaExecutavel() / NomeArquivoConfiguracao).string(); }
+
 std::string CaminhoConfiguracao() {
-#ifdef _WIN32
-    const fs::path caminho = PastaExecutavel() / NomeArquivoConfiguracao;
-#else
     const fs::path pasta = PastaConfiguracaoUsuario();
     CriarPastaPrivada(pasta);
     const fs::path caminho = pasta / NomeArquivoConfiguracao;
-#endif
     CriarArquivoPrivado(caminho);
     return caminho.string();
 }
 
 std::string LerConfiguracao(const std::string& secao, const std::string& chave, const std::string& padrao) {
-    const std::string arquivo = EhSecaoInstalacao(secao) ? CaminhoConfiguracaoInstalacao() : CaminhoConfiguracao();
-    return LerValorIni(arquivo, secao, chave, padrao);
+    if (EhSecaoInstalacao(secao)) return LerValorIni(CaminhoConfiguracaoInstalacao(), secao, chave, padrao);
+#ifdef _WIN32
+    const fs::path proprio = CaminhoDeUtf8(CaminhoConfiguracao());
+    if (!SecaoNoArquivo(proprio, secao)) {
+        // Not moved yet: the shared file's, as an earlier version kept it.
+        const fs::path compartilhado = CaminhoDeUtf8(CaminhoConfiguracaoInstalacao());
+        if (SecaoNoArquivo(compartilhado, secao)) return LerValorIni(compartilhado, secao, chave, padrao);
+    }
+    const std::string valor = LerValorIni(proprio, secao, chave, padrao);
+    if (!EhSelado(valor)) return valor;
+    // Another account's, another machine's or a damaged value counts as
+    // never written.
+    return AbrirSeloDaConta(valor).value_or(padrao);
+#else
+    return LerValorIni(CaminhoConfiguracao(), secao, chave, padrao);
+#endif
 }
 
 void GravarConfiguracao(const std::string& secao, const std::string& chave, const std::string& valor) {
@@ -316,7 +363,13 @@ void GravarConfiguracao(const std::string& secao, const std::string& chave, cons
         throw Exception(fmt::format("A seção [{}] é do administrador da instalação e não é gravada pelo programa",
                                     SecaoInstalacao));
     }
+#ifdef _WIN32
+    const fs::path proprio = CaminhoDeUtf8(CaminhoConfiguracao());
+    MoverDoArquivoCompartilhado(proprio, secao);
+    GravarValorIni(proprio, secao, chave, Selado(valor));
+#else
     GravarValorIni(CaminhoConfiguracao(), secao, chave, valor);
+#endif
 }
 
 }  // namespace varelo

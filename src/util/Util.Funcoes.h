@@ -47,19 +47,22 @@ std::string ExtrairEntre(std::string_view texto, std::string_view inicio, std::s
 std::string VersaoExecutavel();
 
 // --- Settings files "confvarelo.ini" ---
-// On Windows one file beside the executable holds both the installation's
-// section [Instalacao] and the operator's remembered login. Elsewhere several
-// operator accounts share a workstation: the administrator installs the
-// [Instalacao] file beside the executable, readable by the operators' group,
-// and the program never writes it; each account keeps its remembered login
-// in a file of its own under $XDG_CONFIG_HOME/varelo/ (~/.config/varelo/),
-// readable and writable by that account only.
+// Several operator accounts may share a workstation. The installation's
+// section [Instalacao] lies in the file beside the executable, per machine,
+// and the program never writes it. Each account keeps its remembered login in
+// a file of its own: under $XDG_CONFIG_HOME/varelo/ (~/.config/varelo/),
+// readable and writable by that account only; on Windows under the account's
+// application data (%APPDATA%\Varelo\), each value sealed with the account's
+// own protection (DPAPI), a value that cannot be unsealed read as missing.
+// On Windows a remembered login that an earlier version left in the shared
+// file is read until the account's first write, which moves it over and
+// removes it from the shared file.
 inline constexpr const char* NomeArquivoConfiguracao = "confvarelo.ini";
 inline constexpr const char* NomePastaConfiguracaoUsuario = "varelo";
-// The installation's file. Outside Windows it is never created nor written.
+// The installation's file, beside the executable: never created nor written.
 std::string CaminhoConfiguracaoInstalacao();
 // The operator's own settings file; created empty, for its owner only, when
-// missing (with its folder outside Windows). Raises EInOutError with the path
+// missing (with its folder). Raises EInOutError with the path
 // when it cannot be created.
 std::string CaminhoConfiguracao();
 // Section "Instalacao" comes from the installation's file, every other

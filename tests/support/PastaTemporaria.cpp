@@ -18,6 +18,13 @@
 namespace varelo::teste {
 
 namespace {
+// Where the account's own settings go: %APPDATA% on Windows.
+#ifdef _WIN32
+constexpr const char* kVariavelConta = "APPDATA";
+#else
+constexpr const char* kVariavelConta = "XDG_CONFIG_HOME";
+#endif
+
 #ifdef _WIN32
 // Windows has no mkdtemp: a random name, created only when it is free.
 std::filesystem::path CriarPastaUnica() {
@@ -46,16 +53,20 @@ PastaTemporaria::PastaTemporaria() {
     DefinirPastaExecutavel(FCaminho);
     DefinirPastaLog(FCaminho);
     // Never the settings of the account that runs the tests.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) FXdgAnterior = xdg;
-    setenv("XDG_CONFIG_HOME", Configuracao().string().c_str(), 1);
+    if (const char* xdg = std::getenv(kVariavelConta)) FXdgAnterior = xdg;
+#ifdef _WIN32
+    setenv(kVariavelConta, Configuracao().c_str(), 1);
+#else
+    setenv(kVariavelConta, Configuracao().string().c_str(), 1);
+#endif
 }
 
 PastaTemporaria::~PastaTemporaria() {
     DefinirPastaLog(std::nullopt);
     if (FXdgAnterior)
-        setenv("XDG_CONFIG_HOME", FXdgAnterior->c_str(), 1);
+        setenv(kVariavelConta, FXdgAnterior->c_str(), 1);
     else
-        unsetenv("XDG_CONFIG_HOME");
+        unsetenv(kVariavelConta);
     std::error_code erro;
     std::filesystem::current_path(FAnterior, erro);
     std::filesystem::permissions(FCaminho, std::filesystem::perms::owner_all, erro);

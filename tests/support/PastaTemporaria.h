@@ -1,8 +1,8 @@
 #pragma once
 // A fresh folder per test, made the current folder, the executable's folder
 // (where the installation's confvarelo.ini lives), the log's folder and, through
-// XDG_CONFIG_HOME, the base of the operator's own settings (Configuracao()
-// / varelo / confvarelo.ini) for the test's duration.
+// XDG_CONFIG_HOME (APPDATA on Windows), the base of the operator's own
+// settings (Configuracao() / varelo / confvarelo.ini) for the test's duration.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ public:
 
     const std::filesystem::path& Caminho() const { return FCaminho; }
     std::filesystem::path operator/(const std::string& nome) const { return FCaminho / nome; }
-    // What XDG_CONFIG_HOME names while the folder exists (not created).
+    // What XDG_CONFIG_HOME (APPDATA) names while the folder exists (not created).
     std::filesystem::path Configuracao() const { return FCaminho / "xdg"; }
 
 private:

@@ -1,6 +1,7 @@
 #include "FalhaEsperada.h"
 #include "PastaTemporaria.h"
 #include "platform/Exceptions.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/VareloVersion.h"
 #include "util/Util.Funcoes.h"
@@ -13,7 +14,12 @@
 #include <string>
 #include <sys/stat.h>
 #ifdef _WIN32
+#include "platform/SeloConta.h"
 #include "platform/VersaoArquivo.h"
+#include "platform/Windows.h"
+
+#include <dpapi.h>
+#include <wincrypt.h>
 #else
 #include <unistd.h>
 #endif
@@ -91,19 +97,103 @@ protected:
 };
 
 #ifdef _WIN32
-// On Windows one confvarelo.ini beside the executable holds both sections: the
-// operator's remembered login is written there, the
-// installation's section only read.
-TEST_F(Configuracao, NoWindowsUmArquivoAoLadoDoExecutavel) {
+// The account's own file, under its application data.
+fs::path ArquivoDaConta(const teste::PastaTemporaria& pasta) {
+    return pasta.Configuracao() / "Varelo" / "confvarelo.ini";
+}
+
+// A value sealed as the program seals it but by someone else: another
+// account's protection cannot be had under one Wine prefix, so another
+// entropy stands for it (CryptUnprotectData refuses both alike).
+std::string SeladoPorOutro(const std::string& texto) {
+    DATA_BLOB entrada{static_cast<DWORD>(texto.size()), reinterpret_cast<BYTE*>(const_cast<char*>(texto.data()))};
+    char outra[] = "outra conta";
+    DATA_BLOB entropia{static_cast<DWORD>(sizeof outra - 1), reinterpret_cast<BYTE*>(outra)};
+    DATA_BLOB saida{};
+    EXPECT_TRUE(CryptProtectData(&entrada, L"x", &entropia, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &saida));
+    std::string r = PrefixoSelo;
+    static const char digitos[] = "0123456789ABCDEF";
+    for (DWORD i = 0; i < saida.cbData; ++i) {
+        r += digitos[saida.pbData[i] >> 4];
+        r += digitos[saida.pbData[i] & 0x0F];
+    }
+    LocalFree(saida.pbData);
+    return r;
+}
+
+// On Windows the installation's section stays in the file beside the
+// executable (per machine) and the remembered login goes to the account's
+// application data, sealed with the account's protection: the file holds no
+// value in the clear, and reading gives it back.
+TEST_F(Configuracao, NoWindowsLoginLembradoNaContaSelado) {
     const std::string instalacao = "[Instalacao]\r\nChaveCriptografia=ABCDEFGHIJKL\r\n";
     teste::GravarBytes(Instalacao(), instalacao);
-    EXPECT_EQ(CaminhoConfiguracao(), Instalacao().string());
     EXPECT_EQ(CaminhoConfiguracaoInstalacao(), Instalacao().string());
+    EXPECT_EQ(fs::path(CaminhoConfiguracao()), ArquivoDaConta(pasta));
     GravarConfiguracao("Config", "Lembrado", "ação");
+    GravarConfiguracao("Config", "Vazio", "");
     EXPECT_THROW(GravarConfiguracao("Instalacao", "ChaveCriptografia", "OUTRA"), Exception);
-    EXPECT_EQ(teste::LerBytes(Instalacao()), instalacao + "[Config]\r\nLembrado=a\xE7\xE3o\r\n");
+    EXPECT_EQ(teste::LerBytes(Instalacao()), instalacao);
+    const std::string proprio = teste::LerBytes(ArquivoDaConta(pasta));
+    EXPECT_EQ(proprio.rfind("[Config]\r\nLembrado=DPAPI:", 0), 0u) << proprio;
+    EXPECT_EQ(proprio.find("a\xE7\xE3o"), std::string::npos) << proprio;
+    EXPECT_NE(proprio.find("\r\nVazio=\r\n"), std::string::npos) << proprio;
     EXPECT_EQ(LerConfiguracaoInstalacao().ChaveCriptografia, "ABCDEFGHIJKL");
     EXPECT_EQ(LerConfiguracao("Config", "Lembrado", ""), "ação");
+    EXPECT_EQ(LerConfiguracao("Config", "Vazio", "padrao"), "");
+    // Sealed anew at every write: the same text never gives the same blob twice.
+    GravarConfiguracao("Config", "Lembrado", "ação");
+    EXPECT_NE(teste::LerBytes(ArquivoDaConta(pasta)), proprio);
+    EXPECT_EQ(LerConfiguracao("Config", "Lembrado", ""), "ação");
+}
+
+// A sealed value this account cannot open (another account's, a damaged
+// one) counts as never remembered: the caller's default, no failure.
+TEST_F(Configuracao, NoWindowsSeloQueNaoAbreContaComoNaoLembrado) {
+    GravarConfiguracao("Config", "Senha", "segredo");
+    const std::string bom = LerValorIni(ArquivoDaConta(pasta), "Config", "Senha", "");
+    ASSERT_TRUE(EhSelado(bom)) << bom;
+    std::string danificado = bom;
+    char& meio = danificado[danificado.size() / 2];
+    meio = meio == '0' ? '1' : '0';
+    const struct {
+        const char* nome;
+        std::string valor;
+    } casos[] = {
+        {"outra conta", SeladoPorOutro("segredo")},           {"danificado", danificado},
+        {"cortado", bom.substr(0, bom.size() - 2)},           {"impar", bom.substr(0, bom.size() - 1)},
+        {"nao hexadecimal", std::string(PrefixoSelo) + "ZZ"}, {"so o prefixo", PrefixoSelo},
+    };
+    for (const auto& c : casos) {
+        GravarValorIni(ArquivoDaConta(pasta), "Config", "Senha", c.valor);
+        EXPECT_EQ(LerConfiguracao("Config", "Senha", "padrao"), "padrao") << c.nome;
+    }
+    GravarValorIni(ArquivoDaConta(pasta), "Config", "Senha", bom);
+    EXPECT_EQ(LerConfiguracao("Config", "Senha", "padrao"), "segredo");
+}
+
+// An earlier version kept the remembered login in the shared file beside the
+// executable. The account reads it there until its first write, which moves
+// every key over, sealed, and removes the section from the shared file; the
+// installation's section stays as it was.
+TEST_F(Configuracao, NoWindowsLoginDoArquivoCompartilhadoPassaParaAConta) {
+    const std::string instalacao = "[Instalacao]\r\nChaveCriptografia=ABCDEFGHIJKL\r\n";
+    teste::GravarBytes(Instalacao(), instalacao + "[Config]\r\nNome=4A4F414F\r\nSenha=5345\r\nFlag=AB12\r\n");
+    EXPECT_EQ(LerConfiguracao("Config", "Nome", ""), "4A4F414F");
+    EXPECT_EQ(LerConfiguracao("Config", "Flag", ""), "AB12");
+    GravarConfiguracao("Config", "Nome", "4A4F414F");
+    EXPECT_EQ(teste::LerBytes(Instalacao()), instalacao);
+    const auto secao = LerSecaoIni(ArquivoDaConta(pasta), "Config");
+    ASSERT_TRUE(secao);
+    ASSERT_EQ(secao->size(), 3u);
+    for (const auto& [chave, valor] : *secao) EXPECT_TRUE(EhSelado(valor)) << chave << "=" << valor;
+    EXPECT_EQ(LerConfiguracao("Config", "Nome", ""), "4A4F414F");
+    EXPECT_EQ(LerConfiguracao("Config", "Senha", ""), "5345");
+    EXPECT_EQ(LerConfiguracao("Config", "Flag", ""), "AB12");
+    // Moved once: a shared section that shows up again is not read over the
+    // account's own.
+    teste::GravarBytes(Instalacao(), instalacao + "[Config]\r\nNome=OUTRO\r\n");
+    EXPECT_EQ(LerConfiguracao("Config", "Nome", ""), "4A4F414F");
 }
 
 // Without a folder set by a test, the executable's folder is the running
@@ -287,6 +377,27 @@ TEST_F(Configuracao, PastaSemPermissaoFalhaComOCaminho) {
     if (::geteuid() != 0) fs::permissions(pasta.Configuracao(), fs::perms::owner_all);
 }
 #endif
+
+// A section read whole and removed whole, as the move of a remembered login
+// needs: its keys in file order, the other sections and their blank lines
+// untouched, the same name in another case matching.
+TEST_F(Configuracao, SecaoLidaEApagadaInteira) {
+    const fs::path ini = pasta / "secoes.ini";
+    teste::GravarBytes(
+        ini, "[Instalacao]\r\nA=1\r\n\r\n[config]\r\nNome = X\r\n; nota\r\nSenha=\"Y\"\r\n[Outra]\r\nB=2\r\n");
+    const auto secao = LerSecaoIni(ini, "Config");
+    ASSERT_TRUE(secao);
+    EXPECT_EQ(*secao, (std::vector<std::pair<std::string, std::string>>{{"Nome", "X"}, {"Senha", "Y"}}));
+    EXPECT_FALSE(LerSecaoIni(ini, "Ausente"));
+    EXPECT_FALSE(LerSecaoIni(pasta / "nao-existe.ini", "Config"));
+    ApagarSecaoIni(ini, "CONFIG");
+    EXPECT_EQ(teste::LerBytes(ini), "[Instalacao]\r\nA=1\r\n\r\n[Outra]\r\nB=2\r\n");
+    const std::string antes = teste::LerBytes(ini);
+    ApagarSecaoIni(ini, "Config");  // no longer there: nothing changes
+    EXPECT_EQ(teste::LerBytes(ini), antes);
+    ApagarSecaoIni(pasta / "nao-existe.ini", "Config");
+    EXPECT_FALSE(fs::exists(pasta / "nao-existe.ini"));
+}
 
 }  // namespace
 }  // namespace varelo
