@@ -5,6 +5,7 @@
 #include "controller/Controller.Operacoes.h"
 #include "model/Model.Orbel.Loja.h"
 #include "model/Model.Orbel.Usuario.h"
+#include "platform/Console.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
@@ -40,41 +41,49 @@ constexpr int kSucesso = 0;
 constexpr int kFalha = 1;
 constexpr int kUsoIncorreto = 2;
 
+// Every line fits a console of 80 columns (79 characters and the line break).
 const char* const kAjuda =
-    "Varelo {versao} - atualização fiscal dos produtos do ERP a partir das planilhas IMendes\n"
+    "Varelo {versao} - atualização fiscal dos produtos do ERP\n"
+    "a partir das planilhas IMendes\n"
     "\n"
     "Uso:\n"
-    "  varelo                      abre as janelas do módulo\n"
-    "  varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO] [--previa]\n"
-    "  varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO] [--previa]\n"
+    "  varelo                 abre as janelas do módulo\n"
+    "  varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]\n"
+    "                  [--previa]\n"
+    "  varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO]\n"
+    "                  [--previa]\n"
     "  varelo exportar --banco NOME --usuario NOME [--loja CODIGO]\n"
-    "  varelo --help               mostra esta ajuda\n"
+    "  varelo --help          mostra esta ajuda\n"
     "\n"
-    "importar   grava primeiro o backup CSV das informações fiscais de todos os produtos,\n"
-    "           depois lê a planilha IMendes (.xlsx) ARQUIVO e atualiza a tabela de produtos\n"
-    "           em uma única transação: ou todos os produtos são gravados, ou nenhum.\n"
-    "           Ao final grava o relatório do que mudou (Relatorio_Importacao_*.csv).\n"
-    "restaurar  grava primeiro um backup novo, depois volta as informações fiscais de cada\n"
-    "           produto do arquivo BACKUP.csv (um Backup_Produtos_*.csv do Varelo) em uma\n"
-    "           única transação, e grava o relatório (Relatorio_Restauracao_*.csv).\n"
-    "           Um arquivo que não seja um backup do Varelo é recusado sem gravar nada.\n"
+    "importar   grava primeiro o backup CSV das informações fiscais de todos os\n"
+    "           produtos, depois lê a planilha IMendes (.xlsx) ARQUIVO e atualiza\n"
+    "           a tabela de produtos em uma única transação: ou todos os produtos\n"
+    "           são gravados, ou nenhum. Ao final grava o relatório do que mudou\n"
+    "           (Relatorio_Importacao_*.csv).\n"
+    "restaurar  grava primeiro um backup novo, depois volta as informações\n"
+    "           fiscais de cada produto do arquivo BACKUP.csv (um\n"
+    "           Backup_Produtos_*.csv do Varelo) em uma única transação, e grava\n"
+    "           o relatório (Relatorio_Restauracao_*.csv). Um arquivo que não\n"
+    "           seja um backup do Varelo é recusado sem gravar nada.\n"
     "exportar   grava o arquivo CSV de produtos para o GT++.\n"
     "\n"
     "Opções:\n"
     "  --banco NOME     o banco de dados como aparece na lista do kelmo.ini do ERP\n"
     "  --usuario NOME   o operador do ERP (título EXECUTIVO)\n"
     "  --loja CODIGO    o código da loja; sem ela, a primeira loja do operador\n"
-    "  --previa         só mostra o que mudaria, sem gravar nada no banco nem fazer backup;\n"
-    "                   a lista completa vai para Previa_Importacao_*.csv ou\n"
-    "                   Previa_Restauracao_*.csv\n"
+    "  --previa         só mostra o que mudaria, sem gravar nada no banco nem\n"
+    "                   fazer backup; a lista completa vai para\n"
+    "                   Previa_Importacao_*.csv ou Previa_Restauracao_*.csv\n"
     "\n"
-    "A senha é pedida no terminal, sem eco, ou lida da primeira linha da entrada padrão\n"
-    "quando esta não é um terminal. Ela nunca é aceita como argumento.\n"
-    "Durante uma importação ou restauração, Ctrl+C cancela a operação enquanto a gravação\n"
-    "não foi confirmada: nada é alterado e o backup já gravado fica na pasta.\n"
-    "Os arquivos CSV são gravados na pasta Varelo do ERP ({pasta}).\n"
-    "Código de saída: 0 em caso de sucesso, 1 em caso de falha ou cancelamento, 2 para uso\n"
-    "incorreto.\n";
+    "A senha é pedida no terminal, sem eco, ou lida da primeira linha da entrada\n"
+    "padrão quando esta não é um terminal. Ela nunca é aceita como argumento.\n"
+    "Durante uma importação ou restauração, Ctrl+C cancela a operação enquanto a\n"
+    "gravação não foi confirmada: nada é alterado e o backup já gravado fica na\n"
+    "pasta.\n"
+    "Os arquivos CSV e o log são gravados na pasta Varelo do ERP:\n"
+    "  {pasta}\n"
+    "Código de saída: 0 em caso de sucesso, 1 em caso de falha ou cancelamento,\n"
+    "2 para uso incorreto.\n";
 
 struct TArgumentos {
     std::string Comando;
@@ -191,11 +200,25 @@ BOOL WINAPI AoCtrlC(DWORD evento) {
     if (!c) return FALSE;
     static const char pedido[] = "\nCancelando...\n";
     static const char recusado[] = "\nA gravação já está sendo confirmada; não é mais possível cancelar.\n";
+    static const wchar_t pedidoLargo[] = L"\nCancelando...\n";
+    static const wchar_t recusadoLargo[] =
+        L"\nA grava\u00E7\u00E3o j\u00E1 est\u00E1 sendo confirmada; n\u00E3o \u00E9 mais "
+        L"poss\u00EDvel cancelar.\n";
     const bool aceito = c->Cancelar();
-    const char* texto = aceito ? pedido : recusado;
-    const DWORD tamanho = aceito ? sizeof pedido - 1 : sizeof recusado - 1;
-    DWORD escritos = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), texto, tamanho, &escritos, nullptr);
+    const HANDLE erro = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD escritos = 0, modo = 0;
+    // To a console as the characters meant, whatever its code page; to a
+    // file or a pipe in UTF-8, as every other line.
+    if (GetConsoleMode(erro, &modo)) {
+        const wchar_t* texto = aceito ? pedidoLargo : recusadoLargo;
+        const DWORD tamanho =
+            static_cast<DWORD>((aceito ? sizeof pedidoLargo : sizeof recusadoLargo) / sizeof(wchar_t) - 1);
+        WriteConsoleW(erro, texto, tamanho, &escritos, nullptr);
+    } else {
+        const char* texto = aceito ? pedido : recusado;
+        const DWORD tamanho = aceito ? sizeof pedido - 1 : sizeof recusado - 1;
+        WriteFile(erro, texto, tamanho, &escritos, nullptr);
+    }
     return TRUE;
 }
 
@@ -260,10 +283,16 @@ private:
 bool ErroEhTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 #endif
 
-// One line on a terminal, redrawn in place at most ten times a second.
+// One line on a terminal, redrawn in place at most ten times a second. It is
+// cut to the terminal's width, since a line that wraps cannot be drawn over.
+// Where the terminal takes virtual-terminal sequences the line is erased with
+// one; elsewhere (a Windows console that refuses them) it is drawn over with
+// a carriage return and blanks, so that no remnant of a longer line stays.
 class TBarraDeProgresso {
 public:
-    explicit TBarraDeProgresso(std::ostream& saida) : FSaida(saida) {}
+    explicit TBarraDeProgresso(std::ostream& saida, bool sequencias = TerminalAceitaSequencias(),
+                               size_t largura = LarguraDoTerminal())
+        : FSaida(saida), FSequencias(sequencias), FLargura(std::max<size_t>(largura, 20) - 1) {}
     ~TBarraDeProgresso() { Limpar(); }
 
     void Desenhar(const TProgresso& p) {
@@ -290,18 +319,33 @@ public:
             barra = "[" + std::string(cheio, '#') + std::string(largura - cheio, '-') + "] " +
                     std::to_string(std::min(feito, total) * 100 / total) + "% ";
         }
-        FSaida << "\r\x1b[2K" << TextoParaTerminal(p.Passo + " " + barra + conta) << std::flush;
+        std::u32string linha = Utf8ParaCodepoints(TextoParaTerminal(p.Passo + " " + barra + conta));
+        if (linha.size() > FLargura) linha.resize(FLargura);
+        if (FSequencias) {
+            FSaida << "\r\x1b[2K" << CodepointsParaUtf8(linha) << std::flush;
+        } else {
+            const size_t sobra = FColunas > linha.size() ? FColunas - linha.size() : 0;
+            FSaida << "\r" << CodepointsParaUtf8(linha) << std::string(sobra, ' ') << std::flush;
+        }
+        FColunas = linha.size();
         FDesenhada = true;
     }
     // Before any other line goes to the terminal.
     void Limpar() {
         if (!FDesenhada) return;
-        FSaida << "\r\x1b[2K" << std::flush;
+        if (FSequencias)
+            FSaida << "\r\x1b[2K" << std::flush;
+        else
+            FSaida << "\r" << std::string(FColunas, ' ') << "\r" << std::flush;
+        FColunas = 0;
         FDesenhada = false;
     }
 
 private:
     std::ostream& FSaida;
+    bool FSequencias;
+    size_t FLargura;      // the columns a line may take
+    size_t FColunas = 0;  // those the line on the terminal takes
     std::string FPasso;
     std::chrono::steady_clock::time_point FUltima;
     bool FDesenhada = false;

@@ -4,6 +4,7 @@
 #include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "platform/Text.h"
 #include "platform/db/Conexao.h"
 
 #include <gtest/gtest.h>
@@ -119,10 +120,13 @@ private:
 // One run with standard error on a pseudo-terminal, as an operator's shell
 // gives it: what the terminal showed comes back in Erros.
 TResultadoProcesso RodarNoTerminal(const fs::path& programa, const std::vector<std::string>& argumentos,
-                                   const fs::path& pasta, const std::string& senha) {
+                                   const fs::path& pasta, const std::string& senha, unsigned short colunas = 120) {
     TResultadoProcesso r;
     int mestre = -1, escravo = -1;
-    if (::openpty(&mestre, &escravo, nullptr, nullptr, nullptr) != 0) {
+    winsize tamanho{};
+    tamanho.ws_row = 25;
+    tamanho.ws_col = colunas;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, &tamanho) != 0) {
         ADD_FAILURE() << "openpty";
         return r;
     }
@@ -259,7 +263,8 @@ protected:
     }
     std::vector<fs::path> ArquivosCsv() {
         std::vector<fs::path> r;
-        for (const auto& e : fs::directory_iterator(erp / "Varelo")) r.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(erp / "Varelo"))
+            if (e.path().extension() == ".csv") r.push_back(e.path());
         return r;
     }
     std::vector<std::string> Importar(const std::string& banco) {
@@ -370,6 +375,17 @@ TEST_F(CliProcessos, BarraDeProgressoSoNoTerminal) {
         << r.Erros;
     EXPECT_EQ(r.Saida.find('\x1b'), std::string::npos) << r.Saida;
     EXPECT_NE(r.Saida.find("Importação realizada com sucesso"), std::string::npos) << r.Saida;
+    // On a terminal of 40 columns each drawing is cut to 39, so that no line
+    // wraps (a wrapped line cannot be drawn over).
+    const TResultadoProcesso estreito = RodarNoTerminal(programa, Importar("MARIADB"), pasta.Caminho(), "senha1", 40);
+    ASSERT_EQ(estreito.Codigo, 0) << estreito.Erros;
+    EXPECT_NE(estreito.Erros.find("\r\x1b[2KImportando dados... [##################"), std::string::npos)
+        << estreito.Erros;
+    for (size_t i = estreito.Erros.find("\x1b[2K"); i != std::string::npos; i = estreito.Erros.find("\x1b[2K", i + 1)) {
+        const size_t fim = estreito.Erros.find_first_of("\r\n", i);
+        const std::string desenho = estreito.Erros.substr(i + 4, fim == std::string::npos ? fim : fim - i - 4);
+        EXPECT_LE(Utf8ParaCodepoints(desenho).size(), 39u) << desenho;
+    }
     EXPECT_EQ(Cbenef(*mariadb, 9201), "SP810001");
 }
 

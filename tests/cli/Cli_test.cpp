@@ -8,6 +8,7 @@
 #include "controller/Controller.Comparacao.h"
 #include "platform/AnsiText.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Text.h"
 #include "platform/db/Conexao.h"
 #include "util/Util.Funcoes.h"
 
@@ -436,8 +437,13 @@ TEST(CliUso, ArgumentosEAjuda) {
     EXPECT_EQ(cli::Executar({"--help"}, entrada, saida, erros), 0);
     EXPECT_NE(saida.str().find("varelo importar ARQUIVO --banco NOME --usuario NOME [--loja CODIGO]"),
               std::string::npos);
-    EXPECT_NE(saida.str().find("varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO] [--previa]"),
+    EXPECT_NE(saida.str().find("varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO]\n"
+                               "                  [--previa]"),
               std::string::npos);
+    // A default console of 80 columns shows each line whole, without a wrap:
+    // at most 79 characters before the line break.
+    std::istringstream linhas(saida.str());
+    for (std::string linha; std::getline(linhas, linha);) EXPECT_LE(Utf8ParaCodepoints(linha).size(), 79u) << linha;
     for (const std::vector<std::string>& ruim : {std::vector<std::string>{"apagar"},
                                                  {"importar", "--banco", "X", "--usuario", "Y"},
                                                  {"restaurar", "--banco", "X", "--usuario", "Y", "--previa"},

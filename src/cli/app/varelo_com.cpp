@@ -4,9 +4,10 @@
 // subcommand it starts the windows, varelo.exe beside it, and returns at once.
 #include "cli/Cli.h"
 #include "controller/Controller.Aplicacao.h"
+#include "platform/Console.h"
 #include "platform/Windows.h"
 
-#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ int AbrirJanelas() {
     if (!CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio,
                         &processo)) {
         const std::string erro = varelo::windows::MensagemDoSistema(GetLastError());
-        std::fprintf(stderr, "Não foi possível abrir as janelas do Varelo (%s): %s\n",
-                     varelo::windows::Utf16ParaUtf8(programa).c_str(), erro.c_str());
+        std::cerr << "Não foi possível abrir as janelas do Varelo (" << varelo::windows::Utf16ParaUtf8(programa)
+                  << "): " << erro << std::endl;
         return 1;
     }
     CloseHandle(processo.hThread);
@@ -47,8 +48,13 @@ int AbrirJanelas() {
 // every text of the program; the ANSI argv would lose what its code page lacks.
 int wmain(int argc, wchar_t** argv) {
     using namespace varelo;
-    // The texts are UTF-8: the console shows them so.
-    SetConsoleOutputCP(CP_UTF8);
+    // Text reaches a console as UTF-16, whatever its code page (which stays
+    // as it was); a file or a pipe gets UTF-8. The consoles' modes come back
+    // as they were at the end.
+    PrepararConsole();
+    struct TRestaurar {
+        ~TRestaurar() { RestaurarConsole(); }
+    } restaurar;
     std::vector<std::string> argumentos;
     for (int i = 0; i < argc; ++i) argumentos.push_back(windows::Utf16ParaUtf8(argv[i]));
     std::vector<char*> ponteiros;

@@ -5,6 +5,7 @@
 // that scripts and the console run).
 #include "cli/Cli.h"
 #include "controller/Controller.Aplicacao.h"
+#include "platform/Console.h"
 #include "view/win32/View.Programa.h"
 #include "view/win32/View.Win32.h"
 
@@ -34,7 +35,6 @@ void LigarAoConsoleDoPai() {
     LigarFluxo(STD_OUTPUT_HANDLE, L"CONOUT$", stdout, L"w", GENERIC_READ | GENERIC_WRITE);
     LigarFluxo(STD_ERROR_HANDLE, L"CONOUT$", stderr, L"w", GENERIC_READ | GENERIC_WRITE);
     LigarFluxo(STD_INPUT_HANDLE, L"CONIN$", stdin, L"r", GENERIC_READ | GENERIC_WRITE);
-    SetConsoleOutputCP(CP_UTF8);
 }
 
 }  // namespace
@@ -52,7 +52,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     PrepararProcesso();
     if (cli::EhLinhaDeComando(argc, ponteiros.data())) {
         LigarAoConsoleDoPai();
+        // A console gets UTF-16 whatever its code page; a file or a pipe UTF-8.
+        PrepararConsole();
         const int codigo = cli::Executar(argc, ponteiros.data());
+        RestaurarConsole();
         std::fflush(stdout);
         std::fflush(stderr);
         return codigo;
