@@ -5,8 +5,18 @@
 #include "presenter/Presenter.FormLogin.h"
 #include "presenter/Presenter.FormTelaInicial.h"
 #include "presenter/Presenter.Mensagens.h"
+#include "util/Util.Funcoes.h"
 
 namespace varelo {
+
+TPresenterAplicacao::TPresenterAplicacao(IViewAplicacao& view, IPresenterDespacho& despacho)
+    : FView(view), FDespacho(despacho) {
+    // The log may fail on a worker: the box is shown on the window thread.
+    DefinirAvisoFalhaLog(
+        [this](const std::string& aviso) { FDespacho.Postar([this, aviso] { FView.MostrarErro(aviso); }); });
+}
+
+TPresenterAplicacao::~TPresenterAplicacao() { DefinirAvisoFalhaLog(nullptr); }
 
 void TPresenterAplicacao::MostrarApontamento() {
     if (FApontamento) FApontamento->View().Mostrar();

@@ -28,7 +28,10 @@ class TPresenterFormTelaInicial;
 // one window to the next. The windows' presenters register themselves.
 class TPresenterAplicacao {
 public:
-    TPresenterAplicacao(IViewAplicacao& view, IPresenterDespacho& despacho) : FView(view), FDespacho(despacho) {}
+    // While it lives, a log that cannot be written is told once in the
+    // error box, where the operator sees it (the windows have no console).
+    TPresenterAplicacao(IViewAplicacao& view, IPresenterDespacho& despacho);
+    ~TPresenterAplicacao();
     TPresenterAplicacao(const TPresenterAplicacao&) = delete;
     TPresenterAplicacao& operator=(const TPresenterAplicacao&) = delete;
 

@@ -1,16 +1,48 @@
+#include "Gravacao.h"
 #include "PastaTemporaria.h"
 #include "TestServers.h"
 #include "controller/Controller.Comparacao.h"
 #include "platform/Exceptions.h"
 #include "platform/RegionalSettings.h"
+#include "presenter/Presenter.Aplicacao.h"
 #include "presenter/Presenter.Mensagens.h"
+#include "util/Util.Funcoes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace varelo {
 namespace {
+
+// The windows have no console: a log that cannot be written is told once in
+// the error box, on the window thread, however many lines are lost and
+// whichever thread lost them.
+TEST(Mensagens, LogQueNaoPodeSerGravadoAvisaUmaVezNaCaixaDeErro) {
+    teste::PastaTemporaria pasta;
+    ReiniciarContadorLog();
+    teste::TViewAplicacaoTeste view;
+    teste::TDespachoTeste despacho;
+    {
+        TPresenterAplicacao aplicacao(view, despacho);
+        std::filesystem::create_directory(pasta / "logvarelo.txt");  // no file can be made there
+        std::thread([] { GravarLog("perdida numa thread"); }).join();
+        GravarLog("outra perdida");
+        while (despacho.Processar()) {
+        }
+        ASSERT_EQ(view.Erros.size(), 1u);
+        EXPECT_EQ(view.Erros[0].rfind("Aviso: não foi possível gravar o log do Varelo (", 0), 0u) << view.Erros[0];
+    }
+    // Without the windows the warning goes back to standard error.
+    ReiniciarContadorLog();
+    testing::internal::CaptureStderr();
+    GravarLog("sem janelas");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Aviso: não foi possível gravar o log"), std::string::npos);
+    EXPECT_EQ(view.Erros.size(), 1u);
+    ReiniciarContadorLog();
+}
 
 TEST(Mensagens, CaixaDeErroComComponenteTipoEMensagemSeparadosPorCR) {
     EXPECT_EQ(TextoErroAplicacao("ViewFormLogin", Exception("Falhou")),
