@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Windows.h"
 
+#include <cstdint>
 #include <cstring>
 #include <dpapi.h>
 #include <wincrypt.h>
@@ -22,6 +23,21 @@ DATA_BLOB Entropia() {
     return e;
 }
 
+// A check of the sealed text, sealed with it: a blob damaged where the
+// system's own check does not look (Wine's checks less than Windows') still
+// reads as damaged, never as another text.
+constexpr size_t kBytesConferencia = 8;
+std::string Conferencia(const std::string& texto) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : texto) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    std::string r(kBytesConferencia, '\0');
+    for (size_t i = 0; i < kBytesConferencia; ++i) r[i] = static_cast<char>((h >> (8 * i)) & 0xFF);
+    return r;
+}
+
 int ValorHex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -33,9 +49,10 @@ int ValorHex(char c) {
 bool EhSelado(const std::string& valor) { return valor.rfind(PrefixoSelo, 0) == 0; }
 
 std::string SelarNaConta(const std::string& texto) {
+    std::string conteudo = texto + Conferencia(texto);
     DATA_BLOB entrada{};
-    entrada.cbData = static_cast<DWORD>(texto.size());
-    entrada.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(texto.data()));
+    entrada.cbData = static_cast<DWORD>(conteudo.size());
+    entrada.pbData = reinterpret_cast<BYTE*>(conteudo.data());
     DATA_BLOB entropia = Entropia();
     DATA_BLOB saida{};
     if (!CryptProtectData(&entrada, L"Varelo", &entropia, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &saida))
@@ -50,6 +67,7 @@ std::string SelarNaConta(const std::string& texto) {
     }
     SecureZeroMemory(saida.pbData, saida.cbData);
     LocalFree(saida.pbData);
+    SecureZeroMemory(conteudo.data(), conteudo.size());
     return r;
 }
 
@@ -71,9 +89,12 @@ std::optional<std::string> AbrirSeloDaConta(const std::string& selado) {
     DATA_BLOB saida{};
     if (!CryptUnprotectData(&entrada, nullptr, &entropia, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &saida))
         return std::nullopt;
-    std::string texto(reinterpret_cast<const char*>(saida.pbData), saida.cbData);
+    std::string conteudo(reinterpret_cast<const char*>(saida.pbData), saida.cbData);
     SecureZeroMemory(saida.pbData, saida.cbData);
     LocalFree(saida.pbData);
+    if (conteudo.size() < kBytesConferencia) return std::nullopt;
+    std::string texto = conteudo.substr(0, conteudo.size() - kBytesConferencia);
+    if (conteudo.compare(texto.size(), kBytesConferencia, Conferencia(texto)) != 0) return std::nullopt;
     return texto;
 }
 

@@ -153,9 +153,10 @@ TEST_F(Configuracao, NoWindowsSeloQueNaoAbreContaComoNaoLembrado) {
     GravarConfiguracao("Config", "Senha", "segredo");
     const std::string bom = LerValorIni(ArquivoDaConta(pasta), "Config", "Senha", "");
     ASSERT_TRUE(EhSelado(bom)) << bom;
+    // Damaged over its last third, where the enciphered text lies.
     std::string danificado = bom;
-    char& meio = danificado[danificado.size() / 2];
-    meio = meio == '0' ? '1' : '0';
+    for (size_t i = danificado.size() * 2 / 3; i < danificado.size(); ++i)
+        danificado[i] = danificado[i] == '0' ? '1' : '0';
     const struct {
         const char* nome;
         std::string valor;
