@@ -20,19 +20,21 @@ namespace {
 class ConsoleWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A test program run by CTest may have no console, or one without a
-        // screen buffer to read (its output a pipe): it gets one of its own.
-        HANDLE conout = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-        if (conout == INVALID_HANDLE_VALUE) {
-            FreeConsole();
-            ASSERT_TRUE(AllocConsole()) << GetLastError();
-        } else {
-            CloseHandle(conout);
-        }
-        FTela = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          CONSOLE_TEXTMODE_BUFFER, nullptr);
+        // A console of the test's own, whatever the program was started
+        // with (none, or one whose output is a pipe): its screen buffer is
+        // the one written and read back.
+        FreeConsole();
+        ASSERT_TRUE(AllocConsole()) << GetLastError();
+        FTela = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(FTela, INVALID_HANDLE_VALUE) << GetLastError();
+        DWORD modo = 0;
+        ASSERT_TRUE(GetConsoleMode(FTela, &modo)) << GetLastError();
+        // Processed output without sequences: a carriage return goes back to
+        // the line's start, an escape byte would be shown as it is.
+        SetConsoleMode(FTela, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+        FillConsoleOutputCharacterW(FTela, L' ', 80 * 25, COORD{0, 0}, &modo);
+        SetConsoleCursorPosition(FTela, COORD{0, 0});
         SetConsoleScreenBufferSize(FTela, COORD{80, 25});
         FPaginaAnterior = GetConsoleOutputCP();
         // The code page of a default console in the West (850 in Brazil):
