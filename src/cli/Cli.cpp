@@ -3,6 +3,7 @@
 #include "controller/Controller.Aplicacao.h"
 #include "controller/Controller.Login.h"
 #include "controller/Controller.Operacoes.h"
+#include "controller/Controller.Verificacao.h"
 #include "model/Model.Orbel.Loja.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/Console.h"
@@ -53,6 +54,7 @@ const char* const kAjuda =
     "  varelo restaurar BACKUP.csv --banco NOME --usuario NOME [--loja CODIGO]\n"
     "                  [--previa]\n"
     "  varelo exportar --banco NOME --usuario NOME [--loja CODIGO]\n"
+    "  varelo verificar [--banco NOME]\n"
     "  varelo --help          mostra esta ajuda\n"
     "\n"
     "importar   grava primeiro o backup CSV das informações fiscais de todos os\n"
@@ -66,6 +68,11 @@ const char* const kAjuda =
     "           o relatório (Relatorio_Restauracao_*.csv). Um arquivo que não\n"
     "           seja um backup do Varelo é recusado sem gravar nada.\n"
     "exportar   grava o arquivo CSV de produtos para o GT++.\n"
+    "verificar  confere a instalação para cada banco do kelmo.ini (ou só o de\n"
+    "           --banco): a biblioteca cliente carregada, a conexão e a versão do\n"
+    "           servidor, as colunas da tabela de produtos e se a pasta do Varelo\n"
+    "           aceita os backups. Não pede senha nem grava nada no banco; o código\n"
+    "           de saída é 0 só quando tudo está certo.\n"
     "\n"
     "Opções:\n"
     "  --banco NOME     o banco de dados como aparece na lista do kelmo.ini do ERP\n"
@@ -399,6 +406,36 @@ bool EhLinhaDeComando(int argc, char** argv) { return argc > 1 && argv[1] && arg
 
 namespace {
 
+// The technician's check: no operator, no password; only --banco.
+int ExecutarVerificar(const std::vector<std::string>& argumentos, std::ostream& saida, std::ostream& erros) {
+    std::string banco;
+    for (size_t i = 1; i < argumentos.size(); ++i) {
+        const std::string& arg = argumentos[i];
+        std::string erro;
+        if (arg == "--banco" && i + 1 < argumentos.size())
+            banco = argumentos[++i];
+        else if (arg == "--banco")
+            erro = "Falta o valor de --banco";
+        else
+            erro = (ComecaCom(arg, "--") ? "Opção desconhecida: " : "Argumento inesperado: ") + arg;
+        if (!erro.empty()) {
+            erros << TextoParaTerminal(erro) << "\n"
+                  << "Use \"varelo --help\" para ver como usar.\n";
+            return kUsoIncorreto;
+        }
+    }
+    try {
+        TModulosDeDados modulos;
+        const TVerificacao v = ExecutarVerificacao(banco);
+        saida << TextoParaTerminal(TextoVerificacao(v)) << std::flush;
+        return v.Ok() ? kSucesso : kFalha;
+    } catch (const std::exception& e) {
+        saida.flush();
+        erros << TextoParaTerminal(MensagemDe(e)) << std::endl;
+        return kFalha;
+    }
+}
+
 // `terminal`: the run of a real process, whose standard error may be a
 // terminal (the progress bar) and whose Ctrl+C is ours to take.
 int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& senha, std::ostream& saida,
@@ -408,6 +445,7 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
                              fmt::arg("pasta", (PastaErp() / "Varelo").string()));
         return kSucesso;
     }
+    if (!argumentos.empty() && argumentos[0] == "verificar") return ExecutarVerificar(argumentos, saida, erros);
     TArgumentos args;
     try {
         args = Interpretar(argumentos);

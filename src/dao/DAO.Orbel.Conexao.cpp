@@ -7,6 +7,8 @@
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
 
+#include <cctype>
+
 namespace varelo {
 
 TDAOOrbelConexao* DAOOrbelConexao = nullptr;
@@ -45,7 +47,20 @@ void TDAOOrbelConexao::Abrir(const std::string& apontamento) {
     db::TParametrosConexao parametros = db::TParametrosConexao::DeLista(FParams);
     parametros.TempoLimiteConexao = ConfiguracaoInstalacao.TempoLimiteConexao;
     parametros.TempoLimiteBloqueio = ConfiguracaoInstalacao.TempoLimiteBloqueio;
-    FConexao = db::TConexao::Abrir(parametros);
+    try {
+        FConexao = db::TConexao::Abrir(parametros);
+    } catch (const db::EIBNativeException& e) {
+        if (parametros.Driver != db::TDriver::Firebird || !parametros.Server.empty()) throw;
+        // The client's own words ("unavailable database") do not say that a
+        // pointer without a server asks this machine's client to open the
+        // file itself.
+        throw db::EIBNativeException(
+            std::string(e.what()) + "\nO apontamento não informa servidor: o banco " + parametros.Database +
+                " é aberto como arquivo desta máquina, o que exige a biblioteca cliente do próprio ERP, com o seu "
+                "motor do Firebird, ou o servidor Firebird rodando nesta máquina. Se o banco está em outro "
+                "computador, informe o servidor no apontamento (servidor:caminho ou servidor/porta:caminho)",
+            e.Codigo());
+    }
     FApontamentoAberto = apontamento;
 }
 
@@ -173,9 +188,13 @@ void TDAOOrbelConexao::AdicionarLocalizacao(const std::string& L, bool cortar200
         servidor = ExtrairEntre(L, "\\\\", "\\");
         banco = CopiarCaracteres(L, ComprimentoCaracteres(servidor) + 4, cortar200 ? 200 : std::u32string::npos);
     } else {
-        // "host:path"; no ":" gives no host and the whole text as the path.
+        // "host:path"; no ":" gives no host and the whole text as the path,
+        // and so does a Windows drive ("C:\dados\ERP.FDB"), as the Firebird
+        // client itself reads it: a local file, not a host named "C".
         const size_t p = L.find(':');
-        if (p == std::string::npos) {
+        const bool unidade =
+            p == 1 && std::isalpha(static_cast<unsigned char>(L[0])) && L.size() > 2 && (L[2] == '\\' || L[2] == '/');
+        if (p == std::string::npos || unidade) {
             banco = L;
         } else {
             servidor = L.substr(0, p);

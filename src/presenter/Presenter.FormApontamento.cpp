@@ -1,5 +1,6 @@
 #include "presenter/Presenter.FormApontamento.h"
 
+#include "controller/Controller.Verificacao.h"
 #include "platform/Exceptions.h"
 #include "presenter/Presenter.Aplicacao.h"
 #include "util/Util.Apontamentos.h"
@@ -44,6 +45,23 @@ void TPresenterFormApontamento::FormShow() {
         versao += VersaoExecutavel();
         FView.DefinirTexto(TControleApontamento::Versao, versao);
     });
+}
+
+std::string TPresenterFormApontamento::BancoEscolhido() const {
+    const int i = FView.BancoSelecionado();
+    return i >= 0 && static_cast<size_t>(i) < FNomes.size() ? FNomes[static_cast<size_t>(i)] : std::string();
+}
+
+TPresenterFormApontamento::TResultadoVerificacao TPresenterFormApontamento::Verificar(const std::string& ABanco) {
+    TResultadoVerificacao r;
+    try {
+        const TVerificacao v = ExecutarVerificacao(ABanco);
+        r.Ok = v.Ok();
+        r.Texto = TextoVerificacao(v);
+    } catch (const std::exception& e) {
+        r.Texto = MensagemDe(e);
+    }
+    return r;
 }
 
 void TPresenterFormApontamento::btn_entrarClick() {

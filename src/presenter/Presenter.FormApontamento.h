@@ -43,6 +43,19 @@ public:
     void btn_entrarClick();
     // Enter, whichever control has the focus: true when it was taken.
     bool TeclaEnter();
+    // The technician's check, where a window offers it: the selected
+    // database's name (empty when none is selected, read on the window
+    // thread), then the check of that database (of all when the name is
+    // empty) as the text to show, and whether everything passed. The check
+    // opens connections and waits on them, bounded by the connect time-out:
+    // a skin runs it on a worker, never on the window thread. A kelmo.ini
+    // that cannot be read comes back as a failed check with its message.
+    std::string BancoEscolhido() const;
+    struct TResultadoVerificacao {
+        bool Ok = false;
+        std::string Texto;
+    };
+    static TResultadoVerificacao Verificar(const std::string& ABanco);
     // The close mark: the process's main window closes, which ends the process.
     void Image1Click();
     void FormClose();

@@ -142,15 +142,24 @@ void* TBibliotecaCliente::Funcao(const char* ANome) const {
     return f;
 }
 
+#ifdef _WIN32
+namespace {
+// The ERP's DLL first, then the program's own where it is another file (a
+// program installed in the ERP's folder would try the same file twice).
+std::vector<std::filesystem::path> ComADoPrograma(std::vector<std::filesystem::path> r, const char* nome) {
+    const std::filesystem::path programa = CaminhoExecutavel().parent_path() / nome;
+    if (!CaminhoExecutavel().empty() && _wcsicmp(programa.lexically_normal().c_str(), r.back().c_str()) != 0)
+        r.push_back(programa);
+    return r;
+}
+}  // namespace
+#endif
+
 std::vector<std::filesystem::path> CandidatosMariaDB() {
 #ifdef _WIN32
     // The ERP ships one of the two names, depending on its version; the
     // program's own DLL serves where the ERP has none, or only a 32-bit one.
-    std::vector<std::filesystem::path> r = {PastaErp() / "libmySQL.dll", PastaErp() / "libmariadb.dll"};
-    const std::filesystem::path programa = CaminhoExecutavel().parent_path() / "libmariadb.dll";
-    if (!CaminhoExecutavel().empty() && _wcsicmp(programa.lexically_normal().c_str(), r[1].c_str()) != 0)
-        r.push_back(programa);
-    return r;
+    return ComADoPrograma({PastaErp() / "libmySQL.dll", PastaErp() / "libmariadb.dll"}, "libmariadb.dll");
 #else
     return {"libmariadb.so.3"};
 #endif
@@ -158,7 +167,9 @@ std::vector<std::filesystem::path> CandidatosMariaDB() {
 
 std::vector<std::filesystem::path> CandidatosFirebird() {
 #ifdef _WIN32
-    return {PastaErp() / "fbclient.dll"};
+    // As above: the ERP's client (which may be 32-bit, or a Firebird 2.5 one
+    // without the interface the layer uses), then the program's.
+    return ComADoPrograma({PastaErp() / "fbclient.dll"}, "fbclient.dll");
 #else
     return {"libfbclient.so.2"};
 #endif
@@ -214,6 +225,10 @@ const T& Carregado(std::atomic<const T*>& carregado, Carregar carregar) {
 
 std::atomic<const TFuncoesMariaDB*> FuncoesMariaDB{nullptr};
 std::atomic<const TFuncoesFirebird*> FuncoesFirebird{nullptr};
+// The libraries that loaded, kept (and reachable) for the process's life, as
+// the libraries are; set before their functions are published.
+std::atomic<const TBibliotecaCliente*> BibliotecaMariaDB{nullptr};
+std::atomic<const TBibliotecaCliente*> BibliotecaFirebird{nullptr};
 
 // Tells the program which file was loaded, once.
 void Avisar(const std::string& descricao, const TBibliotecaCliente& b) {
@@ -231,9 +246,8 @@ const TFuncoesMariaDB& ClienteMariaDB() {
             VARELO_FUNCOES_MARIADB(VARELO_NOME)
 #undef VARELO_NOME
         };
-        // Kept (and reachable) for the process's life, as the library is.
-        static const TBibliotecaCliente* biblioteca = nullptr;
-        biblioteca = new TBibliotecaCliente(CandidatosMariaDB(), "MariaDB/MySQL", nomes);
+        const TBibliotecaCliente* biblioteca = new TBibliotecaCliente(CandidatosMariaDB(), "MariaDB/MySQL", nomes);
+        BibliotecaMariaDB.store(biblioteca);
         TFuncoesMariaDB f;
 #define VARELO_RESOLVER(nome) f.nome = Resolver<decltype(f.nome)>(*biblioteca, #nome);
         VARELO_FUNCOES_MARIADB(VARELO_RESOLVER)
@@ -245,8 +259,9 @@ const TFuncoesMariaDB& ClienteMariaDB() {
 
 const TFuncoesFirebird& ClienteFirebird() {
     return Carregado(FuncoesFirebird, [] {
-        static const TBibliotecaCliente* biblioteca = nullptr;
-        biblioteca = new TBibliotecaCliente(CandidatosFirebird(), "Firebird", {"fb_get_master_interface"});
+        const TBibliotecaCliente* biblioteca =
+            new TBibliotecaCliente(CandidatosFirebird(), "Firebird", {"fb_get_master_interface"});
+        BibliotecaFirebird.store(biblioteca);
         TFuncoesFirebird f;
         f.fb_get_master_interface =
             Resolver<decltype(f.fb_get_master_interface)>(*biblioteca, "fb_get_master_interface");
@@ -259,6 +274,53 @@ const TFuncoesFirebird& ClienteFirebird() {
 
 void CarregarClienteMariaDB() { ClienteMariaDB(); }
 void CarregarClienteFirebird() { ClienteFirebird(); }
+
+namespace {
+
+// A function the layer does not need, looked up only to describe the client.
+void* FuncaoOpcional(const TBibliotecaCliente& b, const char* nome) {
+    try {
+        return b.Funcao(nome);
+    } catch (const EFDException&) {
+        return nullptr;
+    }
+}
+
+TClienteCarregado Descrever(const TBibliotecaCliente& b) {
+    TClienteCarregado r;
+    r.Caminho = b.Caminho();
+    r.Preteridas = b.Preteridas();
+    // A library of another width is never loaded: it is the program's.
+    r.Bits = static_cast<int>(sizeof(void*) * 8);
+    return r;
+}
+
+}  // namespace
+
+TClienteCarregado DescreverClienteMariaDB() {
+    ClienteMariaDB();
+    const TBibliotecaCliente& b = *BibliotecaMariaDB.load();
+    TClienteCarregado r = Descrever(b);
+    using TInfo = const char*(STDCALL*)();
+    if (auto info = reinterpret_cast<TInfo>(FuncaoOpcional(b, "mysql_get_client_info")))
+        if (const char* v = info()) r.Versao = v;
+    return r;
+}
+
+TClienteCarregado DescreverClienteFirebird() {
+    ClienteFirebird();
+    const TBibliotecaCliente& b = *BibliotecaFirebird.load();
+    TClienteCarregado r = Descrever(b);
+    // "LI-V3.0.11.33703 Firebird 3.0": the build's full number, which the
+    // OO interface's getClientVersion (major and minor only) lacks.
+    using TVersao = void(ISC_EXPORT*)(char*);
+    if (auto versao = reinterpret_cast<TVersao>(FuncaoOpcional(b, "isc_get_client_version"))) {
+        char texto[256] = {};
+        versao(texto);
+        r.Versao = texto;
+    }
+    return r;
+}
 
 }  // namespace varelo::db
 

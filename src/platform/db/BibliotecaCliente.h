@@ -44,8 +44,8 @@ private:
 };
 
 // Where each client is looked for on this system, in order of preference.
-// Windows: the ERP's DLLs in C:\kelmow, then (MariaDB/MySQL only) the
-// libmariadb.dll beside the running program.
+// Windows: the ERP's DLLs in C:\kelmow, then the client shipped beside the
+// running program (libmariadb.dll, fbclient.dll).
 std::vector<std::filesystem::path> CandidatosMariaDB();
 std::vector<std::filesystem::path> CandidatosFirebird();
 
@@ -53,6 +53,21 @@ std::vector<std::filesystem::path> CandidatosFirebird();
 // the drivers do it when a connection opens. Raises as above.
 void CarregarClienteMariaDB();
 void CarregarClienteFirebird();
+
+// A client as it loaded, for a technician's check: the file the system loaded
+// (full path), the candidates passed over with their reasons, the program's
+// (and so the library's) width in bits, and the version the client reports
+// of itself (empty when it has no function that tells).
+struct TClienteCarregado {
+    std::string Caminho;
+    std::string Preteridas;
+    int Bits = 0;
+    std::string Versao;
+};
+// Loads the client as a connection would (raising the same failure) and
+// describes it.
+TClienteCarregado DescreverClienteMariaDB();
+TClienteCarregado DescreverClienteFirebird();
 
 // Told once per client, when it loads, which file was loaded (its full path)
 // and which candidates were passed over: the program writes it to its log so

@@ -121,8 +121,8 @@ std::vector<std::string> Avisos;
 void Registrar(const std::string& m) { Avisos.push_back(m); }
 
 // The ERP's DLLs in C:\kelmow come first; a machine without them (the
-// test's) uses the program's own libmariadb.dll, and the log says which file
-// was loaded and why the others were not. Firebird has no such fallback.
+// test's) uses the program's own libmariadb.dll (and fbclient.dll), and the
+// log says which file was loaded and why the others were not.
 TEST(BibliotecaCliente, NoWindowsAsDllsDaPastaDoErpEDepoisADoPrograma) {
     DefinirAvisoDeCarga(&Registrar);
     EXPECT_NO_THROW(CarregarClienteMariaDB());
@@ -130,10 +130,20 @@ TEST(BibliotecaCliente, NoWindowsAsDllsDaPastaDoErpEDepoisADoPrograma) {
     EXPECT_EQ(Avisos[0], "Biblioteca cliente do MariaDB/MySQL carregada: " + AoLado("libmariadb.dll").string() +
                              ". Não usadas: C:\\kelmow\\libmySQL.dll (arquivo não encontrado); "
                              "C:\\kelmow\\libmariadb.dll (arquivo não encontrado)");
-    const auto falha = FalhaDe<EFDException>(&CarregarClienteFirebird);
-    EXPECT_EQ(falha.Mensagem,
-              "A biblioteca cliente do Firebird não pôde ser carregada: C:\\kelmow\\fbclient.dll (arquivo não "
-              "encontrado)");
+    // Firebird: the ERP's fbclient.dll, then the program's, when the build
+    // put one beside it.
+    if (std::filesystem::exists(AoLado("fbclient.dll"))) {
+        EXPECT_NO_THROW(CarregarClienteFirebird());
+        ASSERT_EQ(Avisos.size(), 2u);
+        EXPECT_EQ(Avisos[1], "Biblioteca cliente do Firebird carregada: " + AoLado("fbclient.dll").string() +
+                                 ". Não usadas: C:\\kelmow\\fbclient.dll (arquivo não encontrado)");
+    } else {
+        const auto falha = FalhaDe<EFDException>(&CarregarClienteFirebird);
+        EXPECT_EQ(falha.Mensagem,
+                  "A biblioteca cliente do Firebird não pôde ser carregada: C:\\kelmow\\fbclient.dll (arquivo não "
+                  "encontrado); " +
+                      AoLado("fbclient.dll").string() + " (arquivo não encontrado)");
+    }
     DefinirAvisoDeCarga(nullptr);
 }
 
@@ -179,6 +189,48 @@ TEST(BibliotecaCliente, NoWindowsDllDe32BitsSemFuncaoOuSemDependencia) {
         "MariaDB/MySQL", funcoes);
     EXPECT_EQ(b.Arquivo(), AoLado("libmariadb.dll").string());
     EXPECT_EQ(b.Preteridas(), de32 + motivo32 + "; " + incompleta + " (não tem a função mysql_options)");
+}
+
+// The Firebird client: the ERP's fbclient.dll in C:\kelmow first, then the
+// program's. An ERP's DLL of 32 bits, of the Firebird 2.5 line (no
+// fb_get_master_interface) or missing a DLL it needs is passed over for the
+// program's, and the reason is told; without the program's, the same reasons
+// make the failure's message.
+TEST(BibliotecaCliente, NoWindowsFbclientDoErpPassadoParaODoPrograma) {
+    const auto candidatos = CandidatosFirebird();
+    ASSERT_EQ(candidatos.size(), 2u);
+    EXPECT_EQ(candidatos[0], PastaErp() / "fbclient.dll");
+    EXPECT_EQ(candidatos[1], AoLado("fbclient.dll"));
+
+    struct TCaso {
+        const char* Dll;
+        std::string Motivo;
+    };
+    const std::vector<TCaso> casos = {
+        {"varelo_fbclient_32bits.dll", "é uma DLL de 32 bits; o Varelo é de 64 bits e precisa da DLL de 64 bits"},
+        {"varelo_fbclient25.dll", "não tem a função fb_get_master_interface"},
+        {"varelo_cliente_dependente.dll", "uma DLL de que ela depende não foi encontrada: erro 126"},
+    };
+    const std::filesystem::path programa = AoLado("varelo_fbclient_falso.dll");
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Dll);
+        teste::PastaTemporaria kelmow;
+        std::filesystem::copy_file(AoLado(c.Dll), kelmow / "fbclient.dll");
+        const std::string erp = (kelmow / "fbclient.dll").string();
+        {
+            TBibliotecaCliente b({kelmow / "fbclient.dll", programa}, "Firebird", {"fb_get_master_interface"});
+            EXPECT_EQ(b.Arquivo(), programa.string());
+            EXPECT_EQ(b.Preteridas().rfind(erp + " (" + c.Motivo, 0), 0u) << b.Preteridas();
+            EXPECT_NE(b.Funcao("isc_get_client_version"), nullptr);
+        }
+        const std::string mensagem =
+            FalhaDe<EFDException>([&] {
+                TBibliotecaCliente b({kelmow / "fbclient.dll"}, "Firebird", {"fb_get_master_interface"});
+            }).Mensagem;
+        EXPECT_EQ(
+            mensagem.rfind("A biblioteca cliente do Firebird não pôde ser carregada: " + erp + " (" + c.Motivo, 0), 0u)
+            << mensagem;
+    }
 }
 
 // The client built for the shops has no plugin folder beside it: the
