@@ -274,7 +274,8 @@ std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& t
         item("Códigos repetidos", numero(c.CodigosRepetidos.size()));
         item("Códigos não encontrados", numero(c.CodigosNaoEncontrados.size()));
         for (size_t k = 0; k < kColunasFiscais; ++k)
-            item(std::string("Produtos com ") + ColunasFiscais()[k] + " alterado", numero(c.AlteracoesPorColuna[k]));
+            item("Produtos com " + RotuloColunaFiscal(k) + " alterado (" + ColunasFiscais()[k] + ")",
+                 numero(c.AlteracoesPorColuna[k]));
 
         saida.EscreverLinha("");
         saida.EscreverLinha(R"("codigo";"descricao";"coluna";"rotulo";"valor_atual";"valor_novo")");

@@ -12,10 +12,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace varelo {
@@ -39,8 +41,10 @@ void TCancelamento::IniciarCommit() {
     if (!FEstado.compare_exchange_strong(esperado, kCommit) && esperado == kPedido) throw EOperacaoCancelada();
 }
 
-EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup)
-    : Exception(MensagemDe(causa) + "\r\n" + TextoBackupGravado + arquivoBackup),
+EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup,
+                                             bool produtosGravados)
+    : Exception(MensagemDe(causa) + (produtosGravados ? "" : std::string("\r\n") + TextoNenhumProdutoAlterado) +
+                "\r\n" + TextoBackupGravado + arquivoBackup),
       FKindName(KindNameOf(causa)),
       FArquivoBackup(std::move(arquivoBackup)) {}
 
@@ -112,16 +116,20 @@ struct TGravacao {
 class TLeituraPlanilha {
 public:
     // With `partes`, the rows are handed over there as they come.
-    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes, TPartesLidas* partes = nullptr) {
+    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes, TPartesLidas* partes = nullptr,
+                     bool previa = false) {
         TCancelamento* cancelamento = opcoes.Cancelamento;
-        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento, partes] {
+        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento, partes, previa] {
+            TOpcoesLeitura leitura;
+            leitura.Previa = previa;
+            leitura.AoCabecalho = [this] { FCabecalhoCerto.store(true); };
             return LerEConverterPlanilha(
                 caminho,
                 [this, cancelamento](size_t lidas) {
                     FLidas.store(lidas);
                     if ((cancelamento && cancelamento->Pedido()) || FAbandonada.load()) throw EOperacaoCancelada();
                 },
-                partes);
+                partes, leitura);
         });
     }
     // A reading nobody waits for any more (the backup failed) stops at its
@@ -133,16 +141,29 @@ public:
     TLeituraPlanilha(const TLeituraPlanilha&) = delete;
     TLeituraPlanilha& operator=(const TLeituraPlanilha&) = delete;
 
+    // Waits until the workbook opened and its header was found right, or the
+    // reading ended; a reading that ended otherwise raises its failure here,
+    // so that a file that is no sheet fails before anything is written.
+    void EsperarCabecalho(TAndamento& andamento) {
+        while (!FCabecalhoCerto.load()) {
+            if (FFuturo.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+                if (!FCabecalhoCerto.load()) FPronta.emplace(FFuturo.get());
+                return;
+            }
+            andamento.Verificar();
+        }
+    }
+
     // `enquantoLe`, when given, runs over and over while the sheet is read
     // (it waits a little itself).
     TGravacao Esperar(TAndamento& andamento, const std::function<void()>& enquantoLe = {}) {
         const auto espera = std::chrono::milliseconds(enquantoLe ? 0 : 100);
-        while (FFuturo.wait_for(espera) != std::future_status::ready) {
+        while (!FPronta && FFuturo.wait_for(espera) != std::future_status::ready) {
             if (enquantoLe) enquantoLe();
             andamento.LinhasLidas(FLidas.load(), 0);
             andamento.Verificar();
         }
-        TPlanilhaConvertida p = FFuturo.get();
+        TPlanilhaConvertida p = FPronta ? std::move(*FPronta) : FFuturo.get();
         andamento.LinhasLidas(p.Resumo.LinhasLidas, p.Resumo.LinhasLidas);
         andamento.Verificar();
         TGravacao g;
@@ -156,6 +177,8 @@ public:
 private:
     std::atomic<size_t> FLidas{0};
     std::atomic<bool> FAbandonada{false};
+    std::atomic<bool> FCabecalhoCerto{false};
+    std::optional<TPlanilhaConvertida> FPronta;  // taken by EsperarCabecalho
     std::future<TPlanilhaConvertida> FFuturo;
 };
 
@@ -190,27 +213,48 @@ std::shared_ptr<TComparacao> Gravar(const TGravacao& g, TAndamento& andamento, d
                                     size_t carregadas = 0) {
     std::shared_ptr<TComparacao> comparacao;
     const size_t n = g.Linhas.Tamanho();
-    andamento.TotalProdutos(n);
     if (carga) {
+        // Staging rows touch no product: nothing is told as written yet.
         for (size_t inicio = carregadas; inicio < n; inicio += db::LinhasPorParte) {
-            const size_t fim = std::min(n, inicio + db::LinhasPorParte);
-            Dao().CarregarParte(*carga, g.Linhas.Parte(inicio, fim));
-            // All of them are told once applied, as for any update.
-            if (fim < n) andamento.ProdutosGravados(fim);
+            Dao().CarregarParte(*carga, g.Linhas.Parte(inicio, std::min(n, inicio + db::LinhasPorParte)));
+            andamento.Verificar();
         }
     }
+    // The counts the operator reads are of products that exist: a row whose
+    // code is not in `produtos` writes nothing, and a sheet of another shop
+    // would otherwise read as written.
+    const size_t chave = g.Linhas.IndiceDe("codigo");
+    size_t existentes = 0, linhasVistas = 0, linhasExistentes = 0;
+    auto gravados = [&](size_t feitos) {
+        for (; linhasVistas < std::min(feitos, n); ++linhasVistas) {
+            const int32_t codigo = g.Linhas.Valor(linhasVistas, chave).AsInteger();
+            if (!std::binary_search(comparacao->CodigosNaoEncontrados.begin(), comparacao->CodigosNaoEncontrados.end(),
+                                    codigo))
+                ++linhasExistentes;
+        }
+        // A repeated code is one product, written once more.
+        andamento.ProdutosGravados(std::min(linhasExistentes, existentes));
+    };
     TOpcoesGravacao opcoes;
     opcoes.Carregada = carga;
     opcoes.NaTransacao = [&] {
         comparacao = Comparar(g, true);
+        existentes = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
+        andamento.TotalProdutos(existentes);
         andamento.Verificar();
     };
-    opcoes.AoLote = [&](size_t feitos) { andamento.ProdutosGravados(feitos); };
+    opcoes.AoLote = [&](size_t feitos) { gravados(feitos); };
     opcoes.AntesDoCommit = [&] { andamento.IniciarCommit(); };
     Dao().AtualizarValores(g.Linhas, opcoes);
-    andamento.ProdutosGravados(g.Linhas.Tamanho());
+    if (comparacao) andamento.ProdutosGravados(existentes);
     return comparacao;
 }
+
+// A failure after the commit: the products were written.
+class ERelatorioNaoGravado : public Exception {
+public:
+    using Exception::Exception;
+};
 
 std::string NomeDoArquivo(const std::string& caminho) { return std::filesystem::path(caminho).filename().string(); }
 
@@ -222,7 +266,8 @@ std::string GravarRelatorio(const char* prefixo, const char* titulo, const std::
     try {
         return GravarComparacaoCsv(prefixo, titulo, origem, comparacao);
     } catch (const std::exception& e) {
-        throw Exception("Os produtos foram gravados, mas o relatório não pôde ser escrito: " + MensagemDe(e));
+        throw ERelatorioNaoGravado("Os produtos foram gravados, mas o relatório não pôde ser escrito: " +
+                                   MensagemDe(e));
     }
 }
 
@@ -235,10 +280,11 @@ TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
     try {
         trabalho(r);
-    } catch (const EOperacaoCancelada& e) {
-        EOperacaoCancelada cancelada(e);
-        cancelada.SetArquivoBackup(r.ArquivoBackup);
+    } catch (const EOperacaoCancelada&) {
+        EOperacaoCancelada cancelada(r.ArquivoBackup);
         throw cancelada;
+    } catch (const ERelatorioNaoGravado& e) {
+        throw EImportacaoAposBackup(e, r.ArquivoBackup, true);
     } catch (const std::exception& e) {
         throw EImportacaoAposBackup(e, r.ArquivoBackup);
     }
@@ -261,6 +307,9 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
     // backup is reported before anything the sheet may have.
     TPartesLidas partes;
     TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, &partes);
+    // A file that is no workbook, or whose header is wrong, leaves no backup.
+    andamento.Passo(TextoPassoVerificacao);
+    leitura.EsperarCabecalho(andamento);
     return ComBackup(andamento, [&](TResultadoImportacao& r) {
         andamento.Verificar();
         andamento.Passo(TextoPassoImportacao);
@@ -297,7 +346,7 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
         auto comparacao = Gravar(g, andamento, carga.get(), carregadas);
         r.Resumo.LinhasLidas = g.LinhasLidas;
         r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
-        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+        r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
         r.ArquivoRelatorio =
             GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
         r.Comparacao = std::move(comparacao);
@@ -308,7 +357,7 @@ TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, co
     PrepararConexao();
     TAndamento andamento(opcoes);
     andamento.Passo(TextoPassoPrevia);
-    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
+    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, nullptr, true);
     const TGravacao g = leitura.Esperar(andamento);
     auto comparacao = Comparar(g, false);
     andamento.Verificar();
@@ -331,7 +380,7 @@ TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, cons
         andamento.Passo(TextoPassoRestauracao);
         auto comparacao = Gravar(g, andamento);
         r.Resumo.LinhasLidas = g.LinhasLidas;
-        r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
+        r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
         r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao,
                                              r.ArquivoBackup);
         r.Comparacao = std::move(comparacao);

@@ -35,6 +35,8 @@ public:
     std::vector<std::string> OpcoesFiltro() const;
 
     const std::string& Arquivo() const { return FArquivo; }
+    // "Importar" is offered only when the sheet changes some product.
+    bool PodeImportar() const { return FComparacao->ProdutosAlterados > 0; }
 
     // The visible rows (after the filter, in the chosen order).
     size_t Linhas() const { return FVisiveis.size(); }

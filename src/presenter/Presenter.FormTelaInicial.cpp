@@ -25,7 +25,7 @@ using C = TControleTelaInicial;
 
 // The line that an import's or a restore's completion adds: what was written
 // and what changed, and where its report went.
-std::string LinhaRelatorio(const TResultadoImportacao& r) {
+std::string LinhaRelatorio(const TResultadoImportacao& r, const std::string& doArquivo) {
     std::string linha;
     if (r.Comparacao) {
         linha = "Produtos gravados: " + NumeroAgrupado(r.Resumo.ProdutosGravados) +
@@ -34,6 +34,10 @@ std::string LinhaRelatorio(const TResultadoImportacao& r) {
     }
     if (!r.ArquivoRelatorio.empty())
         linha += (linha.empty() ? "Relatório em " : "; relatório em ") + r.ArquivoRelatorio;
+    if (r.Comparacao) {
+        const std::string aviso = AvisoCodigosNaoEncontrados(*r.Comparacao, doArquivo);
+        if (!aviso.empty()) linha += "\r\n" + aviso;
+    }
     return linha;
 }
 
@@ -244,58 +248,60 @@ void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string 
     if (acompanhar && FLoading) opcoes.AoProgresso = FLoading->AoProgresso();
     opcoes.Cancelamento = FCancelamento.get();
     if (FTrabalho.joinable()) FTrabalho.join();
-    FTrabalho = std::thread(
-        [this, &despacho, vivo = FVivo, operacao, caminho = std::move(caminho), opcoes, cancelamento = FCancelamento] {
-            auto fim = std::make_shared<TFimOperacao>();
-            fim->Operacao = operacao;
-            fim->Caminho = caminho;
-            try {
-                switch (operacao) {
-                    case TOperacao::Importacao: {
-                        fim->Resultado = ExecutarImportacao(caminho, opcoes);
-                        despacho.Executar([&] {
-                            Concluir({"Importação", TextoImportacaoConcluida, LinhaRelatorio(fim->Resultado)});
-                        });
-                        break;
-                    }
-                    case TOperacao::Exportacao:
-                        fim->Exportacao = ExecutarExportacao(opcoes.AoPasso);
-                        despacho.Executar([&] {
-                            Concluir({"Exportação", TextoExportacaoConcluida, LinhaExportacao(fim->Exportacao)}, true);
-                        });
-                        break;
-                    case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
-                    case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
-                    case TOperacao::Restauracao: {
-                        fim->Resultado = ExecutarRestauracao(caminho, opcoes);
-                        despacho.Executar([&] {
-                            Concluir({"Restauração", TextoRestauracaoConcluida, LinhaRelatorio(fim->Resultado)});
-                        });
-                        break;
-                    }
+    FTrabalho = std::thread([this, &despacho, vivo = FVivo, operacao, caminho = std::move(caminho), opcoes,
+                             cancelamento = FCancelamento] {
+        auto fim = std::make_shared<TFimOperacao>();
+        fim->Operacao = operacao;
+        fim->Caminho = caminho;
+        try {
+            switch (operacao) {
+                case TOperacao::Importacao: {
+                    fim->Resultado = ExecutarImportacao(caminho, opcoes);
+                    despacho.Executar([&] {
+                        Concluir(
+                            {"Importação", TextoImportacaoConcluida, LinhaRelatorio(fim->Resultado, "da planilha")});
+                    });
+                    break;
                 }
-            } catch (const Exception& e) {
-                // A cancel ends the work as a failure does, but it is no fault:
-                // the operator asked for it. After a backup it comes wrapped,
-                // keeping its kind.
-                fim->Falhou = true;
-                fim->Cancelada = e.KindName() == "EOperacaoCancelada";
-                fim->Mensagem = MensagemDe(e);
-            } catch (const std::exception& e) {
-                fim->Falhou = true;
-                fim->Mensagem = MensagemDe(e);
-            } catch (...) {
-                fim->Falhou = true;
-                fim->Mensagem = TextoFalhaDesconhecida;
+                case TOperacao::Exportacao:
+                    fim->Exportacao = ExecutarExportacao(opcoes.AoPasso);
+                    despacho.Executar([&] {
+                        Concluir({"Exportação", TextoExportacaoConcluida, LinhaExportacao(fim->Exportacao)}, true);
+                    });
+                    break;
+                case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
+                case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
+                case TOperacao::Restauracao: {
+                    fim->Resultado = ExecutarRestauracao(caminho, opcoes);
+                    despacho.Executar([&] {
+                        Concluir(
+                            {"Restauração", TextoRestauracaoConcluida, LinhaRelatorio(fim->Resultado, "do backup")});
+                    });
+                    break;
+                }
             }
-            try {
-                despacho.Executar([this] { FecharLoading(); });
-            } catch (...) {
-            }
-            despacho.Postar([this, vivo, fim] {
-                if (*vivo) FAplicacao.Protegido(Nome, [&] { FimOperacao(*fim); });
-            });
+        } catch (const Exception& e) {
+            // A cancel ends the work as a failure does, but it is no fault:
+            // the operator asked for it. After a backup it comes wrapped,
+            // keeping its kind.
+            fim->Falhou = true;
+            fim->Cancelada = e.KindName() == "EOperacaoCancelada";
+            fim->Mensagem = MensagemDe(e);
+        } catch (const std::exception& e) {
+            fim->Falhou = true;
+            fim->Mensagem = MensagemDe(e);
+        } catch (...) {
+            fim->Falhou = true;
+            fim->Mensagem = TextoFalhaDesconhecida;
+        }
+        try {
+            despacho.Executar([this] { FecharLoading(); });
+        } catch (...) {
+        }
+        despacho.Postar([this, vivo, fim] {
+            if (*vivo) FAplicacao.Protegido(Nome, [&] { FimOperacao(*fim); });
         });
+    });
 }
 
 void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
