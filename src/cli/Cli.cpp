@@ -413,7 +413,10 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
                                                                   : ExecutarPreviaRestauracao(args.Arquivo, opcoes);
             if (barra) barra->Limpar();
             MostrarComparacao(*r.Comparacao, true, args.Comando == "importar" ? "da planilha" : "do backup", saida);
-            saida << "Prévia gravada em " << r.ArquivoPrevia << "\n";
+            if (r.ArquivoPrevia.empty())
+                saida << TextoParaTerminal("A prévia não pôde ser gravada em arquivo: " + r.FalhaArquivoPrevia) << "\n";
+            else
+                saida << "Prévia gravada em " << r.ArquivoPrevia << "\n";
             concluido = TextoPreviaConcluida;
         } else if (ComArquivo(args.Comando)) {
             const bool importar = args.Comando == "importar";

@@ -48,11 +48,25 @@ EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::s
       FKindName(KindNameOf(causa)),
       FArquivoBackup(std::move(arquivoBackup)) {}
 
+std::string DicaPastaGravavel() {
+    return "Confira se a pasta " + TDAOOrbelProduto::PastaPadrao() +
+           " existe e se o seu usuário pode gravar nela (peça ajuda ao responsável pela informática).";
+}
+
 namespace {
 
 TDAOOrbelProduto& Dao() {
     if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
     return *DAOOrbelProduto;
+}
+
+// A preview's file that cannot be written does not hide the preview.
+void GravarPrevia(TResultadoPrevia& r, const char* prefixo, const char* titulo, const std::string& origem) {
+    try {
+        r.ArquivoPrevia = GravarComparacaoCsv(prefixo, titulo, origem, *r.Comparacao);
+    } catch (const EInOutError& e) {
+        r.FalhaArquivoPrevia = MensagemDe(e) + "\r\n" + DicaPastaGravavel();
+    }
 }
 
 // Every operation starts here, before its first statement: a connection that
@@ -277,7 +291,14 @@ template <class F>
 TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     TResultadoImportacao r;
     andamento.Passo(TextoPassoBackup);
-    r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    try {
+        r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    } catch (const EInOutError& e) {
+        // A folder the operator cannot write to: what happened, that nothing
+        // changed, and what to look at.
+        throw Exception(std::string("Não foi possível gravar o backup dos produtos; ") + TextoNenhumProdutoAlterado +
+                        "\r\n" + MensagemDe(e) + "\r\n" + DicaPastaGravavel());
+    }
     try {
         trabalho(r);
     } catch (const EOperacaoCancelada&) {
@@ -353,17 +374,18 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
     });
 }
 
-TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes,
+                                          bool paraImportar) {
     PrepararConexao();
     TAndamento andamento(opcoes);
     andamento.Passo(TextoPassoPrevia);
-    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, nullptr, true);
+    TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, nullptr, !paraImportar);
     const TGravacao g = leitura.Esperar(andamento);
     auto comparacao = Comparar(g, false);
     andamento.Verificar();
     TResultadoPrevia r;
-    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Importacao_", "Planilha", ACaminhoArquivo, *comparacao);
     r.Comparacao = std::move(comparacao);
+    if (!paraImportar) GravarPrevia(r, "Previa_Importacao_", "Planilha", ACaminhoArquivo);
     return r;
 }
 
@@ -396,8 +418,8 @@ TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, co
     auto comparacao = Comparar(g, false);
     andamento.Verificar();
     TResultadoPrevia r;
-    r.ArquivoPrevia = GravarComparacaoCsv("Previa_Restauracao_", "Backup", ACaminhoBackup, *comparacao);
     r.Comparacao = std::move(comparacao);
+    GravarPrevia(r, "Previa_Restauracao_", "Backup", ACaminhoBackup);
     return r;
 }
 
@@ -411,10 +433,12 @@ TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso) {
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs) {
     auto ms = static_cast<int64_t>(std::llround((fim - inicio) * 86400000.0));
     if (ms < 0) ms = 0;
-    const std::string& s = fs.TimeSeparator;
-    // Hours wrap at a day, as a time of day does.
-    return fmt::format("{:02d}{}{:02d}{}{:02d}{}{:03d}", ms / 3600000 % 24, s, ms / 60000 % 60, s, ms / 1000 % 60, s,
-                       ms % 1000);
+    // Under a minute the tenths tell a quick run from another; beyond it,
+    // whole seconds.
+    if (ms < 60000) return fmt::format("{}{}{} s", ms / 1000, fs.DecimalSeparator, ms % 1000 / 100);
+    const int64_t s = (ms + 500) / 1000;
+    if (s < 3600) return fmt::format("{} min {:02d} s", s / 60, s % 60);
+    return fmt::format("{} h {:02d} min {:02d} s", s / 3600, s / 60 % 60, s % 60);
 }
 
 }  // namespace varelo

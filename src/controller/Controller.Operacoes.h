@@ -104,6 +104,9 @@ struct TResultadoImportacao {
 // the database and no backup, only its own CSV.
 struct TResultadoPrevia {
     std::string ArquivoPrevia;
+    // Why the preview's file could not be written (ArquivoPrevia then empty);
+    // the preview is still whole.
+    std::string FalhaArquivoPrevia;
     std::shared_ptr<const TComparacao> Comparacao;
 };
 
@@ -130,8 +133,13 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 
 // Reads, checks, maps and converts the sheet as the import does (same
 // messages), compares with the products it names, writes
-// Previa_Importacao_ddmmyy_hhmmss.csv in the backup folder.
-TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes);
+// Previa_Importacao_ddmmyy_hhmmss.csv in the backup folder. `paraImportar`:
+// the count that an import's question shows, without a file, its failures
+// worded as the import's.
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes,
+                                          bool paraImportar = false);
+// What to check when the backup folder cannot be written.
+std::string DicaPastaGravavel();
 
 // A backup CSV as Varelo writes it, written back: a fresh backup first, then
 // the 23 fiscal columns of every product of the file in one transaction, and a
@@ -148,7 +156,8 @@ struct TResultadoExportacao {
 // The product file for GT++ in the default folder.
 TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso);
 
-// FFim - FInicio as hh:mm:ss:zzz, each ":" the regional time separator.
+// FFim - FInicio as a person reads a duration: "16,4 s" (the regional
+// decimal separator), "2 min 05 s", "1 h 02 min 05 s".
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs = FormatSettings());
 
 }  // namespace varelo

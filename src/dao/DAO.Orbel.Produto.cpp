@@ -338,13 +338,30 @@ std::string TDAOOrbelProduto::GravarExclusivo(const std::string& ACaminhoBase, c
     // same second (another database, another workstation on a shared folder)
     // keeps its file, and a file with a final name is always complete.
     const std::string base = NomeBase(ACaminhoBase, APrefixo, FRelogio());
-    const std::filesystem::path temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
+    // The temporary name is this run's own business: a failure of the file
+    // names the file the operator would have found, with the system's reason.
+    auto semTemporario = [&](const EInOutError& e) {
+        const std::string mensagem = e.what();
+        const auto motivo = mensagem.rfind("\": ");
+        return EInOutError("Não foi possível gravar o arquivo \"" + base + ".csv\"" +
+                           (motivo == std::string::npos ? std::string() : ": " + mensagem.substr(motivo + 3)));
+    };
+    std::filesystem::path temporario;
+    try {
+        temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
+    } catch (const EInOutError& e) {
+        throw semTemporario(e);
+    }
     try {
         escrever(temporario.string());
         for (int n = 1;; ++n) {
             std::string nome = NomeNumerado(base, n);
             if (RenomearSemSubstituir(temporario, nome)) return nome;
         }
+    } catch (const EInOutError& e) {
+        std::error_code erro;
+        std::filesystem::remove(temporario, erro);
+        throw semTemporario(e);
     } catch (...) {
         std::error_code erro;
         std::filesystem::remove(temporario, erro);

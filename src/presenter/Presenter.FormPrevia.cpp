@@ -28,8 +28,12 @@ double ValorNumerico(const std::string& texto) {
 }  // namespace
 
 TPresenterFormPrevia::TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia,
-                                           std::shared_ptr<const TComparacao> comparacao)
-    : FArquivo(std::move(arquivo)), FArquivoPrevia(std::move(arquivoPrevia)), FComparacao(std::move(comparacao)) {
+                                           std::shared_ptr<const TComparacao> comparacao,
+                                           std::string falhaArquivoPrevia)
+    : FArquivo(std::move(arquivo)),
+      FArquivoPrevia(std::move(arquivoPrevia)),
+      FFalhaArquivoPrevia(std::move(falhaArquivoPrevia)),
+      FComparacao(std::move(comparacao)) {
     if (!FComparacao) FComparacao = std::make_shared<TComparacao>();
     for (size_t p = 0; p < FComparacao->Alteracoes.size(); ++p)
         for (size_t v = 0; v < FComparacao->Alteracoes[p].Valores.size(); ++v)
@@ -49,7 +53,10 @@ std::string TPresenterFormPrevia::TextoResumo() const {
     return resumo;
 }
 
-std::string TPresenterFormPrevia::TextoArquivoPrevia() const { return "Prévia gravada em " + FArquivoPrevia; }
+std::string TPresenterFormPrevia::TextoArquivoPrevia() const {
+    if (FArquivoPrevia.empty() && !FFalhaArquivoPrevia.empty()) return TextoPreviaSemArquivo + FFalhaArquivoPrevia;
+    return "Prévia gravada em " + FArquivoPrevia;
+}
 
 std::string TPresenterFormPrevia::TituloColuna(int coluna) {
     switch (coluna) {

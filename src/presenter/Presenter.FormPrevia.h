@@ -20,14 +20,16 @@ public:
     enum TColuna { Codigo, Descricao, Coluna, Atual, Novo, Quantidade };
 
     // `arquivo` is the sheet, `arquivoPrevia` the preview's own CSV.
-    TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia, std::shared_ptr<const TComparacao> comparacao);
+    // `falhaArquivoPrevia`: why the CSV could not be written (then no `arquivoPrevia`).
+    TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia, std::shared_ptr<const TComparacao> comparacao,
+                         std::string falhaArquivoPrevia = {});
 
     // Texts of the dialog.
     static std::string Legenda();                 // "Pré-visualização da importação"
     static std::string Titulo();                  // "Prévia da importação (nada foi gravado…)"
     std::string TextoPlanilha() const;            // "Planilha: " + the sheet
     std::string TextoResumo() const;              // the counts, LF between lines
-    std::string TextoArquivoPrevia() const;       // "Prévia gravada em " + the CSV
+    std::string TextoArquivoPrevia() const;       // "Prévia gravada em " + the CSV, or why it was not
     static std::string TituloColuna(int coluna);  // the table's header
     // The filter's entries: "Todas as colunas", then each fiscal column by
     // its operator's name with its count of changes; entry i + 1 is fiscal
@@ -67,6 +69,7 @@ private:
 
     std::string FArquivo;
     std::string FArquivoPrevia;
+    std::string FFalhaArquivoPrevia;
     std::shared_ptr<const TComparacao> FComparacao;
     std::vector<TLinha> FTodas;
     std::vector<TLinha> FVisiveis;

@@ -82,11 +82,13 @@ inline constexpr const char* TextoExportacaoFalhou = "Falha na exportação";
 inline constexpr const char* TextoPreviaFalhou = "Falha na pré-visualização";
 inline constexpr const char* TextoRestauracaoFalhou = "Falha na restauração";
 inline constexpr const char* TextoRestauracaoNaoRealizada = "Restauração não realizada";
+inline constexpr const char* TextoImportacaoNaoRealizada = "Importação não realizada";
 inline constexpr const char* TextoCancelada = "Operação cancelada";
 inline constexpr const char* TextoCancelamentoPedido = "Cancelando... aguarde.";
 inline constexpr const char* TextoCancelamentoRecusado =
     "A gravação dos produtos já começou e não pode mais ser cancelada.";
 inline constexpr const char* TextoFalhaDesconhecida = "Falha desconhecida";
+inline constexpr const char* TextoPreviaSemArquivo = "A prévia não pôde ser gravada em arquivo: ";
 inline constexpr const char* TextoPreviaSemAlteracoes =
     "Esta planilha não altera nenhum produto deste banco de dados: não há o que importar.";
 

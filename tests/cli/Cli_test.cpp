@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
@@ -129,7 +130,9 @@ TEST_P(Cli, ImportaAPlanilhaEGravaOBackup) {
     EXPECT_NE(texto.find("Linhas lidas: 3\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Linhas ignoradas (status \"P\"): 1\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Produtos gravados: 2\n"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Importação realizada com sucesso\nTempo de execução: 00:00:"), std::string::npos) << texto;
+    EXPECT_TRUE(
+        std::regex_search(texto, std::regex("Importação realizada com sucesso\nTempo de execução: \\d+[,.]\\d s\n")))
+        << texto;
     EXPECT_NE(texto.find("Operador(a): 1 - ADMIN"), std::string::npos) << texto;
 
     EXPECT_EQ(Produto(9001), "09012100|1709600|5.102|060|18|80|SP810001");

@@ -667,6 +667,28 @@ TEST_P(OperacoesTest, ArquivoQueNaoEPlanilhaFalhaAntesDoBackup) {
 
 INSTANTIATE_TEST_SUITE_P(Servidores, OperacoesTest, teste::Servidores(), teste::NomeServidor);
 
+// A duration as a person reads it, not as a time of day with milliseconds.
+TEST(TempoDecorridoTest, ComoSeLeUmaDuracao) {
+    const TFormatSettings br = TFormatSettings::Brasileiro();
+    const struct {
+        double Segundos;
+        const char* Esperado;
+    } casos[] = {
+        {0, "0,0 s"},
+        {0.4, "0,4 s"},
+        {16.425, "16,4 s"},
+        {59.99, "59,9 s"},
+        {60, "1 min 00 s"},
+        {125.6, "2 min 06 s"},
+        {3600, "1 h 00 min 00 s"},
+        {3725, "1 h 02 min 05 s"},
+        {90000, "25 h 00 min 00 s"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TempoDecorrido(1.0, 1.0 + c.Segundos / 86400.0, br), c.Esperado) << c.Segundos;
+    EXPECT_EQ(TempoDecorrido(2.0, 1.0, br), "0,0 s");
+}
+
 TEST(CancelamentoTest, EstadosDoPedido) {
     TCancelamento livre;
     EXPECT_NO_THROW(livre.Verificar());

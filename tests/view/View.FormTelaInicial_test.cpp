@@ -122,9 +122,10 @@ protected:
     std::unique_ptr<db::TConexao> direta;
 };
 
-const std::regex kTempo("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d");
+const std::regex kTempo("Tempo de execução: (?:\\d+[,.]\\d s|\\d+ min \\d\\d s|\\d+ h \\d\\d min \\d\\d s)");
 // The completion of an import or a restore: the time, CR LF, the report's line.
-const std::regex kTempoELinha("(Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d)\r\n(.*)");
+const std::regex kTempoELinha(
+    "(Tempo de execução: (?:\\d+[,.]\\d s|\\d+ min \\d\\d s|\\d+ h \\d\\d min \\d\\d s))\r\n(.*)");
 
 TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     auto& t = a.TelaInicial();
