@@ -296,7 +296,7 @@ TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     } catch (const EInOutError& e) {
         // A folder the operator cannot write to: what happened, that nothing
         // changed, and what to look at.
-        throw Exception(std::string("Não foi possível gravar o backup dos produtos; ") + TextoNenhumProdutoAlterado +
+        throw Exception(std::string("Não foi possível gravar o backup dos produtos. ") + TextoNenhumProdutoAlterado +
                         "\r\n" + MensagemDe(e) + "\r\n" + DicaPastaGravavel());
     }
     try {
