@@ -3,6 +3,7 @@
 #include "AmbienteJanelas.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Importacao.Sequencia.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/db/Conexao.h"
@@ -227,13 +228,14 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     Escolher(planilha.string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
 
-    // While it runs: one operation at a time, and a later choice does not reach it.
+    // While it runs: one operation at a time, and a later choice does not
+    // reach it. The sheet is counted for the question first; the choice is
+    // used up when the import itself starts.
     EXPECT_TRUE(t.OperacaoEmAndamento());
     EXPECT_FALSE(t.spdBtnIniciarExportacao->isEnabled());
     EXPECT_FALSE(t.spdBtnSelecionar->isEnabled());
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_FALSE(t.spdBtnImportar->isEnabled());
     EXPECT_TRUE(t.pnlProgresso->isVisible());
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
     ASSERT_NE(t.FViewFormLoading(), nullptr);
     EXPECT_TRUE(t.FViewFormLoading()->isVisible());
     const fs::path outra = a.Pasta() / "outra.xls";
@@ -283,18 +285,16 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     Escolher(xls.string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
     ASSERT_TRUE(Esperar());
-    const auto backups = Arquivos("Backup_Produtos_");
-    ASSERT_EQ(backups.size(), 1u);
-    // The box names the backup that was written before the failure.
-    const std::string mensagem = "Tipo de arquivo não suportado\r\nBackup gravado em " + backups[0].string();
+    // A file that is no workbook fails before the backup, with what to do.
+    EXPECT_TRUE(Arquivos("Backup_Produtos_").empty());
+    const std::string mensagem = std::string("Tipo de arquivo não suportado\r\n") + TextoDicaSalvarXlsx;
     EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{mensagem});
     EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
     EXPECT_EQ(Produto(9101), kIntocado);
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na importação");
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(),
-              "Tipo de arquivo não suportado\nBackup gravado em " + backups[0].string());
+              std::string("Tipo de arquivo não suportado\n") + TextoDicaSalvarXlsx);
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
     EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
 
     // An export whose folder cannot take the file.
