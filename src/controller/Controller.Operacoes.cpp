@@ -275,10 +275,11 @@ std::string NomeDoArquivo(const std::string& caminho) { return std::filesystem::
 // The report of a committed update. A report that cannot be written does not
 // undo the update: the failure says that the products were written.
 std::string GravarRelatorio(const char* prefixo, const char* titulo, const std::string& origem, TComparacao& comparacao,
-                            const std::string& backup) {
-    comparacao.ArquivoBackup = NomeDoArquivo(backup);
+                            const TResultadoImportacao& r) {
+    comparacao.ArquivoBackup = NomeDoArquivo(r.ArquivoBackup);
     try {
-        return GravarComparacaoCsv(prefixo, titulo, origem, comparacao);
+        // Named with the backup's moment: the two files of one run go together.
+        return GravarComparacaoCsv(prefixo, titulo, origem, comparacao, r.MomentoBackup);
     } catch (const std::exception& e) {
         throw ERelatorioNaoGravado("Os produtos foram gravados, mas o relatório não pôde ser escrito: " +
                                    MensagemDe(e));
@@ -293,6 +294,7 @@ TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     andamento.Passo(TextoPassoBackup);
     try {
         r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+        r.MomentoBackup = Dao().UltimoMomento();
     } catch (const EInOutError& e) {
         // A folder the operator cannot write to: what happened, that nothing
         // changed, and what to look at.
@@ -368,8 +370,7 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
         r.Resumo.LinhasLidas = g.LinhasLidas;
         r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
         r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
-        r.ArquivoRelatorio =
-            GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
+        r.ArquivoRelatorio = GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r);
         r.Comparacao = std::move(comparacao);
     });
 }
@@ -403,8 +404,8 @@ TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, cons
         auto comparacao = Gravar(g, andamento);
         r.Resumo.LinhasLidas = g.LinhasLidas;
         r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
-        r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao,
-                                             r.ArquivoBackup);
+        r.ArquivoRelatorio =
+            GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao, r);
         r.Comparacao = std::move(comparacao);
     });
 }

@@ -94,6 +94,7 @@ struct TOpcoesOperacao {
 
 struct TResultadoImportacao {
     std::string ArquivoBackup;
+    TDateTime MomentoBackup = 0;  // the moment in its name
     TResumoImportacao Resumo;
     // The report written beside the backup, and what it holds.
     std::string ArquivoRelatorio;

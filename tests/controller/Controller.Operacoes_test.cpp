@@ -629,6 +629,26 @@ TEST_P(OperacoesTest, ValorRecusadoNoInicioDeUmaPlanilhaGrande) {
     EXPECT_EQ(Tabela(), tabela);
 }
 
+// The report of an import or a restore carries its backup's moment in its
+// name, however long the work between them took (here a clock that moves a
+// second at each look).
+TEST_P(OperacoesTest, RelatorioComOMomentoDoBackup) {
+    TDateTime agora = CodificarDataHora({2026, 12, 18, 10, 20, 30, 0});
+    FAmbiente->Dao().DefinirRelogio([&] { return agora += 1.0 / 86400.0; });
+    auto carimbo = [](const std::string& arquivo) {
+        const std::string nome = fs::path(arquivo).filename().string();
+        const size_t fim = nome.rfind(".csv");
+        return nome.substr(fim - 13, 13);
+    };
+    const TResultadoImportacao importacao =
+        ExecutarImportacao(Planilha({Produto(930001, "", "12")}), TOpcoesOperacao{});
+    EXPECT_EQ(carimbo(importacao.ArquivoRelatorio), carimbo(importacao.ArquivoBackup));
+    const TResultadoImportacao restauracao = ExecutarRestauracao(importacao.ArquivoBackup, {});
+    EXPECT_EQ(carimbo(restauracao.ArquivoRelatorio), carimbo(restauracao.ArquivoBackup));
+    EXPECT_NE(carimbo(restauracao.ArquivoBackup), carimbo(importacao.ArquivoBackup));
+    FAmbiente->Dao().DefinirRelogio({});
+}
+
 // A file that is no .xlsx workbook, or whose header is wrong, fails before
 // the backup: nothing is left behind, and the message says what to do.
 TEST_P(OperacoesTest, ArquivoQueNaoEPlanilhaFalhaAntesDoBackup) {
