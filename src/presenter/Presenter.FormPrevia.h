@@ -63,6 +63,12 @@ private:
         uint32_t Produto;
         uint32_t Valor;
     };
+    // A row of a code that more than one line names: Valor is its index in
+    // CodigosRepetidos.
+    static constexpr uint32_t kRepetido = UINT32_MAX;
+    static bool Repetido(const TLinha& l) { return l.Produto == kRepetido; }
+    const TCodigoRepetido& RepetidoDe(const TLinha& l) const { return FComparacao->CodigosRepetidos[l.Valor]; }
+    int32_t CodigoDe(const TLinha& l) const;
     const TProdutoAlterado& ProdutoDe(const TLinha& l) const { return FComparacao->Alteracoes[l.Produto]; }
     const TValorAlterado& ValorDe(const TLinha& l) const { return ProdutoDe(l).Valores[l.Valor]; }
     void Reordenar();

@@ -17,15 +17,6 @@ namespace {
 // How many codes a line of counts names before it says how many more there are.
 constexpr size_t kCodigosNomeados = 10;
 
-std::string ListaDeLinhas(const std::vector<size_t>& linhas) {
-    std::string r;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
-        r += std::to_string(linhas[i]);
-    }
-    return r;
-}
-
 template <class T, class F>
 std::string Nomeados(const std::vector<T>& itens, F nome) {
     std::string r;
@@ -43,6 +34,15 @@ bool DataValida(int ano, int mes, int dia) {
 }
 
 }  // namespace
+
+std::string ListaDeLinhas(const std::vector<size_t>& linhas) {
+    std::string r;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
+        r += std::to_string(linhas[i]);
+    }
+    return r;
+}
 
 std::string TextoErroAplicacao(const std::string& componente, const std::string& tipo, const std::string& mensagem) {
     return "Componente: " + componente + "\r" + "Mensagem:  " + tipo + "\r" + mensagem;

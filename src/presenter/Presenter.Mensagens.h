@@ -88,6 +88,9 @@ inline constexpr const char* TextoCancelamentoPedido = "Cancelando... aguarde.";
 inline constexpr const char* TextoCancelamentoRecusado =
     "A gravação dos produtos já começou e não pode mais ser cancelada.";
 inline constexpr const char* TextoFalhaDesconhecida = "Falha desconhecida";
+inline constexpr const char* TextoCodigoRepetido = "Código repetido na planilha";
+// "2, 5 e 9".
+std::string ListaDeLinhas(const std::vector<size_t>& linhas);
 inline constexpr const char* TextoPreviaSemArquivo = "A prévia não pôde ser gravada em arquivo: ";
 inline constexpr const char* TextoPreviaSemAlteracoes =
     "Esta planilha não altera nenhum produto deste banco de dados: não há o que importar.";
