@@ -196,11 +196,33 @@ private:
     std::future<TPlanilhaConvertida> FFuturo;
 };
 
+// A refused backup's column as the window names it, the table's name beside:
+// "coluna 16 ("% ICMS PDV", icms_saida)".
+std::string ComRotuloDaColuna(std::string mensagem) {
+    for (size_t k = 0; k < kColunasFiscais; ++k) {
+        const std::string nome = std::string("(") + ColunasFiscais()[k] + "): ";
+        const size_t p = mensagem.find(nome);
+        if (p == std::string::npos) continue;
+        return mensagem.replace(p, nome.size(), "(\"" + RotuloColunaFiscal(k) + "\", " + ColunasFiscais()[k] + "): ");
+    }
+    return mensagem;
+}
+
 TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
-    TBackupLido lido = LerBackupCsv(CaminhoDeUtf8(caminho), FormatSettings(), [&](size_t lidas) {
-        andamento.LinhasLidas(lidas, 0);
-        andamento.Verificar();
-    });
+    TBackupLido lido = [&] {
+        try {
+            return LerBackupCsv(CaminhoDeUtf8(caminho), FormatSettings(), [&](size_t lidas) {
+                andamento.LinhasLidas(lidas, 0);
+                andamento.Verificar();
+            });
+        } catch (const EOperacaoCancelada&) {
+            throw;
+        } catch (const EInOutError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(ComRotuloDaColuna(MensagemDe(e)));
+        }
+    }();
     TGravacao g;
     g.Linhas = std::move(lido.Linhas);
     g.Origem = std::move(lido.LinhasArquivo);

@@ -449,8 +449,8 @@ TEST_P(OperacoesTest, RestauracaoRecusadaNaoGravaNada) {
                                             "0;0;0;\"\";0;0;0;0;\"True\"\r\n930002;\"\";\"1\";\"\";12.5;\"\";\"\";\"\";"
                                             "\"\";\"\";0;0;\"\";\"\";\"\";18;0;0;0;0;\"\";0;0;0;0;\"True\"\r\n");
     EXPECT_THROW_MSG(ExecutarRestauracao((pasta / "b.csv").string(), {}), Exception,
-                     "Arquivo de backup inválido, linha 3, coluna 5 (ipi): número inválido \"12.5\" (o separador "
-                     "decimal é \",\")");
+                     "Arquivo de backup inválido, linha 3, coluna 5 (\"% IPI\", ipi): número inválido \"12.5\" (o "
+                     "separador decimal é \",\")");
     EXPECT_EQ(Tabela(), tabela);
     EXPECT_TRUE(Arquivos().empty());
 }
