@@ -360,7 +360,7 @@ private:
 
 constexpr size_t kAlteracoesNaTela = 20;
 
-void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
+void MostrarComparacao(const TComparacao& c, bool previa, const char* doArquivo, std::ostream& saida) {
     std::string texto = fmt::format(
         "Linhas lidas: {}\nLinhas ignoradas (status \"P\"): {}\n{}: {}\nProdutos já iguais: {}\n"
         "Códigos repetidos: {}\nCódigos não encontrados: {}\n",
@@ -375,8 +375,8 @@ void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
     std::string colunas;
     for (size_t k = 0; k < kColunasFiscais; ++k)
         if (c.AlteracoesPorColuna[k] > 0)
-            colunas +=
-                fmt::format("{}{} {}", colunas.empty() ? "" : ", ", ColunasFiscais()[k], c.AlteracoesPorColuna[k]);
+            colunas += fmt::format("{}{} ({}) {}", colunas.empty() ? "" : ", ", RotuloColunaFiscal(k),
+                                   ColunasFiscais()[k], c.AlteracoesPorColuna[k]);
     if (!colunas.empty()) texto += "Produtos alterados por coluna: " + colunas + "\n";
     size_t mostradas = 0, total = 0;
     if (c.TodasAlteracoes)
@@ -391,12 +391,20 @@ void MostrarComparacao(const TComparacao& c, bool previa, std::ostream& saida) {
         const TProdutoAlterado p = c.TodasAlteracoes ? c.TodasAlteracoes->Produto(i) : c.Alteracoes[i];
         for (const auto& v : p.Valores) {
             if (mostradas == kAlteracoesNaTela) break;
-            texto += fmt::format("  {} {}: {} {} -> \"{}\"\n", p.Codigo, p.Descricao, ColunasFiscais()[v.Coluna],
+            texto += fmt::format("  {} {}: {} ({}) {} -> \"{}\"\n", p.Codigo, p.Descricao, RotuloColunaFiscal(v.Coluna),
+                                 ColunasFiscais()[v.Coluna],
                                  v.AtualNulo ? std::string("(nulo)") : "\"" + v.Atual + "\"", v.Novo);
             ++mostradas;
         }
     }
     if (total > mostradas) texto += fmt::format("  ... e mais {} alterações no arquivo\n", total - mostradas);
+    if (MuitosCodigosNaoEncontrados(c)) {
+        texto += fmt::format(
+            "Atenção: {} dos {} códigos {} {} neste banco de dados. O arquivo parece ter sido feito para outra loja "
+            "ou outro banco de dados: confira se é o arquivo certo.\n",
+            c.CodigosNaoEncontrados.size(), CodigosDistintos(c), doArquivo,
+            c.CodigosNaoEncontrados.size() == 1 ? "não existe" : "não existem");
+    }
     saida << TextoParaTerminal(texto);
 }
 
@@ -486,8 +494,11 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
             const TResultadoPrevia r = args.Comando == "importar" ? ExecutarPreviaImportacao(args.Arquivo, opcoes)
                                                                   : ExecutarPreviaRestauracao(args.Arquivo, opcoes);
             if (barra) barra->Limpar();
-            MostrarComparacao(*r.Comparacao, true, saida);
-            saida << "Prévia gravada em " << r.ArquivoPrevia << "\n";
+            MostrarComparacao(*r.Comparacao, true, args.Comando == "importar" ? "da planilha" : "do backup", saida);
+            if (r.ArquivoPrevia.empty())
+                saida << TextoParaTerminal("A prévia não pôde ser gravada em arquivo: " + r.FalhaArquivoPrevia) << "\n";
+            else
+                saida << "Prévia gravada em " << r.ArquivoPrevia << "\n";
             concluido = TextoPreviaConcluida;
         } else if (ComArquivo(args.Comando)) {
             const bool importar = args.Comando == "importar";
@@ -495,7 +506,7 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
                 importar ? ExecutarImportacao(args.Arquivo, opcoes) : ExecutarRestauracao(args.Arquivo, opcoes);
             if (barra) barra->Limpar();
             saida << "Backup gravado em " << r.ArquivoBackup << "\n";
-            if (r.Comparacao) MostrarComparacao(*r.Comparacao, false, saida);
+            if (r.Comparacao) MostrarComparacao(*r.Comparacao, false, importar ? "da planilha" : "do backup", saida);
             saida << "Produtos gravados: " << r.Resumo.ProdutosGravados << "\n"
                   << "Relatório gravado em " << r.ArquivoRelatorio << "\n";
             concluido = importar ? TextoImportacaoConcluida : TextoRestauracaoConcluida;
@@ -515,10 +526,8 @@ int ExecutarComando(const std::vector<std::string>& argumentos, std::istream& se
         saida.flush();
         // What a server, a file or kelmo.ini put into the message reaches
         // the terminal as text only, its line breaks as line breaks.
+        // A cancel after the backup names it in its own message.
         erros << TextoParaTerminal(MensagemDe(e)) << std::endl;
-        if (const auto* cancelada = dynamic_cast<const EOperacaoCancelada*>(&e);
-            cancelada && !cancelada->ArquivoBackup().empty())
-            erros << TextoParaTerminal(TextoBackupGravado + cancelada->ArquivoBackup()) << std::endl;
         return kFalha;
     }
 }

@@ -258,59 +258,64 @@ TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::v
 //   9009;"não encontrado";""            codes not in `produtos`
 //   42;"repetido";"3, 8"                codes named twice, with their lines (the later wins)
 std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& titulo, const std::string& arquivoOrigem,
-                                const TComparacao& c) {
-    return Dao().GravarArquivoCsv(prefixo, [&](TArquivoTextoAnsi& saida) {
-        auto item = [&](const std::string& nome, const std::string& valor) {
-            saida.EscreverLinha(TextoCsv(nome) + ";" + valor);
-        };
-        auto numero = [](size_t v) { return std::to_string(v); };
-        item("item", TextoCsv("valor"));
-        item(titulo, TextoCsv(arquivoOrigem));
-        if (!c.ArquivoBackup.empty()) item("Backup", TextoCsv(c.ArquivoBackup));
-        item("Linhas lidas", numero(c.LinhasLidas));
-        item("Linhas ignoradas (status P)", numero(c.LinhasIgnoradas));
-        item("Produtos alterados", numero(c.ProdutosAlterados));
-        item("Produtos já iguais", numero(c.ProdutosIguais));
-        item("Códigos repetidos", numero(c.CodigosRepetidos.size()));
-        item("Códigos não encontrados", numero(c.CodigosNaoEncontrados.size()));
-        for (size_t k = 0; k < kColunasFiscais; ++k)
-            item(std::string("Produtos com ") + ColunasFiscais()[k] + " alterado", numero(c.AlteracoesPorColuna[k]));
+                                const TComparacao& c, TDateTime momento) {
+    return Dao().GravarArquivoCsv(
+        prefixo,
+        [&](TArquivoTextoAnsi& saida) {
+            auto item = [&](const std::string& nome, const std::string& valor) {
+                saida.EscreverLinha(TextoCsv(nome) + ";" + valor);
+            };
+            auto numero = [](size_t v) { return std::to_string(v); };
+            item("item", TextoCsv("valor"));
+            item(titulo, TextoCsv(arquivoOrigem));
+            if (!c.ArquivoBackup.empty()) item("Backup", TextoCsv(c.ArquivoBackup));
+            item("Linhas lidas", numero(c.LinhasLidas));
+            item("Linhas ignoradas (status P)", numero(c.LinhasIgnoradas));
+            item("Produtos alterados", numero(c.ProdutosAlterados));
+            item("Produtos já iguais", numero(c.ProdutosIguais));
+            item("Códigos repetidos", numero(c.CodigosRepetidos.size()));
+            item("Códigos não encontrados", numero(c.CodigosNaoEncontrados.size()));
+            for (size_t k = 0; k < kColunasFiscais; ++k)
+                item("Produtos com " + RotuloColunaFiscal(k) + " alterado (" + ColunasFiscais()[k] + ")",
+                     numero(c.AlteracoesPorColuna[k]));
 
-        saida.EscreverLinha("");
-        saida.EscreverLinha(R"("codigo";"descricao";"coluna";"rotulo";"valor_atual";"valor_novo")");
-        auto escreverProduto = [&](const TProdutoAlterado& p) {
-            const std::string inicio = std::to_string(p.Codigo) + ";" + TextoCsv(p.Descricao) + ";";
-            for (const auto& v : p.Valores) {
-                // Numbers bare, as the backup writes them, unless the column
-                // held a text that would break the line.
-                auto valor = [&](const std::string& t) {
-                    const bool bare =
-                        ColunaFiscalNumerica(v.Coluna) && t.find_first_of(";\"\t\r\n") == std::string::npos;
-                    return bare ? t : TextoCsv(t);
-                };
-                // A NULL is an empty field, apart from an empty text ("").
-                saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" +
-                                    TextoCsv(RotuloColunaFiscal(v.Coluna)) + ";" +
-                                    (v.AtualNulo ? std::string() : valor(v.Atual)) + ";" + valor(v.Novo));
+            saida.EscreverLinha("");
+            saida.EscreverLinha(R"("codigo";"descricao";"coluna";"rotulo";"valor_atual";"valor_novo")");
+            auto escreverProduto = [&](const TProdutoAlterado& p) {
+                const std::string inicio = std::to_string(p.Codigo) + ";" + TextoCsv(p.Descricao) + ";";
+                for (const auto& v : p.Valores) {
+                    // Numbers bare, as the backup writes them, unless the column
+                    // held a text that would break the line.
+                    auto valor = [&](const std::string& t) {
+                        const bool bare =
+                            ColunaFiscalNumerica(v.Coluna) && t.find_first_of(";\"\t\r\n") == std::string::npos;
+                        return bare ? t : TextoCsv(t);
+                    };
+                    // A NULL is an empty field, apart from an empty text ("").
+                    saida.EscreverLinha(inicio + TextoCsv(ColunasFiscais()[v.Coluna]) + ";" +
+                                        TextoCsv(RotuloColunaFiscal(v.Coluna)) + ";" +
+                                        (v.AtualNulo ? std::string() : valor(v.Atual)) + ";" + valor(v.Novo));
+                }
+            };
+            if (c.TodasAlteracoes) {
+                for (size_t i = 0; i < c.TodasAlteracoes->Tamanho(); ++i)
+                    escreverProduto(c.TodasAlteracoes->Produto(i));
+            } else {
+                for (const auto& p : c.Alteracoes) escreverProduto(p);
             }
-        };
-        if (c.TodasAlteracoes) {
-            for (size_t i = 0; i < c.TodasAlteracoes->Tamanho(); ++i) escreverProduto(c.TodasAlteracoes->Produto(i));
-        } else {
-            for (const auto& p : c.Alteracoes) escreverProduto(p);
-        }
 
-        saida.EscreverLinha("");
-        saida.EscreverLinha(R"("codigo";"situacao";"linhas")");
-        for (int32_t codigo : c.CodigosNaoEncontrados) {
-            saida.EscreverLinha(std::to_string(codigo) + ";" + TextoCsv("não encontrado") + ";" + TextoCsv(""));
-        }
-        for (const auto& rep : c.CodigosRepetidos) {
-            std::string linhas;
-            for (size_t l : rep.Linhas) linhas += (linhas.empty() ? "" : ", ") + std::to_string(l);
-            saida.EscreverLinha(std::to_string(rep.Codigo) + ";" + TextoCsv("repetido") + ";" + TextoCsv(linhas));
-        }
-    });
+            saida.EscreverLinha("");
+            saida.EscreverLinha(R"("codigo";"situacao";"linhas")");
+            for (int32_t codigo : c.CodigosNaoEncontrados) {
+                saida.EscreverLinha(std::to_string(codigo) + ";" + TextoCsv("não encontrado") + ";" + TextoCsv(""));
+            }
+            for (const auto& rep : c.CodigosRepetidos) {
+                std::string linhas;
+                for (size_t l : rep.Linhas) linhas += (linhas.empty() ? "" : ", ") + std::to_string(l);
+                saida.EscreverLinha(std::to_string(rep.Codigo) + ";" + TextoCsv("repetido") + ";" + TextoCsv(linhas));
+            }
+        },
+        momento);
 }
 
 }  // namespace varelo

@@ -3,6 +3,7 @@
 // write, set against what `produtos` holds, and the CSV file of a preview or
 // a report.
 #include "controller/Controller.Comparacao.h"
+#include "platform/RegionalSettings.h"
 #include "platform/db/LinhasCompactas.h"
 #include "platform/db/Valor.h"
 
@@ -30,7 +31,8 @@ TComparacao CompararComProdutos(const db::TLinhasCompactas& linhas, const std::v
 // The file of a preview or a report, in the backup folder, with the backup's
 // conventions; returns its full name. `titulo` heads the summary,
 // `arquivoOrigem` is the sheet or the backup compared.
+// `momento`, when not 0, dates its name (a report: the backup's moment).
 std::string GravarComparacaoCsv(const std::string& prefixo, const std::string& titulo, const std::string& arquivoOrigem,
-                                const TComparacao& comparacao);
+                                const TComparacao& comparacao, TDateTime momento = 0);
 
 }  // namespace varelo

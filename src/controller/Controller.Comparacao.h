@@ -105,4 +105,15 @@ struct TComparacao {
     std::string ArquivoBackup;  // the backup written before the update (reports only)
 };
 
+// The sheet's (or the backup's) distinct codes, found or not.
+inline size_t CodigosDistintos(const TComparacao& c) {
+    return c.ProdutosAlterados + c.ProdutosIguais + c.CodigosNaoEncontrados.size();
+}
+// Whether so many of its codes are missing from `produtos` that the file was
+// likely made for another shop or another database: products deleted since
+// the export the sheet came from are a few; a quarter of them is not that.
+inline bool MuitosCodigosNaoEncontrados(const TComparacao& c) {
+    return !c.CodigosNaoEncontrados.empty() && c.CodigosNaoEncontrados.size() * 4 >= CodigosDistintos(c);
+}
+
 }  // namespace varelo

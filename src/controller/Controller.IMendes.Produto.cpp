@@ -120,10 +120,21 @@ std::string_view Aparada(const xlsx::TLinhaTextos& linha, size_t k) {
 }
 }  // namespace
 
+std::string TControllerIMendesProduto::LetraColuna(size_t AColuna) {
+    std::string letras;
+    for (size_t n = AColuna + 1; n > 0; n = (n - 1) / 26)
+        letras.insert(letras.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letras;
+}
+
 void TControllerIMendesProduto::ValidarCabecalhoLinha(const xlsx::TLinhaTextos& ALinha) {
     for (size_t k = 0; k < kLayout.size(); ++k) {
         const std::string_view texto = Aparada(ALinha, k);
-        if (texto != kLayout[k].Titulo) throw Exception("Coluna " + std::string(texto) + " não esperada");
+        // The operator fixes the sheet by the place and the title it lacks.
+        if (texto != kLayout[k].Titulo) {
+            throw Exception("Coluna " + std::string(texto) + " não esperada na coluna " + LetraColuna(k) +
+                            " do cabeçalho (linha 1); o título esperado ali é \"" + kLayout[k].Titulo + "\"");
+        }
     }
 }
 
@@ -131,12 +142,20 @@ bool TControllerIMendesProduto::LinhaIgnorada(const xlsx::TLinhaTextos& ALinha) 
     return Aparada(ALinha, kColunaStatus) == "P";
 }
 
-void TControllerIMendesProduto::PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M) {
+void TControllerIMendesProduto::PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M,
+                                                 size_t ALinhaPlanilha) {
+    size_t k = 0;
     try {
-        for (size_t k = 0; k < kLayout.size(); ++k) kLayout[k].Preencher(M, Aparada(ALinha, k));
+        for (; k < kLayout.size(); ++k) kLayout[k].Preencher(M, Aparada(ALinha, k));
     } catch (const std::exception& e) {
-        throw Exception(MensagemDe(e));
+        // The run-time's own text, then where the cell is.
+        throw Exception(MensagemDe(e) + "\r\n" + LugarNaPlanilha(ALinhaPlanilha, k));
     }
+}
+
+std::string TControllerIMendesProduto::LugarNaPlanilha(size_t ALinhaPlanilha, size_t AColuna) {
+    return "Na linha " + std::to_string(ALinhaPlanilha) + " da planilha, coluna " + LetraColuna(AColuna) + " (\"" +
+           kLayout.at(AColuna).Titulo + "\").";
 }
 
 std::shared_ptr<IControllerIMendesProduto> TControllerIMendesProduto::FromExcel(TListaLinhas& APlanilha) {

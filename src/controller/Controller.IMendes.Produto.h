@@ -52,13 +52,20 @@ public:
     // For a sheet read as it streams in, one row at a time, with the same
     // checks and messages as FromExcel. Cells as the reader gives them
     // (untrimmed; a row record trims them).
-    // The header row: Exception "Coluna ... não esperada" as ValidarCabecalho.
+    // The header row: Exception "Coluna ... não esperada" as ValidarCabecalho,
+    // followed by the column's letter and the title expected there.
     static void ValidarCabecalhoLinha(const xlsx::TLinhaTextos& ALinha);
     // Whether a product line is skipped (status "P").
     static bool LinhaIgnorada(const xlsx::TLinhaTextos& ALinha);
     // Every field of M from a product line; a cell that does not convert
-    // raises Exception with the conversion's message, as FromExcel.
-    static void PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M);
+    // raises Exception with the conversion's message, as FromExcel, then a
+    // line saying where the cell is (LugarNaPlanilha). `ALinhaPlanilha`: the
+    // line as the spreadsheet numbers it (the header is line 1).
+    static void PreencherDaLinha(const xlsx::TLinhaTextos& ALinha, TModelIMendesProduto& M, size_t ALinhaPlanilha);
+    // "Na linha 150 da planilha, coluna X ("% ICMS PDV")."
+    static std::string LugarNaPlanilha(size_t ALinhaPlanilha, size_t AColuna);
+    // The sheet's letter of a column counted from 0: A, ..., Z, AA, ...
+    static std::string LetraColuna(size_t AColuna);
 
 private:
     TListaLinhas& ValidarCabecalho(TListaLinhas& APlanilha);

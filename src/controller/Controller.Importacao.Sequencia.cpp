@@ -34,7 +34,8 @@ TPartesLidas::TParte TPartesLidas::Proxima(size_t inicio, uint64_t& geracao, std
 
 class TConversorEmSequencia : public xlsx::TReceptorLinhas {
 public:
-    TConversorEmSequencia(const TAoLerLinhas& aoLer, TPartesLidas* partes) : FAoLer(aoLer), FPartes(partes) {
+    TConversorEmSequencia(const TAoLerLinhas& aoLer, TPartesLidas* partes, const std::function<void()>& aoCabecalho)
+        : FAoLer(aoLer), FAoCabecalho(aoCabecalho), FPartes(partes) {
         Recomecar();
         if (FPartes) {
             std::lock_guard trava(FPartes->FTrava);
@@ -59,7 +60,9 @@ public:
                 TControllerIMendesProduto::ValidarCabecalhoLinha(celulas);
             } catch (...) {
                 FFalhaMapeamento = std::current_exception();
+                return;
             }
+            if (FAoCabecalho) FAoCabecalho();
             return;
         }
         ++FResultado.Resumo.LinhasLidas;
@@ -80,7 +83,7 @@ public:
             return;
         }
         try {
-            TControllerIMendesProduto::PreencherDaLinha(celulas, FIMendes);
+            TControllerIMendesProduto::PreencherDaLinha(celulas, FIMendes, indice + 1);
         } catch (...) {
             FFalhaMapeamento = std::current_exception();
             return;
@@ -91,6 +94,10 @@ public:
             AplicarRegrasFiscais(FIMendes, produto);
             Acrescentar(produto);
             FResultado.Origem.push_back(indice + 1);
+        } catch (const std::exception& e) {
+            // The rule's own text, then the line it came from.
+            FFalhaConversao = std::make_exception_ptr(
+                Exception(MensagemDe(e) + "\r\nNa linha " + std::to_string(indice + 1) + " da planilha."));
         } catch (...) {
             FFalhaConversao = std::current_exception();
         }
@@ -129,6 +136,7 @@ private:
     }
 
     const TAoLerLinhas& FAoLer;
+    const std::function<void()>& FAoCabecalho;
     TPartesLidas* const FPartes;
     TPlanilhaConvertida FResultado{db::TLinhasCompactas({}), {}, {}};
     TModelIMendesProduto FIMendes;  // every field is set again for each line
@@ -136,18 +144,20 @@ private:
 };
 
 TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer,
-                                          TPartesLidas* partes) {
+                                          TPartesLidas* partes, const TOpcoesLeitura& opcoes) {
     const auto arquivo = TArquivo::New();
     arquivo->SetCaminho(ACaminhoArquivo);
-    if (arquivo->Tipo() != TFileType::ftXLSX) throw Exception("Tipo de arquivo não suportado");
-    TConversorEmSequencia conversor(aoLer, partes);
+    if (arquivo->Tipo() != TFileType::ftXLSX)
+        throw Exception(std::string("Tipo de arquivo não suportado\r\n") + TextoDicaSalvarXlsx);
+    TConversorEmSequencia conversor(aoLer, partes, opcoes.AoCabecalho);
     xlsx::TFormaPlanilha forma;
     try {
         forma = xlsx::LerPrimeiraPlanilhaEmSequencia(ACaminhoArquivo, FormatSettings(), conversor);
     } catch (const std::exception& e) {
         // A stop asked while reading (a cancel) passes as it is.
         if (conversor.Parou()) throw;
-        throw Exception(std::string("Ocorreu um erro ao tentar importar planilha: ") + MensagemDe(e));
+        throw Exception(std::string(opcoes.Previa ? TextoFalhaLeituraPrevia : TextoFalhaLeituraImportacao) +
+                        MensagemDe(e) + "\r\n" + TextoDicaSalvarXlsx);
     }
     return conversor.Resultado(forma.TotalLinhas);
 }

@@ -59,14 +59,31 @@ private:
     uint64_t FGeracao = 0;
 };
 
+inline constexpr const char* TextoFalhaLeituraImportacao = "Ocorreu um erro ao tentar importar planilha: ";
+inline constexpr const char* TextoFalhaLeituraPrevia = "Ocorreu um erro ao ler a planilha para a pré-visualização: ";
+// What the operator can do with a file that is no .xlsx workbook (an old
+// .xls, a text renamed, a file cut short).
+inline constexpr const char* TextoDicaSalvarXlsx =
+    "Confira se o arquivo é uma planilha do Excel: abra-o no Excel e salve-o como \"Pasta de Trabalho do Excel "
+    "(*.xlsx)\".";
+
+struct TOpcoesLeitura {
+    // A preview's failures speak of a preview, not of an import.
+    bool Previa = false;
+    // Called on the reading thread once the header row was found right.
+    std::function<void()> AoCabecalho;
+};
+
 // Reads, checks, maps and converts the sheet as TControllerImportacao::Ler,
 // FromExcel and the conversion do, with their messages. A failure wins as it
 // would when the sheet was first read whole, then mapped, then converted: a
 // fault of the workbook anywhere in it comes before a wrong header or cell,
 // which comes before a code that is not a whole number, each the first of its
 // kind. Nothing here touches the database.
-// With `partes`, the rows are also handed over there as they come.
+// With `partes`, the rows are also handed over there as they come. A file
+// that is not an .xlsx workbook fails with a hint to save it as one; a wrong
+// cell names its line, column letter and title.
 TPlanilhaConvertida LerEConverterPlanilha(const std::string& ACaminhoArquivo, const TAoLerLinhas& aoLer = {},
-                                          TPartesLidas* partes = nullptr);
+                                          TPartesLidas* partes = nullptr, const TOpcoesLeitura& opcoes = {});
 
 }  // namespace varelo

@@ -16,10 +16,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace varelo {
@@ -43,16 +45,32 @@ void TCancelamento::IniciarCommit() {
     if (!FEstado.compare_exchange_strong(esperado, kCommit) && esperado == kPedido) throw EOperacaoCancelada();
 }
 
-EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup)
-    : Exception(MensagemDe(causa) + "\r\n" + TextoBackupGravado + arquivoBackup),
+EImportacaoAposBackup::EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup,
+                                             bool produtosGravados)
+    : Exception(MensagemDe(causa) + (produtosGravados ? "" : std::string("\r\n") + TextoNenhumProdutoAlterado) +
+                "\r\n" + TextoBackupGravado + arquivoBackup),
       FKindName(KindNameOf(causa)),
       FArquivoBackup(std::move(arquivoBackup)) {}
+
+std::string DicaPastaGravavel() {
+    return "Confira se a pasta " + TDAOOrbelProduto::PastaPadrao() +
+           " existe e se o seu usuário pode gravar nela (peça ajuda ao responsável pela informática).";
+}
 
 namespace {
 
 TDAOOrbelProduto& Dao() {
     if (!DAOOrbelProduto) throw Exception("O módulo de produtos não foi criado");
     return *DAOOrbelProduto;
+}
+
+// A preview's file that cannot be written does not hide the preview.
+void GravarPrevia(TResultadoPrevia& r, const char* prefixo, const char* titulo, const std::string& origem) {
+    try {
+        r.ArquivoPrevia = GravarComparacaoCsv(prefixo, titulo, origem, *r.Comparacao);
+    } catch (const EInOutError& e) {
+        r.FalhaArquivoPrevia = MensagemDe(e) + "\r\n" + DicaPastaGravavel();
+    }
 }
 
 // Every operation starts here, before its first statement: a connection that
@@ -116,16 +134,20 @@ struct TGravacao {
 class TLeituraPlanilha {
 public:
     // With `partes`, the rows are handed over there as they come.
-    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes, TPartesLidas* partes = nullptr) {
+    TLeituraPlanilha(const std::string& caminho, const TOpcoesOperacao& opcoes, TPartesLidas* partes = nullptr,
+                     bool previa = false) {
         TCancelamento* cancelamento = opcoes.Cancelamento;
-        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento, partes] {
+        FFuturo = std::async(std::launch::async, [this, caminho, cancelamento, partes, previa] {
+            TOpcoesLeitura leitura;
+            leitura.Previa = previa;
+            leitura.AoCabecalho = [this] { FCabecalhoCerto.store(true); };
             return LerEConverterPlanilha(
                 caminho,
                 [this, cancelamento](size_t lidas) {
                     FLidas.store(lidas);
                     if ((cancelamento && cancelamento->Pedido()) || FAbandonada.load()) throw EOperacaoCancelada();
                 },
-                partes);
+                partes, leitura);
         });
     }
     // A reading nobody waits for any more (the backup failed) stops at its
@@ -137,16 +159,29 @@ public:
     TLeituraPlanilha(const TLeituraPlanilha&) = delete;
     TLeituraPlanilha& operator=(const TLeituraPlanilha&) = delete;
 
+    // Waits until the workbook opened and its header was found right, or the
+    // reading ended; a reading that ended otherwise raises its failure here,
+    // so that a file that is no sheet fails before anything is written.
+    void EsperarCabecalho(TAndamento& andamento) {
+        while (!FCabecalhoCerto.load()) {
+            if (FFuturo.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+                if (!FCabecalhoCerto.load()) FPronta.emplace(FFuturo.get());
+                return;
+            }
+            andamento.Verificar();
+        }
+    }
+
     // `enquantoLe`, when given, runs over and over while the sheet is read
     // (it waits a little itself).
     TGravacao Esperar(TAndamento& andamento, const std::function<void()>& enquantoLe = {}) {
         const auto espera = std::chrono::milliseconds(enquantoLe ? 0 : 100);
-        while (FFuturo.wait_for(espera) != std::future_status::ready) {
+        while (!FPronta && FFuturo.wait_for(espera) != std::future_status::ready) {
             if (enquantoLe) enquantoLe();
             andamento.LinhasLidas(FLidas.load(), 0);
             andamento.Verificar();
         }
-        TPlanilhaConvertida p = FFuturo.get();
+        TPlanilhaConvertida p = FPronta ? std::move(*FPronta) : FFuturo.get();
         andamento.LinhasLidas(p.Resumo.LinhasLidas, p.Resumo.LinhasLidas);
         andamento.Verificar();
         TGravacao g;
@@ -160,14 +195,38 @@ public:
 private:
     std::atomic<size_t> FLidas{0};
     std::atomic<bool> FAbandonada{false};
+    std::atomic<bool> FCabecalhoCerto{false};
+    std::optional<TPlanilhaConvertida> FPronta;  // taken by EsperarCabecalho
     std::future<TPlanilhaConvertida> FFuturo;
 };
 
+// A refused backup's column as the window names it, the table's name beside:
+// "coluna 16 ("% ICMS PDV", icms_saida)".
+std::string ComRotuloDaColuna(std::string mensagem) {
+    for (size_t k = 0; k < kColunasFiscais; ++k) {
+        const std::string nome = std::string("(") + ColunasFiscais()[k] + "): ";
+        const size_t p = mensagem.find(nome);
+        if (p == std::string::npos) continue;
+        return mensagem.replace(p, nome.size(), "(\"" + RotuloColunaFiscal(k) + "\", " + ColunasFiscais()[k] + "): ");
+    }
+    return mensagem;
+}
+
 TGravacao LerBackup(const std::string& caminho, TAndamento& andamento) {
-    TBackupLido lido = LerBackupCsv(CaminhoDeUtf8(caminho), FormatSettings(), [&](size_t lidas) {
-        andamento.LinhasLidas(lidas, 0);
-        andamento.Verificar();
-    });
+    TBackupLido lido = [&] {
+        try {
+            return LerBackupCsv(CaminhoDeUtf8(caminho), FormatSettings(), [&](size_t lidas) {
+                andamento.LinhasLidas(lidas, 0);
+                andamento.Verificar();
+            });
+        } catch (const EOperacaoCancelada&) {
+            throw;
+        } catch (const EInOutError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(ComRotuloDaColuna(MensagemDe(e)));
+        }
+    }();
     TGravacao g;
     g.Linhas = std::move(lido.Linhas);
     g.Origem = std::move(lido.LinhasArquivo);
@@ -194,39 +253,62 @@ std::shared_ptr<TComparacao> Gravar(const TGravacao& g, TAndamento& andamento, d
                                     size_t carregadas = 0) {
     std::shared_ptr<TComparacao> comparacao;
     const size_t n = g.Linhas.Tamanho();
-    andamento.TotalProdutos(n);
     if (carga) {
+        // Staging rows touch no product: nothing is told as written yet.
         for (size_t inicio = carregadas; inicio < n; inicio += db::LinhasPorParte) {
-            const size_t fim = std::min(n, inicio + db::LinhasPorParte);
-            Dao().CarregarParte(*carga, g.Linhas.Parte(inicio, fim));
-            // All of them are told once applied, as for any update.
-            if (fim < n) andamento.ProdutosGravados(fim);
+            Dao().CarregarParte(*carga, g.Linhas.Parte(inicio, std::min(n, inicio + db::LinhasPorParte)));
+            andamento.Verificar();
         }
     }
+    // The counts the operator reads are of products that exist: a row whose
+    // code is not in `produtos` writes nothing, and a sheet of another shop
+    // would otherwise read as written.
+    const size_t chave = g.Linhas.IndiceDe("codigo");
+    size_t existentes = 0, linhasVistas = 0, linhasExistentes = 0;
+    auto gravados = [&](size_t feitos) {
+        for (; linhasVistas < std::min(feitos, n); ++linhasVistas) {
+            const int32_t codigo = g.Linhas.Valor(linhasVistas, chave).AsInteger();
+            if (!std::binary_search(comparacao->CodigosNaoEncontrados.begin(), comparacao->CodigosNaoEncontrados.end(),
+                                    codigo))
+                ++linhasExistentes;
+        }
+        // A repeated code is one product, written once more.
+        andamento.ProdutosGravados(std::min(linhasExistentes, existentes));
+    };
     TOpcoesGravacao opcoes;
     opcoes.Carregada = carga;
     opcoes.NaTransacao = [&] {
         comparacao = Comparar(g, true);
+        existentes = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
+        andamento.TotalProdutos(existentes);
         andamento.Verificar();
     };
-    opcoes.AoLote = [&](size_t feitos) { andamento.ProdutosGravados(feitos); };
+    opcoes.AoLote = [&](size_t feitos) { gravados(feitos); };
     opcoes.AntesDoCommit = [&] { andamento.IniciarCommit(); };
     Dao().AtualizarValores(g.Linhas, opcoes);
-    andamento.ProdutosGravados(g.Linhas.Tamanho());
+    if (comparacao) andamento.ProdutosGravados(existentes);
     return comparacao;
 }
+
+// A failure after the commit: the products were written.
+class ERelatorioNaoGravado : public Exception {
+public:
+    using Exception::Exception;
+};
 
 std::string NomeDoArquivo(const std::string& caminho) { return std::filesystem::path(caminho).filename().string(); }
 
 // The report of a committed update. A report that cannot be written does not
 // undo the update: the failure says that the products were written.
 std::string GravarRelatorio(const char* prefixo, const char* titulo, const std::string& origem, TComparacao& comparacao,
-                            const std::string& backup) {
-    comparacao.ArquivoBackup = NomeDoArquivo(backup);
+                            const TResultadoImportacao& r) {
+    comparacao.ArquivoBackup = NomeDoArquivo(r.ArquivoBackup);
     try {
-        return GravarComparacaoCsv(prefixo, titulo, origem, comparacao);
+        // Named with the backup's moment: the two files of one run go together.
+        return GravarComparacaoCsv(prefixo, titulo, origem, comparacao, r.MomentoBackup);
     } catch (const std::exception& e) {
-        throw Exception("Os produtos foram gravados, mas o relatório não pôde ser escrito: " + MensagemDe(e));
+        throw ERelatorioNaoGravado("Os produtos foram gravados, mas o relatório não pôde ser escrito: " +
+                                   MensagemDe(e));
     }
 }
 
@@ -236,13 +318,22 @@ template <class F>
 TResultadoImportacao ComBackup(TAndamento& andamento, F&& trabalho) {
     TResultadoImportacao r;
     andamento.Passo(TextoPassoBackup);
-    r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+    try {
+        r.ArquivoBackup = TControllerOrbelProduto::New()->ExportarProdutos("", true)->UltimoArquivo();
+        r.MomentoBackup = Dao().UltimoMomento();
+    } catch (const EInOutError& e) {
+        // A folder the operator cannot write to: what happened, that nothing
+        // changed, and what to look at.
+        throw Exception(std::string("Não foi possível gravar o backup dos produtos. ") + TextoNenhumProdutoAlterado +
+                        "\r\n" + MensagemDe(e) + "\r\n" + DicaPastaGravavel());
+    }
     try {
         trabalho(r);
-    } catch (const EOperacaoCancelada& e) {
-        EOperacaoCancelada cancelada(e);
-        cancelada.SetArquivoBackup(r.ArquivoBackup);
+    } catch (const EOperacaoCancelada&) {
+        EOperacaoCancelada cancelada(r.ArquivoBackup);
         throw cancelada;
+    } catch (const ERelatorioNaoGravado& e) {
+        throw EImportacaoAposBackup(e, r.ArquivoBackup, true);
     } catch (const std::exception& e) {
         throw EImportacaoAposBackup(e, r.ArquivoBackup);
     }
@@ -323,6 +414,9 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
         // backup is reported before anything the sheet may have.
         TPartesLidas partes;
         TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, &partes);
+        // A file that is no workbook, or whose header is wrong, leaves no backup.
+        andamento.Passo(TextoPassoVerificacao);
+        leitura.EsperarCabecalho(andamento);
         return ComBackup(andamento, [&](TResultadoImportacao& r) {
             andamento.Verificar();
             andamento.Passo(TextoPassoImportacao);
@@ -360,26 +454,26 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
             auto comparacao = Gravar(g, andamento, carga.get(), carregadas);
             r.Resumo.LinhasLidas = g.LinhasLidas;
             r.Resumo.LinhasIgnoradas = g.LinhasIgnoradas;
-            r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
-            r.ArquivoRelatorio =
-                GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r.ArquivoBackup);
+            r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
+            r.ArquivoRelatorio = GravarRelatorio("Relatorio_Importacao_", "Planilha", ACaminhoArquivo, *comparacao, r);
             r.Comparacao = std::move(comparacao);
         });
     });
 }
 
-TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes) {
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes,
+                                          bool paraImportar) {
     return Registrado("Prévia da importação", "planilha " + ACaminhoArquivo, [&] {
         PrepararConexao();
         TAndamento andamento(opcoes);
         andamento.Passo(TextoPassoPrevia);
-        TLeituraPlanilha leitura(ACaminhoArquivo, opcoes);
+        TLeituraPlanilha leitura(ACaminhoArquivo, opcoes, nullptr, !paraImportar);
         const TGravacao g = leitura.Esperar(andamento);
         auto comparacao = Comparar(g, false);
         andamento.Verificar();
         TResultadoPrevia r;
-        r.ArquivoPrevia = GravarComparacaoCsv("Previa_Importacao_", "Planilha", ACaminhoArquivo, *comparacao);
         r.Comparacao = std::move(comparacao);
+        if (!paraImportar) GravarPrevia(r, "Previa_Importacao_", "Planilha", ACaminhoArquivo);
         return r;
     });
 }
@@ -398,9 +492,9 @@ TResultadoImportacao ExecutarRestauracao(const std::string& ACaminhoBackup, cons
             andamento.Passo(TextoPassoRestauracao);
             auto comparacao = Gravar(g, andamento);
             r.Resumo.LinhasLidas = g.LinhasLidas;
-            r.Resumo.ProdutosGravados = g.Linhas.Tamanho();
-            r.ArquivoRelatorio = GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup,
-                                                 *comparacao, r.ArquivoBackup);
+            r.Resumo.ProdutosGravados = comparacao->ProdutosAlterados + comparacao->ProdutosIguais;
+            r.ArquivoRelatorio =
+                GravarRelatorio("Relatorio_Restauracao_", "Backup restaurado", ACaminhoBackup, *comparacao, r);
             r.Comparacao = std::move(comparacao);
         });
     });
@@ -416,8 +510,8 @@ TResultadoPrevia ExecutarPreviaRestauracao(const std::string& ACaminhoBackup, co
         auto comparacao = Comparar(g, false);
         andamento.Verificar();
         TResultadoPrevia r;
-        r.ArquivoPrevia = GravarComparacaoCsv("Previa_Restauracao_", "Backup", ACaminhoBackup, *comparacao);
         r.Comparacao = std::move(comparacao);
+        GravarPrevia(r, "Previa_Restauracao_", "Backup", ACaminhoBackup);
         return r;
     });
 }
@@ -434,10 +528,12 @@ TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso) {
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs) {
     auto ms = static_cast<int64_t>(std::llround((fim - inicio) * 86400000.0));
     if (ms < 0) ms = 0;
-    const std::string& s = fs.TimeSeparator;
-    // Hours wrap at a day, as a time of day does.
-    return fmt::format("{:02d}{}{:02d}{}{:02d}{}{:03d}", ms / 3600000 % 24, s, ms / 60000 % 60, s, ms / 1000 % 60, s,
-                       ms % 1000);
+    // Under a minute the tenths tell a quick run from another; beyond it,
+    // whole seconds.
+    if (ms < 60000) return fmt::format("{}{}{} s", ms / 1000, fs.DecimalSeparator, ms % 1000 / 100);
+    const int64_t s = (ms + 500) / 1000;
+    if (s < 3600) return fmt::format("{} min {:02d} s", s / 60, s % 60);
+    return fmt::format("{} h {:02d} min {:02d} s", s / 3600, s / 60 % 60, s % 60);
 }
 
 }  // namespace varelo

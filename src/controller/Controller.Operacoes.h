@@ -29,6 +29,8 @@ inline constexpr const char* TextoPassoPrevia = "Comparando a planilha com os pr
 inline constexpr const char* TextoPassoRestauracao = "Restaurando o backup...";
 inline constexpr const char* TextoPassoPreviaRestauracao = "Comparando o backup com os produtos...";
 inline constexpr const char* TextoOperacaoCancelada = "Operação cancelada; nenhum produto foi alterado";
+inline constexpr const char* TextoPassoVerificacao = "Verificando a planilha...";
+inline constexpr const char* TextoNenhumProdutoAlterado = "Nenhum produto foi alterado.";
 inline constexpr const char* TextoRestauracaoConcluida = "Restauração realizada com sucesso";
 inline constexpr const char* TextoPreviaConcluida = "Prévia concluída; nenhum produto foi alterado";
 
@@ -38,8 +40,8 @@ struct TProgresso {
     std::string Passo;       // the step's text, as TAoPasso gets it
     size_t LinhasLidas = 0;  // sheet (or backup) lines read
     size_t TotalLinhas = 0;
-    size_t ProdutosGravados = 0;  // products sent to the update
-    size_t TotalProdutos = 0;
+    size_t ProdutosGravados = 0;  // products of `produtos` written so far (known once compared)
+    size_t TotalProdutos = 0;     // products of `produtos` the update writes
 };
 // Called on the operation's own thread, often (the receiver throttles).
 using TAoProgresso = std::function<void(const TProgresso&)>;
@@ -66,13 +68,18 @@ private:
     std::atomic<int> FEstado{kLivre};
 };
 
+inline constexpr const char* TextoBackupGravado = "Backup gravado em ";
+
 class EOperacaoCancelada : public Exception {
 public:
     EOperacaoCancelada() : Exception(TextoOperacaoCancelada) {}
+    // A cancel after the backup names it: it stays, and the operator may want it.
+    explicit EOperacaoCancelada(std::string arquivoBackup)
+        : Exception(std::string(TextoOperacaoCancelada) + "\r\n" + TextoBackupGravado + arquivoBackup),
+          FArquivoBackup(std::move(arquivoBackup)) {}
     std::string KindName() const override { return "EOperacaoCancelada"; }
     // The backup written before the cancel, which stays; empty when none was.
     const std::string& ArquivoBackup() const { return FArquivoBackup; }
-    void SetArquivoBackup(std::string arquivo) { FArquivoBackup = std::move(arquivo); }
 
 private:
     std::string FArquivoBackup;
@@ -87,6 +94,7 @@ struct TOpcoesOperacao {
 
 struct TResultadoImportacao {
     std::string ArquivoBackup;
+    TDateTime MomentoBackup = 0;  // the moment in its name
     TResumoImportacao Resumo;
     // The report written beside the backup, and what it holds.
     std::string ArquivoRelatorio;
@@ -97,17 +105,19 @@ struct TResultadoImportacao {
 // the database and no backup, only its own CSV.
 struct TResultadoPrevia {
     std::string ArquivoPrevia;
+    // Why the preview's file could not be written (ArquivoPrevia then empty);
+    // the preview is still whole.
+    std::string FalhaArquivoPrevia;
     std::shared_ptr<const TComparacao> Comparacao;
 };
 
-inline constexpr const char* TextoBackupGravado = "Backup gravado em ";
-
 // A failure of an import after its backup was written: the cause's own kind
-// and message, then where the backup went, so that the operator knows that it
-// exists and where to find it.
+// and message, that no product was changed (unless `produtosGravados`: the
+// commit came before it), then where the backup went, so that the operator
+// knows that it exists and where to find it.
 class EImportacaoAposBackup : public Exception {
 public:
-    EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup);
+    EImportacaoAposBackup(const std::exception& causa, std::string arquivoBackup, bool produtosGravados = false);
     std::string KindName() const override { return FKindName; }
     const std::string& ArquivoBackup() const { return FArquivoBackup; }
 
@@ -124,8 +134,13 @@ TResultadoImportacao ExecutarImportacao(const std::string& ACaminhoArquivo, cons
 
 // Reads, checks, maps and converts the sheet as the import does (same
 // messages), compares with the products it names, writes
-// Previa_Importacao_ddmmyy_hhmmss.csv in the backup folder.
-TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes);
+// Previa_Importacao_ddmmyy_hhmmss.csv in the backup folder. `paraImportar`:
+// the count that an import's question shows, without a file, its failures
+// worded as the import's.
+TResultadoPrevia ExecutarPreviaImportacao(const std::string& ACaminhoArquivo, const TOpcoesOperacao& opcoes,
+                                          bool paraImportar = false);
+// What to check when the backup folder cannot be written.
+std::string DicaPastaGravavel();
 
 // A backup CSV as Varelo writes it, written back: a fresh backup first, then
 // the 23 fiscal columns of every product of the file in one transaction, and a
@@ -142,7 +157,8 @@ struct TResultadoExportacao {
 // The product file for GT++ in the default folder.
 TResultadoExportacao ExecutarExportacao(const TAoPasso& aoPasso);
 
-// FFim - FInicio as hh:mm:ss:zzz, each ":" the regional time separator.
+// FFim - FInicio as a person reads a duration: "16,4 s" (the regional
+// decimal separator), "2 min 05 s", "1 h 02 min 05 s".
 std::string TempoDecorrido(TDateTime inicio, TDateTime fim, const TFormatSettings& fs = FormatSettings());
 
 }  // namespace varelo

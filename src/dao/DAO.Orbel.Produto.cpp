@@ -332,19 +332,38 @@ std::string TDAOOrbelProduto::NomeArquivo(const std::string& ACaminhoBase, bool 
 }
 
 std::string TDAOOrbelProduto::GravarExclusivo(const std::string& ACaminhoBase, const std::string& APrefixo,
-                                              const std::function<void(const std::string&)>& escrever) {
+                                              const std::function<void(const std::string&)>& escrever,
+                                              TDateTime AMomento) {
     // Written under a temporary name of this run's own and given its final
     // name only when whole, without ever replacing a file: another run in the
     // same second (another database, another workstation on a shared folder)
     // keeps its file, and a file with a final name is always complete.
-    const std::string base = NomeBase(ACaminhoBase, APrefixo, FRelogio());
-    const std::filesystem::path temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
+    FUltimoMomento = AMomento != 0 ? AMomento : FRelogio();
+    const std::string base = NomeBase(ACaminhoBase, APrefixo, FUltimoMomento);
+    // The temporary name is this run's own business: a failure of the file
+    // names the file the operator would have found, with the system's reason.
+    auto semTemporario = [&](const EInOutError& e) {
+        const std::string mensagem = e.what();
+        const auto motivo = mensagem.rfind("\": ");
+        return EInOutError("Não foi possível gravar o arquivo \"" + base + ".csv\"" +
+                           (motivo == std::string::npos ? std::string() : ": " + mensagem.substr(motivo + 3)));
+    };
+    std::filesystem::path temporario;
+    try {
+        temporario = CriarArquivoExclusivo(base + ".csv", ".parcial");
+    } catch (const EInOutError& e) {
+        throw semTemporario(e);
+    }
     try {
         escrever(temporario.string());
         for (int n = 1;; ++n) {
             std::string nome = NomeNumerado(base, n);
             if (RenomearSemSubstituir(temporario, nome)) return nome;
         }
+    } catch (const EInOutError& e) {
+        std::error_code erro;
+        std::filesystem::remove(temporario, erro);
+        throw semTemporario(e);
     } catch (...) {
         std::error_code erro;
         std::filesystem::remove(temporario, erro);
@@ -366,12 +385,16 @@ TArquivoExportado TDAOOrbelProduto::ExportarProdutos(const std::string& ACaminho
 }
 
 std::string TDAOOrbelProduto::GravarArquivoCsv(const std::string& APrefixo,
-                                               const std::function<void(TArquivoTextoAnsi&)>& escrever) {
-    return GravarExclusivo("", APrefixo, [&](const std::string& arquivo) {
-        TArquivoTextoAnsi saida(arquivo, TArquivoTextoAnsi::Modo::Criar);
-        escrever(saida);
-        saida.Fechar();
-    });
+                                               const std::function<void(TArquivoTextoAnsi&)>& escrever,
+                                               TDateTime AMomento) {
+    return GravarExclusivo(
+        "", APrefixo,
+        [&](const std::string& arquivo) {
+            TArquivoTextoAnsi saida(arquivo, TArquivoTextoAnsi::Modo::Criar);
+            escrever(saida);
+            saida.Fechar();
+        },
+        AMomento);
 }
 
 namespace {

@@ -96,7 +96,12 @@ public:
     // folder, named as the exports are (prefix, ddmmyy_hhmmss, "_n" when
     // taken, ".csv"), written under a temporary name and renamed when whole.
     // Returns its full name.
-    std::string GravarArquivoCsv(const std::string& APrefixo, const std::function<void(TArquivoTextoAnsi&)>& escrever);
+    // `AMomento`, when not 0, dates the name instead of the clock (a report
+    // carries the time of the backup taken with it).
+    std::string GravarArquivoCsv(const std::string& APrefixo, const std::function<void(TArquivoTextoAnsi&)>& escrever,
+                                 TDateTime AMomento = 0);
+    // The moment that dated the last file written (0 before any).
+    TDateTime UltimoMomento() const { return FUltimoMomento; }
 
     // Writes the backup (ABackup true) or the GT++ file into ACaminhoBase, or
     // into the default folder when it is blank. Returns the file's full name
@@ -122,8 +127,9 @@ private:
     // The name without "_n" and ".csv": folder, prefix and ddmmyy_hhmmss.
     static std::string NomeBase(const std::string& ACaminhoBase, const std::string& APrefixo, TDateTime AMomento);
     std::string GravarExclusivo(const std::string& ACaminhoBase, const std::string& APrefixo,
-                                const std::function<void(const std::string&)>& escrever);
+                                const std::function<void(const std::string&)>& escrever, TDateTime AMomento = 0);
     std::function<TDateTime()> FRelogio;
+    TDateTime FUltimoMomento = 0;
 };
 
 // The process-wide instance, created second at start-up (tests install theirs).

@@ -28,13 +28,26 @@ double ValorNumerico(const std::string& texto) {
 }  // namespace
 
 TPresenterFormPrevia::TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia,
-                                           std::shared_ptr<const TComparacao> comparacao)
-    : FArquivo(std::move(arquivo)), FArquivoPrevia(std::move(arquivoPrevia)), FComparacao(std::move(comparacao)) {
+                                           std::shared_ptr<const TComparacao> comparacao,
+                                           std::string falhaArquivoPrevia)
+    : FArquivo(std::move(arquivo)),
+      FArquivoPrevia(std::move(arquivoPrevia)),
+      FFalhaArquivoPrevia(std::move(falhaArquivoPrevia)),
+      FComparacao(std::move(comparacao)) {
     if (!FComparacao) FComparacao = std::make_shared<TComparacao>();
     for (size_t p = 0; p < FComparacao->Alteracoes.size(); ++p)
         for (size_t v = 0; v < FComparacao->Alteracoes[p].Valores.size(); ++v)
             FTodas.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(v)});
+    // A repeated code is shown among the changes, with its lines: the last
+    // one wins, which the operator may not have meant.
+    for (size_t r = 0; r < FComparacao->CodigosRepetidos.size(); ++r)
+        FTodas.push_back({kRepetido, static_cast<uint32_t>(r)});
     FVisiveis = FTodas;
+    Reordenar();
+}
+
+int32_t TPresenterFormPrevia::CodigoDe(const TLinha& l) const {
+    return Repetido(l) ? RepetidoDe(l).Codigo : ProdutoDe(l).Codigo;
 }
 
 std::string TPresenterFormPrevia::Legenda() { return "Pré-visualização da importação"; }
@@ -49,7 +62,10 @@ std::string TPresenterFormPrevia::TextoResumo() const {
     return resumo;
 }
 
-std::string TPresenterFormPrevia::TextoArquivoPrevia() const { return "Prévia gravada em " + FArquivoPrevia; }
+std::string TPresenterFormPrevia::TextoArquivoPrevia() const {
+    if (FArquivoPrevia.empty() && !FFalhaArquivoPrevia.empty()) return TextoPreviaSemArquivo + FFalhaArquivoPrevia;
+    return "Prévia gravada em " + FArquivoPrevia;
+}
 
 std::string TPresenterFormPrevia::TituloColuna(int coluna) {
     switch (coluna) {
@@ -72,6 +88,21 @@ std::vector<std::string> TPresenterFormPrevia::OpcoesFiltro() const {
 std::string TPresenterFormPrevia::Celula(size_t linha, int coluna) const {
     if (linha >= FVisiveis.size()) return {};
     const TLinha& l = FVisiveis[linha];
+    if (Repetido(l)) {
+        const TCodigoRepetido& r = RepetidoDe(l);
+        switch (coluna) {
+            case Codigo: return std::to_string(r.Codigo);
+            case Descricao: {
+                for (const auto& p : FComparacao->Alteracoes)
+                    if (p.Codigo == r.Codigo) return p.Descricao;
+                return {};
+            }
+            case Coluna: return TextoCodigoRepetido;
+            case Atual: return "linhas " + ListaDeLinhas(r.Linhas);
+            case Novo: return r.Linhas.empty() ? std::string() : "vale a linha " + std::to_string(r.Linhas.back());
+            default: return {};
+        }
+    }
     switch (coluna) {
         case Codigo: return std::to_string(ProdutoDe(l).Codigo);
         case Descricao: return ProdutoDe(l).Descricao;
@@ -120,6 +151,11 @@ void TPresenterFormPrevia::Reordenar() {
         numero = ColunaFiscalNumerica(v.Coluna) ? ValorNumerico(*texto) : 0;
     };
     auto menorValor = [&](const TLinha& a, const TLinha& b, bool atual) {
+        // The repeated codes after the values, by code.
+        if (Repetido(a) || Repetido(b)) {
+            if (Repetido(a) != Repetido(b)) return Repetido(b);
+            return CodigoDe(a) < CodigoDe(b);
+        }
         const bool na = ColunaFiscalNumerica(ValorDe(a).Coluna), nb = ColunaFiscalNumerica(ValorDe(b).Coluna);
         if (na != nb) return na;  // numbers before texts
         const std::string *ta, *tb;
@@ -129,12 +165,18 @@ void TPresenterFormPrevia::Reordenar() {
         if (na && va != vb) return va < vb;
         return *ta < *tb;
     };
+    // A repeated code's row has no description of its own (first) and no
+    // fiscal column (after them all).
+    auto OrdemDescricao = [this](const TLinha& l) -> int64_t {
+        return Repetido(l) ? int64_t{-1} : int64_t{FOrdemDescricao[l.Produto]};
+    };
+    auto ColunaDe = [this](const TLinha& l) -> int { return Repetido(l) ? 1000 : ValorDe(l).Coluna; };
     // Ties keep the order of the comparison (by code, then by column).
     auto menor = [&](const TLinha& a, const TLinha& b) {
         switch (FColunaOrdem) {
-            case Codigo: return ProdutoDe(a).Codigo < ProdutoDe(b).Codigo;
-            case Descricao: return FOrdemDescricao[a.Produto] < FOrdemDescricao[b.Produto];
-            case Coluna: return ValorDe(a).Coluna < ValorDe(b).Coluna;
+            case Codigo: return CodigoDe(a) < CodigoDe(b);
+            case Descricao: return OrdemDescricao(a) < OrdemDescricao(b);
+            case Coluna: return ColunaDe(a) < ColunaDe(b);
             case Atual: return menorValor(a, b, true);
             default: return menorValor(a, b, false);
         }
@@ -147,7 +189,7 @@ void TPresenterFormPrevia::Filtrar(int opcao) {
     FVisiveis.clear();
     const int coluna = opcao - 1;
     for (const TLinha& l : FTodas)
-        if (coluna < 0 || ValorDe(l).Coluna == coluna) FVisiveis.push_back(l);
+        if (coluna < 0 || (!Repetido(l) && ValorDe(l).Coluna == coluna)) FVisiveis.push_back(l);
     Reordenar();
 }
 

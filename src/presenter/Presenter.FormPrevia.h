@@ -20,14 +20,16 @@ public:
     enum TColuna { Codigo, Descricao, Coluna, Atual, Novo, Quantidade };
 
     // `arquivo` is the sheet, `arquivoPrevia` the preview's own CSV.
-    TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia, std::shared_ptr<const TComparacao> comparacao);
+    // `falhaArquivoPrevia`: why the CSV could not be written (then no `arquivoPrevia`).
+    TPresenterFormPrevia(std::string arquivo, std::string arquivoPrevia, std::shared_ptr<const TComparacao> comparacao,
+                         std::string falhaArquivoPrevia = {});
 
     // Texts of the dialog.
     static std::string Legenda();                 // "Pré-visualização da importação"
     static std::string Titulo();                  // "Prévia da importação (nada foi gravado…)"
     std::string TextoPlanilha() const;            // "Planilha: " + the sheet
     std::string TextoResumo() const;              // the counts, LF between lines
-    std::string TextoArquivoPrevia() const;       // "Prévia gravada em " + the CSV
+    std::string TextoArquivoPrevia() const;       // "Prévia gravada em " + the CSV, or why it was not
     static std::string TituloColuna(int coluna);  // the table's header
     // The filter's entries: "Todas as colunas", then each fiscal column by
     // its operator's name with its count of changes; entry i + 1 is fiscal
@@ -35,6 +37,8 @@ public:
     std::vector<std::string> OpcoesFiltro() const;
 
     const std::string& Arquivo() const { return FArquivo; }
+    // "Importar" is offered only when the sheet changes some product.
+    bool PodeImportar() const { return FComparacao->ProdutosAlterados > 0; }
 
     // The visible rows (after the filter, in the chosen order).
     size_t Linhas() const { return FVisiveis.size(); }
@@ -59,12 +63,19 @@ private:
         uint32_t Produto;
         uint32_t Valor;
     };
+    // A row of a code that more than one line names: Valor is its index in
+    // CodigosRepetidos.
+    static constexpr uint32_t kRepetido = UINT32_MAX;
+    static bool Repetido(const TLinha& l) { return l.Produto == kRepetido; }
+    const TCodigoRepetido& RepetidoDe(const TLinha& l) const { return FComparacao->CodigosRepetidos[l.Valor]; }
+    int32_t CodigoDe(const TLinha& l) const;
     const TProdutoAlterado& ProdutoDe(const TLinha& l) const { return FComparacao->Alteracoes[l.Produto]; }
     const TValorAlterado& ValorDe(const TLinha& l) const { return ProdutoDe(l).Valores[l.Valor]; }
     void Reordenar();
 
     std::string FArquivo;
     std::string FArquivoPrevia;
+    std::string FFalhaArquivoPrevia;
     std::shared_ptr<const TComparacao> FComparacao;
     std::vector<TLinha> FTodas;
     std::vector<TLinha> FVisiveis;

@@ -25,7 +25,7 @@ using C = TControleTelaInicial;
 
 // The line that an import's or a restore's completion adds: what was written
 // and what changed, and where its report went.
-std::string LinhaRelatorio(const TResultadoImportacao& r) {
+std::string LinhaRelatorio(const TResultadoImportacao& r, const std::string& doArquivo) {
     std::string linha;
     if (r.Comparacao) {
         linha = "Produtos gravados: " + NumeroAgrupado(r.Resumo.ProdutosGravados) +
@@ -34,6 +34,10 @@ std::string LinhaRelatorio(const TResultadoImportacao& r) {
     }
     if (!r.ArquivoRelatorio.empty())
         linha += (linha.empty() ? "Relatório em " : "; relatório em ") + r.ArquivoRelatorio;
+    if (r.Comparacao) {
+        const std::string aviso = AvisoCodigosNaoEncontrados(*r.Comparacao, doArquivo);
+        if (!aviso.empty()) linha += "\r\n" + aviso;
+    }
     return linha;
 }
 
@@ -118,8 +122,12 @@ void TPresenterFormTelaInicial::spdBtnSelecionarClick() {
 void TPresenterFormTelaInicial::spdBtnImportarClick() {
     FAplicacao.Protegido(Nome, [this] {
         if (FEmAndamento || Trim(FCaminho).empty()) return;
-        std::string caminho = std::move(FCaminho);
-        ImportarArquivo(std::move(caminho));
+        // The sheet is counted first, so that the question can say what the
+        // import would write; nothing is written before the answer. The
+        // choice stays until the import starts.
+        FInicio = Agora();
+        FView.DefinirVisivel(C::PainelProgresso, true);
+        IniciarOperacao(TOperacao::PreviaParaImportar, FCaminho);
     });
 }
 
@@ -244,58 +252,63 @@ void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string 
     if (acompanhar && FLoading) opcoes.AoProgresso = FLoading->AoProgresso();
     opcoes.Cancelamento = FCancelamento.get();
     if (FTrabalho.joinable()) FTrabalho.join();
-    FTrabalho = std::thread(
-        [this, &despacho, vivo = FVivo, operacao, caminho = std::move(caminho), opcoes, cancelamento = FCancelamento] {
-            auto fim = std::make_shared<TFimOperacao>();
-            fim->Operacao = operacao;
-            fim->Caminho = caminho;
-            try {
-                switch (operacao) {
-                    case TOperacao::Importacao: {
-                        fim->Resultado = ExecutarImportacao(caminho, opcoes);
-                        despacho.Executar([&] {
-                            Concluir({"Importação", TextoImportacaoConcluida, LinhaRelatorio(fim->Resultado)});
-                        });
-                        break;
-                    }
-                    case TOperacao::Exportacao:
-                        fim->Exportacao = ExecutarExportacao(opcoes.AoPasso);
-                        despacho.Executar([&] {
-                            Concluir({"Exportação", TextoExportacaoConcluida, LinhaExportacao(fim->Exportacao)}, true);
-                        });
-                        break;
-                    case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
-                    case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
-                    case TOperacao::Restauracao: {
-                        fim->Resultado = ExecutarRestauracao(caminho, opcoes);
-                        despacho.Executar([&] {
-                            Concluir({"Restauração", TextoRestauracaoConcluida, LinhaRelatorio(fim->Resultado)});
-                        });
-                        break;
-                    }
+    FTrabalho = std::thread([this, &despacho, vivo = FVivo, operacao, caminho = std::move(caminho), opcoes,
+                             cancelamento = FCancelamento] {
+        auto fim = std::make_shared<TFimOperacao>();
+        fim->Operacao = operacao;
+        fim->Caminho = caminho;
+        try {
+            switch (operacao) {
+                case TOperacao::Importacao: {
+                    fim->Resultado = ExecutarImportacao(caminho, opcoes);
+                    despacho.Executar([&] {
+                        Concluir(
+                            {"Importação", TextoImportacaoConcluida, LinhaRelatorio(fim->Resultado, "da planilha")});
+                    });
+                    break;
                 }
-            } catch (const Exception& e) {
-                // A cancel ends the work as a failure does, but it is no fault:
-                // the operator asked for it. After a backup it comes wrapped,
-                // keeping its kind.
-                fim->Falhou = true;
-                fim->Cancelada = e.KindName() == "EOperacaoCancelada";
-                fim->Mensagem = MensagemDe(e);
-            } catch (const std::exception& e) {
-                fim->Falhou = true;
-                fim->Mensagem = MensagemDe(e);
-            } catch (...) {
-                fim->Falhou = true;
-                fim->Mensagem = TextoFalhaDesconhecida;
+                case TOperacao::Exportacao:
+                    fim->Exportacao = ExecutarExportacao(opcoes.AoPasso);
+                    despacho.Executar([&] {
+                        Concluir({"Exportação", TextoExportacaoConcluida, LinhaExportacao(fim->Exportacao)}, true);
+                    });
+                    break;
+                case TOperacao::PreviaImportacao: fim->Previa = ExecutarPreviaImportacao(caminho, opcoes); break;
+                case TOperacao::PreviaParaImportar:
+                    fim->Previa = ExecutarPreviaImportacao(caminho, opcoes, true);
+                    break;
+                case TOperacao::PreviaRestauracao: fim->Previa = ExecutarPreviaRestauracao(caminho, opcoes); break;
+                case TOperacao::Restauracao: {
+                    fim->Resultado = ExecutarRestauracao(caminho, opcoes);
+                    despacho.Executar([&] {
+                        Concluir(
+                            {"Restauração", TextoRestauracaoConcluida, LinhaRelatorio(fim->Resultado, "do backup")});
+                    });
+                    break;
+                }
             }
-            try {
-                despacho.Executar([this] { FecharLoading(); });
-            } catch (...) {
-            }
-            despacho.Postar([this, vivo, fim] {
-                if (*vivo) FAplicacao.Protegido(Nome, [&] { FimOperacao(*fim); });
-            });
+        } catch (const Exception& e) {
+            // A cancel ends the work as a failure does, but it is no fault:
+            // the operator asked for it. After a backup it comes wrapped,
+            // keeping its kind.
+            fim->Falhou = true;
+            fim->Cancelada = e.KindName() == "EOperacaoCancelada";
+            fim->Mensagem = MensagemDe(e);
+        } catch (const std::exception& e) {
+            fim->Falhou = true;
+            fim->Mensagem = MensagemDe(e);
+        } catch (...) {
+            fim->Falhou = true;
+            fim->Mensagem = TextoFalhaDesconhecida;
+        }
+        try {
+            despacho.Executar([this] { FecharLoading(); });
+        } catch (...) {
+        }
+        despacho.Postar([this, vivo, fim] {
+            if (*vivo) FAplicacao.Protegido(Nome, [&] { FimOperacao(*fim); });
         });
+    });
 }
 
 void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
@@ -308,6 +321,7 @@ void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
         const char* titulo = TextoCancelada;
         if (!fim.Cancelada) {
             switch (fim.Operacao) {
+                case TOperacao::PreviaParaImportar:
                 case TOperacao::Importacao: titulo = TextoImportacaoFalhou; break;
                 case TOperacao::Exportacao: titulo = TextoExportacaoFalhou; break;
                 case TOperacao::PreviaImportacao: titulo = TextoPreviaFalhou; break;
@@ -322,13 +336,14 @@ void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
     }
     if (fim.Operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
     if (fim.Operacao == TOperacao::PreviaRestauracao) ConfirmarRestauracao(fim);
+    if (fim.Operacao == TOperacao::PreviaParaImportar) ConfirmarImportacao(fim);
 }
 
 void TPresenterFormTelaInicial::AbrirPrevia(const TFimOperacao& fim) {
     FFim = Agora();
     DefinirProgresso(TextoPreviaConcluida, std::string(TextoTempoExecucao) + TempoDecorrido(FInicio, FFim));
-    FView.AbrirPrevia(
-        std::make_shared<TPresenterFormPrevia>(fim.Caminho, fim.Previa.ArquivoPrevia, fim.Previa.Comparacao));
+    FView.AbrirPrevia(std::make_shared<TPresenterFormPrevia>(fim.Caminho, fim.Previa.ArquivoPrevia,
+                                                             fim.Previa.Comparacao, fim.Previa.FalhaArquivoPrevia));
 }
 
 std::string TPresenterFormTelaInicial::TextoPerguntaRestauracao(const std::string& caminho,
@@ -349,20 +364,72 @@ std::string TPresenterFormTelaInicial::TextoPerguntaRestauracao(const std::strin
             "antes de restaurar.";
     }
     if (!previa.ArquivoPrevia.empty()) texto += "\r\n\r\nPrévia gravada em " + previa.ArquivoPrevia;
+    if (!previa.FalhaArquivoPrevia.empty())
+        texto += std::string("\r\n\r\n") + TextoPreviaSemArquivo + previa.FalhaArquivoPrevia;
     return texto;
+}
+
+std::string TPresenterFormTelaInicial::TextoPerguntaImportacao(const std::string& caminho,
+                                                               const TResultadoPrevia& previa) {
+    const TComparacao vazia;
+    const TComparacao& c = previa.Comparacao ? *previa.Comparacao : vazia;
+    std::string texto =
+        "Planilha: " + caminho +
+        "\r\nProdutos que serão gravados: " + NumeroAgrupado(c.ProdutosAlterados + c.ProdutosIguais) +
+        "\r\nProdutos que serão alterados: " + NumeroAgrupado(c.ProdutosAlterados) +
+        "\r\nProdutos já iguais: " + NumeroAgrupado(c.ProdutosIguais) +
+        "\r\nCódigos da planilha que não existem neste banco: " + NumeroAgrupado(c.CodigosNaoEncontrados.size());
+    if (!c.CodigosRepetidos.empty())
+        texto +=
+            "\r\nCódigos repetidos na planilha (vale a última linha): " + NumeroAgrupado(c.CodigosRepetidos.size());
+    if (const std::string aviso = AvisoCodigosNaoEncontrados(c, "da planilha"); !aviso.empty())
+        texto += "\r\n\r\n" + aviso;
+    return texto;
+}
+
+void TPresenterFormTelaInicial::ConfirmarImportacao(const TFimOperacao& fim) {
+    const TComparacao vazia;
+    const TComparacao& c = fim.Previa.Comparacao ? *fim.Previa.Comparacao : vazia;
+    const std::string texto = TextoPerguntaImportacao(fim.Caminho, fim.Previa);
+    if (c.ProdutosAlterados == 0) {
+        // Nothing to write: no backup, no question.
+        DefinirProgresso(TextoImportacaoNaoRealizada, TextoNenhumProdutoAlterado);
+        FView.MostrarMensagem(std::string(TextoPreviaSemAlteracoes) + " Nada foi importado.\r\n\r\n" + texto);
+        return;
+    }
+    // The panel changes only with the answer. The default button is the one
+    // that writes nothing: importing needs a click or Alt+I.
+    if (!FView.Confirmar({"Importação", "Importar a planilha?",
+                          texto +
+                              "\r\n\r\nAntes de importar, um backup das informações fiscais de todos os produtos "
+                              "será gravado na pasta " +
+                              TDAOOrbelProduto::PastaPadrao() + ".",
+                          "&Importar", "&Cancelar", false})) {
+        DefinirProgresso(TextoImportacaoNaoRealizada, TextoNenhumProdutoAlterado);
+        return;
+    }
+    ImportarArquivo(fim.Caminho);
 }
 
 void TPresenterFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
     FFim = Agora();
     const TComparacao vazia;
     const TComparacao& c = fim.Previa.Comparacao ? *fim.Previa.Comparacao : vazia;
-    std::string texto = TextoPerguntaRestauracao(fim.Caminho, fim.Previa);
     if (c.ProdutosAlterados == 0) {
+        // Nothing will be written: the counts say what is already so, not
+        // what a restore would write.
         DefinirProgresso(TextoRestauracaoNaoRealizada, TextoNenhumProdutoAlterado);
-        FView.MostrarMensagem(
-            "Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.\r\n\r\n" + texto);
+        std::string aviso =
+            "Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.\r\n\r\n"
+            "Arquivo: " +
+            fim.Caminho + "\r\nData do backup: " + DataDoBackup(fim.Caminho) +
+            "\r\nProdutos do backup já iguais neste banco: " + NumeroAgrupado(c.ProdutosIguais) +
+            "\r\nCódigos do backup que não existem neste banco: " + NumeroAgrupado(c.CodigosNaoEncontrados.size());
+        if (const std::string a = AvisoCodigosNaoEncontrados(c, "do backup"); !a.empty()) aviso += "\r\n\r\n" + a;
+        FView.MostrarMensagem(aviso);
         return;
     }
+    std::string texto = TextoPerguntaRestauracao(fim.Caminho, fim.Previa);
     texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
     // The panel changes only with the answer. The default button is the one
     // that writes nothing: restoring needs a click or Alt+R.

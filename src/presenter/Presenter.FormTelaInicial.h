@@ -103,6 +103,8 @@ public:
     // The texts of the restore's question, of its refusal and of the
     // completion lines, for a preview of `caminho`.
     static std::string TextoPerguntaRestauracao(const std::string& caminho, const TResultadoPrevia& previa);
+    // The text of the import's question, for the count of `caminho`.
+    static std::string TextoPerguntaImportacao(const std::string& caminho, const TResultadoPrevia& previa);
 
 private:
     void ExportarDados();
@@ -118,6 +120,7 @@ private:
     void FimOperacao(const TFimOperacao& fim);
     void AbrirPrevia(const TFimOperacao& fim);
     void ConfirmarRestauracao(const TFimOperacao& fim);
+    void ConfirmarImportacao(const TFimOperacao& fim);
     void DefinirProgresso(const std::string& titulo, const std::string& subtitulo);
 
     IViewFormTelaInicial& FView;

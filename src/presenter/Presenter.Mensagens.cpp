@@ -17,15 +17,6 @@ namespace {
 // How many codes a line of counts names before it says how many more there are.
 constexpr size_t kCodigosNomeados = 10;
 
-std::string ListaDeLinhas(const std::vector<size_t>& linhas) {
-    std::string r;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
-        r += std::to_string(linhas[i]);
-    }
-    return r;
-}
-
 template <class T, class F>
 std::string Nomeados(const std::vector<T>& itens, F nome) {
     std::string r;
@@ -43,6 +34,15 @@ bool DataValida(int ano, int mes, int dia) {
 }
 
 }  // namespace
+
+std::string ListaDeLinhas(const std::vector<size_t>& linhas) {
+    std::string r;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        if (i > 0) r += i + 1 == linhas.size() ? " e " : ", ";
+        r += std::to_string(linhas[i]);
+    }
+    return r;
+}
 
 std::string TextoErroAplicacao(const std::string& componente, const std::string& tipo, const std::string& mensagem) {
     return "Componente: " + componente + "\r" + "Mensagem:  " + tipo + "\r" + mensagem;
@@ -99,11 +99,22 @@ std::vector<std::string> LinhasResumoComparacao(const TComparacao& c) {
     if (!c.CodigosNaoEncontrados.empty())
         ausentes += " — " + Nomeados(c.CodigosNaoEncontrados, [](int32_t x) { return std::to_string(x); });
     r.push_back(ausentes);
+    if (const std::string aviso = AvisoCodigosNaoEncontrados(c, "da planilha"); !aviso.empty()) r.push_back(aviso);
+    if (c.ProdutosAlterados == 0) r.push_back(TextoPreviaSemAlteracoes);
     if (c.Alteracoes.size() < c.ProdutosAlterados) {
         r.push_back("A tabela mostra os " + NumeroAgrupado(c.Alteracoes.size()) +
                     " primeiros produtos alterados; todos estão no arquivo da prévia.");
     }
     return r;
+}
+
+std::string AvisoCodigosNaoEncontrados(const TComparacao& c, const std::string& doArquivo) {
+    if (!MuitosCodigosNaoEncontrados(c)) return {};
+    return "Atenção: " + NumeroAgrupado(c.CodigosNaoEncontrados.size()) + " dos " +
+           NumeroAgrupado(CodigosDistintos(c)) + " códigos " + doArquivo +
+           (c.CodigosNaoEncontrados.size() == 1 ? " não existe" : " não existem") +
+           " neste banco de dados. O arquivo parece ter sido feito para outra loja ou outro banco de "
+           "dados: confira se é o arquivo certo.";
 }
 
 std::string DataDoBackup(const std::string& ACaminhoBackup) {

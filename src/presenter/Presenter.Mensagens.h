@@ -54,6 +54,12 @@ std::string LinhaExportacao(const TResultadoExportacao& r);
 // operator reads them (codes repeated and not found named, the first few).
 std::vector<std::string> LinhasResumoComparacao(const TComparacao& c);
 
+// The warning of a sheet (or a backup) many of whose codes are not in this
+// database: the likely sign of a file made for another shop or database.
+// Empty when MuitosCodigosNaoEncontrados does not hold. `doArquivo`: "da
+// planilha" or "do backup".
+std::string AvisoCodigosNaoEncontrados(const TComparacao& c, const std::string& doArquivo);
+
 // When a backup was taken: from its name (Backup_Produtos_ddmmyy_hhmmss),
 // else the file's own time, as the regional settings write date and time;
 // "desconhecida" when neither is known.
@@ -76,11 +82,17 @@ inline constexpr const char* TextoExportacaoFalhou = "Falha na exportação";
 inline constexpr const char* TextoPreviaFalhou = "Falha na pré-visualização";
 inline constexpr const char* TextoRestauracaoFalhou = "Falha na restauração";
 inline constexpr const char* TextoRestauracaoNaoRealizada = "Restauração não realizada";
-inline constexpr const char* TextoNenhumProdutoAlterado = "Nenhum produto foi alterado.";
+inline constexpr const char* TextoImportacaoNaoRealizada = "Importação não realizada";
 inline constexpr const char* TextoCancelada = "Operação cancelada";
 inline constexpr const char* TextoCancelamentoPedido = "Cancelando... aguarde.";
 inline constexpr const char* TextoCancelamentoRecusado =
     "A gravação dos produtos já começou e não pode mais ser cancelada.";
 inline constexpr const char* TextoFalhaDesconhecida = "Falha desconhecida";
+inline constexpr const char* TextoCodigoRepetido = "Código repetido na planilha";
+// "2, 5 e 9".
+std::string ListaDeLinhas(const std::vector<size_t>& linhas);
+inline constexpr const char* TextoPreviaSemArquivo = "A prévia não pôde ser gravada em arquivo: ";
+inline constexpr const char* TextoPreviaSemAlteracoes =
+    "Esta planilha não altera nenhum produto deste banco de dados: não há o que importar.";
 
 }  // namespace varelo

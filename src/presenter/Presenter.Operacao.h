@@ -39,7 +39,9 @@ public:
     virtual void Ajustar() = 0;
 };
 
-enum class TOperacao { Importacao, Exportacao, PreviaImportacao, PreviaRestauracao, Restauracao };
+// PreviaParaImportar: the count that the import's question shows, before
+// anything is written.
+enum class TOperacao { Importacao, Exportacao, PreviaImportacao, PreviaParaImportar, PreviaRestauracao, Restauracao };
 
 // How an operation ended.
 struct TFimOperacao {

@@ -133,7 +133,9 @@ TEST_P(Cli, ImportaAPlanilhaEGravaOBackup) {
     EXPECT_NE(texto.find("Linhas lidas: 3\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Linhas ignoradas (status \"P\"): 1\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Produtos gravados: 2\n"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Importação realizada com sucesso\nTempo de execução: 00:00:"), std::string::npos) << texto;
+    EXPECT_TRUE(
+        std::regex_search(texto, std::regex("Importação realizada com sucesso\nTempo de execução: \\d+[,.]\\d s\n")))
+        << texto;
     EXPECT_NE(texto.find("Operador(a): 1 - ADMIN"), std::string::npos) << texto;
 
     EXPECT_EQ(Produto(9001), "09012100|1709600|5.102|060|18|80|SP810001");
@@ -151,18 +153,22 @@ TEST_P(Cli, FalhasNaoMudamNada) {
     cabecalhoErrado[6] = "Ncm";
     Linha numeroRuim = teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "00", "18,x", "0");
     Linha codigoRuim = teste::LinhaIMendes("90A1", "", "0901.21.00", "5102", "00", "18", "0");
+    // Only a fault found once the sheet is known to be one comes after the backup.
     struct Caso {
         const char* nome;
         fs::path arquivo;
         const char* mensagem;
+        bool backup;
     } casos[] = {
-        {"cabecalho", pasta / "cab.xlsx", "Coluna Ncm não esperada"},
+        {"cabecalho", pasta / "cab.xlsx", "Coluna Ncm não esperada na coluna G do cabeçalho", false},
         {"numero", Planilha({teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), numeroRuim}, "num.xlsx"),
-         "'18,x' is not a valid floating point value"},
+         "'18,x' is not a valid floating point value\nNa linha 3 da planilha, coluna X (\"% ICMS PDV\").\n"
+         "Nenhum produto foi alterado.\n",
+         true},
         {"codigo", Planilha({teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0"), codigoRuim}, "cod.xlsx"),
-         "'90A1' is not a valid integer value"},
-        {"xls", pasta / "planilha.xls", "Tipo de arquivo não suportado"},
-        {"sem pasta", fs::path("planilha.xlsx"), "Caminho inválido"},
+         "'90A1' is not a valid integer value\nNa linha 3 da planilha.\nNenhum produto foi alterado.\n", true},
+        {"xls", pasta / "planilha.xls", "Tipo de arquivo não suportado", false},
+        {"sem pasta", fs::path("planilha.xlsx"), "Caminho inválido", false},
     };
     teste::GravarPlanilhaTextos(pasta / "cab.xlsx",
                                 {cabecalhoErrado, teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
@@ -173,9 +179,11 @@ TEST_P(Cli, FalhasNaoMudamNada) {
         EXPECT_NE(erros.str().find(c.mensagem), std::string::npos) << c.nome << ": " << erros.str();
         EXPECT_EQ(saida.str().find("Importação realizada com sucesso"), std::string::npos) << c.nome;
         for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado) << c.nome;
-        // The backup was written before the failure: the operator is told where.
-        EXPECT_NE(erros.str().find("Backup gravado em " + (erp / "Varelo").string() + "/Backup_Produtos_"),
-                  std::string::npos)
+        // A backup written before the failure is named; a file that is no
+        // sheet leaves none.
+        EXPECT_EQ(erros.str().find("Backup gravado em " + (erp / "Varelo").string() + "/Backup_Produtos_") !=
+                      std::string::npos,
+                  c.backup)
             << c.nome << ": " << erros.str();
     }
 }
@@ -191,13 +199,15 @@ TEST_P(Cli, FalhaDaAtualizacaoEmLinhasLegiveis) {
     const std::string texto = erros.str();
     EXPECT_EQ(texto.find('\r'), std::string::npos) << texto;
     EXPECT_EQ(texto.rfind("Ocorreu um erro ao tentar executar a atualização na tabela PRODUTOS: \n", 0), 0u) << texto;
-    EXPECT_NE(texto.find("(produto de código 9002)\nBackup gravado em "), std::string::npos) << texto;
+    EXPECT_NE(texto.find("(produto de código 9002)\nNenhum produto foi alterado.\nBackup gravado em "),
+              std::string::npos)
+        << texto;
     for (int codigo : {9001, 9002, 9003}) EXPECT_EQ(Produto(codigo), kIntocado);
 }
 
-// The sheet is read while the backup is written, but a failed backup still
-// ends the import first: its error is the one reported, whatever the sheet
-// holds, and nothing is written.
+// The sheet is read while the backup is written: a wrong header is found
+// before the backup is begun; otherwise a failed backup ends the import
+// first, whatever the sheet holds further on, and nothing is written.
 TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
     Linha cabecalhoErrado = teste::TitulosIMendes();
     cabecalhoErrado[6] = "Ncm";
@@ -205,11 +215,15 @@ TEST_P(Cli, BackupQueFalhaParaAntesDaPlanilha) {
                                 {cabecalhoErrado, teste::LinhaIMendes("9001", "", "1", "5102", "00", "18", "0")});
     const fs::path boa = Planilha({teste::LinhaIMendes("9001", "", "0901.21.00", "5102", "60", "18", "20")});
     fs::remove_all(erp / "Varelo");
-    for (const fs::path& planilha : {pasta / "cab.xlsx", boa}) {
+    const fs::path numeroRuim = Planilha({teste::LinhaIMendes("9001", "", "1", "5102", "00", "18,x", "0")}, "num.xlsx");
+    for (const fs::path& planilha : {pasta / "cab.xlsx", boa, numeroRuim}) {
+        erros.str("");
         const int rc = Rodar({"importar", planilha.string(), "--banco", Banco(), "--usuario", "ADMIN"}, "senha1");
         EXPECT_EQ(rc, 1) << planilha;
-        EXPECT_NE(erros.str().find((erp / "Varelo").string()), std::string::npos) << erros.str();
-        EXPECT_EQ(erros.str().find("Coluna Ncm"), std::string::npos) << erros.str();
+        const bool cabecalho = planilha == pasta / "cab.xlsx";
+        EXPECT_EQ(erros.str().find((erp / "Varelo").string()) != std::string::npos, !cabecalho) << erros.str();
+        EXPECT_EQ(erros.str().find("Coluna Ncm") != std::string::npos, cabecalho) << erros.str();
+        EXPECT_EQ(erros.str().find("is not a valid"), std::string::npos) << erros.str();
         EXPECT_EQ(saida.str().find("Importando dados..."), std::string::npos) << saida.str();
         EXPECT_EQ(Produto(9001), kIntocado) << planilha;
     }
@@ -233,9 +247,12 @@ TEST_P(Cli, PreviaMostraSemGravar) {
          {"Comparando a planilha com os produtos...\n", "Linhas lidas: 5\n", "Linhas ignoradas (status \"P\"): 1\n",
           "Produtos que mudariam: 2\n", "Produtos já iguais: 0\n", "Códigos repetidos: 1\n",
           "  código 9001 nas linhas 2, 5 (vale a última)\n", "Códigos não encontrados: 1\n",
-          "Produtos alterados por coluna: codigoncm 2, cest 2,", "Primeiras alterações:\n",
-          "  9001 TESTE CLI: codigoncm \"11111111\" -> \"09012100\"\n",
-          "  9001 TESTE CLI: icms_saida \"7\" -> \"18\"\n", "Prévia concluída; nenhum produto foi alterado\n"}) {
+          "Produtos alterados por coluna: NCM (codigoncm) 2, CEST (cest) 2,", "Primeiras alterações:\n",
+          "  9001 TESTE CLI: NCM (codigoncm) \"11111111\" -> \"09012100\"\n",
+          "  9001 TESTE CLI: % ICMS PDV (icms_saida) \"7\" -> \"18\"\n",
+          "Atenção: 1 dos 3 códigos da planilha não existe neste banco de dados. O arquivo parece ter sido feito para "
+          "outra loja ou outro banco de dados: confira se é o arquivo certo.\n",
+          "Prévia concluída; nenhum produto foi alterado\n"}) {
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n---\n" << texto;
     }
     size_t mostradas = 0;

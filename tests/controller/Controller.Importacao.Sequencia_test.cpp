@@ -127,8 +127,16 @@ TEST_F(ImportacaoEmSequencia, FalhaComoAPlanilhaInteira) {
         TResumoImportacao resumo;
         const teste::TFalha esperada = Inteira(caminho, esperadas, resumo);
         const teste::TFalha obtida = Falha([&] { LerEConverterPlanilha(caminho); });
-        EXPECT_EQ(obtida.Mensagem, esperada.Mensagem);
-        EXPECT_EQ(obtida.Tipo, esperada.Tipo);
+        // The same text first; a cell's or a line's place, and a header's
+        // expected title, follow it.
+        EXPECT_EQ(obtida.Mensagem.rfind(esperada.Mensagem, 0), 0u) << obtida.Mensagem;
+        if (obtida.Mensagem != esperada.Mensagem) {
+            EXPECT_TRUE(obtida.Mensagem.find("\r\nNa linha ") != std::string::npos ||
+                        obtida.Mensagem.find(" do cabeçalho (linha 1); o título esperado ali é ") != std::string::npos)
+                << obtida.Mensagem;
+        } else {
+            EXPECT_EQ(obtida.Tipo, esperada.Tipo);
+        }
     }
 }
 
@@ -146,7 +154,13 @@ TEST_F(ImportacaoEmSequencia, FalhaDaPlanilhaVemAntesDoCabecalho) {
     const teste::TFalha esperada = Inteira(caminho, esperadas, resumo);
     EXPECT_NE(esperada.Mensagem.find("Ocorreu um erro ao tentar importar planilha: "), std::string::npos);
     const teste::TFalha obtida = Falha([&] { LerEConverterPlanilha(caminho); });
-    EXPECT_EQ(obtida.Mensagem, esperada.Mensagem);
+    // With the hint to save the file as a workbook.
+    EXPECT_EQ(obtida.Mensagem, esperada.Mensagem + "\r\n" + TextoDicaSalvarXlsx);
+    // A preview's failure speaks of a preview.
+    TOpcoesLeitura previa;
+    previa.Previa = true;
+    const teste::TFalha daPrevia = Falha([&] { LerEConverterPlanilha(caminho, {}, nullptr, previa); });
+    EXPECT_EQ(daPrevia.Mensagem.rfind(TextoFalhaLeituraPrevia, 0), 0u) << daPrevia.Mensagem;
 }
 
 // A stop asked while the lines come in (a cancel) ends the reading with that

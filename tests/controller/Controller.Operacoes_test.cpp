@@ -5,6 +5,7 @@
 #include "PastaTemporaria.h"
 #include "ProdutosTeste.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Importacao.Sequencia.h"
 #include "controller/Controller.Operacoes.h"
 #include "controller/Controller.Orbel.Produto.h"
 #include "platform/AnsiText.h"
@@ -302,12 +303,13 @@ TEST_P(OperacoesTest, PreviaDePlanilhaRuimFalhaComoAImportacao) {
     linhas[0][3] = "Outro";
     teste::GravarPlanilhaTextos(pasta / "ruim.xlsx", linhas);
     EXPECT_THROW_MSG(ExecutarPreviaImportacao((pasta / "ruim.xlsx").string(), {}), Exception,
-                     "Coluna Outro não esperada");
+                     "Coluna Outro não esperada na coluna D do cabeçalho (linha 1); o título esperado ali é \"Código "
+                     "IMendes\"");
     EXPECT_THROW_MSG(ExecutarPreviaImportacao(Planilha({Produto(930001, "", "12")}, "x.xls"), {}), Exception,
-                     "Tipo de arquivo não suportado");
+                     std::string("Tipo de arquivo não suportado\r\n") + TextoDicaSalvarXlsx);
     EXPECT_THROW_MSG(ExecutarPreviaImportacao(
                          Planilha({teste::LinhaIMendes("93A", "", "1", "5102", "00", "1", "0")}, "letras.xlsx"), {}),
-                     Exception, "'93A' is not a valid integer value");
+                     Exception, "'93A' is not a valid integer value\r\nNa linha 2 da planilha.");
     EXPECT_TRUE(Arquivos().empty());
 }
 
@@ -323,7 +325,8 @@ TEST_P(OperacoesTest, RelatorioDaImportacaoMostraOQueElaMudou) {
     EXPECT_TRUE(r.Comparacao->Alteracoes.empty());
     EXPECT_EQ(r.Resumo.LinhasLidas, 6u);
     EXPECT_EQ(r.Resumo.LinhasIgnoradas, 1u);
-    EXPECT_EQ(r.Resumo.ProdutosGravados, 5u);
+    // Products of the table: the repeated code is one, the two missing none.
+    EXPECT_EQ(r.Resumo.ProdutosGravados, 2u);
     EXPECT_EQ(fs::path(r.ArquivoRelatorio).parent_path(), fs::path(r.ArquivoBackup).parent_path());
     EXPECT_EQ(fs::path(r.ArquivoRelatorio).filename().string().rfind("Relatorio_Importacao_", 0), 0u);
     EXPECT_EQ(r.Comparacao->ArquivoBackup, fs::path(r.ArquivoBackup).filename().string());
@@ -446,8 +449,8 @@ TEST_P(OperacoesTest, RestauracaoRecusadaNaoGravaNada) {
                                             "0;0;0;\"\";0;0;0;0;\"True\"\r\n930002;\"\";\"1\";\"\";12.5;\"\";\"\";\"\";"
                                             "\"\";\"\";0;0;\"\";\"\";\"\";18;0;0;0;0;\"\";0;0;0;0;\"True\"\r\n");
     EXPECT_THROW_MSG(ExecutarRestauracao((pasta / "b.csv").string(), {}), Exception,
-                     "Arquivo de backup inválido, linha 3, coluna 5 (ipi): número inválido \"12.5\" (o separador "
-                     "decimal é \",\")");
+                     "Arquivo de backup inválido, linha 3, coluna 5 (\"% IPI\", ipi): número inválido \"12.5\" (o "
+                     "separador decimal é \",\")");
     EXPECT_EQ(Tabela(), tabela);
     EXPECT_TRUE(Arquivos().empty());
 }
@@ -459,12 +462,17 @@ TEST_P(OperacoesTest, ProgressoDaImportacao) {
     opcoes.AoProgresso = [&](const TProgresso& p) { avisos.push_back(p); };
     ExecutarImportacao(PlanilhaDeContagem(), opcoes);
     ASSERT_FALSE(avisos.empty());
-    EXPECT_EQ(avisos.front().Passo, TextoPassoBackup);
+    // The sheet is found to be one before the backup is written.
+    EXPECT_EQ(avisos.front().Passo, TextoPassoVerificacao);
+    EXPECT_TRUE(
+        std::any_of(avisos.begin(), avisos.end(), [](const TProgresso& p) { return p.Passo == TextoPassoBackup; }));
     EXPECT_EQ(avisos.back().Passo, TextoPassoImportacao);
     EXPECT_EQ(avisos.back().LinhasLidas, 6u);
     EXPECT_EQ(avisos.back().TotalLinhas, 6u);
-    EXPECT_EQ(avisos.back().ProdutosGravados, 5u);
-    EXPECT_EQ(avisos.back().TotalProdutos, 5u);
+    // Products that exist: rows of missing codes write nothing, and a repeated
+    // code is one product.
+    EXPECT_EQ(avisos.back().ProdutosGravados, 2u);
+    EXPECT_EQ(avisos.back().TotalProdutos, 2u);
     for (size_t i = 1; i < avisos.size(); ++i)
         if (avisos[i].Passo == avisos[i - 1].Passo) {
             EXPECT_GE(avisos[i].ProdutosGravados, avisos[i - 1].ProdutosGravados);
@@ -495,7 +503,10 @@ TEST_P(OperacoesTest, CancelarAntesDoCommitDesfazTudo) {
         };
         const teste::TFalha f = teste::FalhaDe<EOperacaoCancelada>(
             [&] { restauracao ? ExecutarRestauracao(backup, opcoes) : ExecutarImportacao(planilha, opcoes); });
-        EXPECT_EQ(f.Mensagem, "Operação cancelada; nenhum produto foi alterado");
+        // The backup written before the cancel is named.
+        EXPECT_EQ(f.Mensagem.rfind("Operação cancelada; nenhum produto foi alterado\r\nBackup gravado em ", 0), 0u)
+            << f.Mensagem;
+        EXPECT_NE(f.Mensagem.find("Backup_Produtos_"), std::string::npos) << f.Mensagem;
         EXPECT_EQ(f.Tipo, "EOperacaoCancelada");
         EXPECT_TRUE(pedido);
         EXPECT_EQ(Tabela(), antes);
@@ -574,7 +585,8 @@ TEST_P(OperacoesTest, FalhaNaUltimaLinhaDeUmaPlanilhaGrandeNaoTocaOsProdutos) {
     const teste::TFalha esperada =
         teste::FalhaDe<EImportacaoAposBackup>([&] { ExecutarImportacao(pequena, TOpcoesOperacao{}); });
     const teste::TFalha falha = teste::FalhaDe<EImportacaoAposBackup>([&] { ExecutarImportacao(grande, opcoes); });
-    EXPECT_EQ(falha.Mensagem.rfind("'x' is not a valid floating point value\r\nBackup gravado em ", 0), 0u)
+    EXPECT_EQ(falha.Mensagem.rfind("'x' is not a valid floating point value\r\nNa linha ", 0), 0u) << falha.Mensagem;
+    EXPECT_NE(falha.Mensagem.find("\r\nNenhum produto foi alterado.\r\nBackup gravado em "), std::string::npos)
         << falha.Mensagem;
     EXPECT_EQ(falha.Mensagem.substr(0, falha.Mensagem.find('\n')),
               esperada.Mensagem.substr(0, esperada.Mensagem.find('\n')));
@@ -611,11 +623,91 @@ TEST_P(OperacoesTest, ValorRecusadoNoInicioDeUmaPlanilhaGrande) {
     linhas.back()[8] = "x";  // % IPI of the last line
     const teste::TFalha ultima = teste::FalhaDe<EImportacaoAposBackup>(
         [&] { ExecutarImportacao(Planilha(linhas, "ultima.xlsx"), TOpcoesOperacao{}); });
-    EXPECT_EQ(semBackup(ultima.Mensagem), "'x' is not a valid floating point value");
+    EXPECT_EQ(semBackup(ultima.Mensagem), "'x' is not a valid floating point value\r\nNa linha " +
+                                              std::to_string(linhas.size() + 1) +
+                                              " da planilha, coluna I (\"% IPI\").\r\nNenhum produto foi alterado.");
+    EXPECT_EQ(Tabela(), tabela);
+}
+
+// The report of an import or a restore carries its backup's moment in its
+// name, however long the work between them took (here a clock that moves a
+// second at each look).
+TEST_P(OperacoesTest, RelatorioComOMomentoDoBackup) {
+    TDateTime agora = CodificarDataHora({2026, 12, 18, 10, 20, 30, 0});
+    FAmbiente->Dao().DefinirRelogio([&] { return agora += 1.0 / 86400.0; });
+    auto carimbo = [](const std::string& arquivo) {
+        const std::string nome = fs::path(arquivo).filename().string();
+        const size_t fim = nome.rfind(".csv");
+        return nome.substr(fim - 13, 13);
+    };
+    const TResultadoImportacao importacao =
+        ExecutarImportacao(Planilha({Produto(930001, "", "12")}), TOpcoesOperacao{});
+    EXPECT_EQ(carimbo(importacao.ArquivoRelatorio), carimbo(importacao.ArquivoBackup));
+    const TResultadoImportacao restauracao = ExecutarRestauracao(importacao.ArquivoBackup, {});
+    EXPECT_EQ(carimbo(restauracao.ArquivoRelatorio), carimbo(restauracao.ArquivoBackup));
+    EXPECT_NE(carimbo(restauracao.ArquivoBackup), carimbo(importacao.ArquivoBackup));
+    FAmbiente->Dao().DefinirRelogio({});
+}
+
+// A file that is no .xlsx workbook, or whose header is wrong, fails before
+// the backup: nothing is left behind, and the message says what to do.
+TEST_P(OperacoesTest, ArquivoQueNaoEPlanilhaFalhaAntesDoBackup) {
+    const std::string tabela = Tabela();
+    const std::string bytes = teste::LerBytes(Planilha({Produto(930001, "", "12")}, "boa.xlsx"));
+    teste::GravarBytes(pasta / "texto.xlsx", "codigo;descricao\r\n1;x\r\n");
+    teste::GravarBytes(pasta / "cortada.xlsx", bytes.substr(0, bytes.size() / 2));
+    teste::GravarBytes(pasta / "antiga.xls", "x");
+    std::vector<Linha> cabecalho{teste::TitulosIMendes(), Produto(930001, "", "12")};
+    cabecalho[0][6] = "NCM Produto";
+    teste::GravarPlanilhaTextos(pasta / "cabecalho.xlsx", cabecalho);
+    const struct {
+        const char* Arquivo;
+        std::string Inicio;
+    } casos[] = {
+        {"texto.xlsx", TextoFalhaLeituraImportacao},
+        {"cortada.xlsx", TextoFalhaLeituraImportacao},
+        {"antiga.xls", "Tipo de arquivo não suportado\r\n"},
+        {"cabecalho.xlsx",
+         "Coluna NCM Produto não esperada na coluna G do cabeçalho (linha 1); o título esperado ali "
+         "é \"NCM\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Arquivo);
+        const teste::TFalha f =
+            teste::FalhaDe<Exception>([&] { ExecutarImportacao((pasta / c.Arquivo).string(), TOpcoesOperacao{}); });
+        EXPECT_EQ(f.Mensagem.rfind(c.Inicio, 0), 0u) << f.Mensagem;
+        EXPECT_EQ(f.Mensagem.find(TextoBackupGravado), std::string::npos) << f.Mensagem;
+        if (c.Inicio != casos[3].Inicio) {
+            EXPECT_NE(f.Mensagem.find(TextoDicaSalvarXlsx), std::string::npos);
+        }
+        EXPECT_TRUE(Arquivos().empty());
+    }
     EXPECT_EQ(Tabela(), tabela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, OperacoesTest, teste::Servidores(), teste::NomeServidor);
+
+// A duration as a person reads it, not as a time of day with milliseconds.
+TEST(TempoDecorridoTest, ComoSeLeUmaDuracao) {
+    const TFormatSettings br = TFormatSettings::Brasileiro();
+    const struct {
+        double Segundos;
+        const char* Esperado;
+    } casos[] = {
+        {0, "0,0 s"},
+        {0.4, "0,4 s"},
+        {16.425, "16,4 s"},
+        {59.99, "59,9 s"},
+        {60, "1 min 00 s"},
+        {125.6, "2 min 06 s"},
+        {3600, "1 h 00 min 00 s"},
+        {3725, "1 h 02 min 05 s"},
+        {90000, "25 h 00 min 00 s"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TempoDecorrido(1.0, 1.0 + c.Segundos / 86400.0, br), c.Esperado) << c.Segundos;
+    EXPECT_EQ(TempoDecorrido(2.0, 1.0, br), "0,0 s");
+}
 
 TEST(CancelamentoTest, EstadosDoPedido) {
     TCancelamento livre;

@@ -1,7 +1,10 @@
 #include "platform/RegionalSettings.h"
 #include "presenter/Presenter.FormPrevia.h"
+#include "presenter/Presenter.Mensagens.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace varelo {
 namespace {
@@ -79,6 +82,44 @@ TEST(Previa, NomesDoOperadorFiltroComContagensEOrdemDasDescricoes) {
     EXPECT_EQ(Coluna(p, TPresenterFormPrevia::Codigo), (std::vector<std::string>{"40", "30", "20", "20", "10"}));
     EXPECT_EQ(p.TextoPlanilha(), "Planilha: /p.xlsx");
     EXPECT_EQ(p.TextoArquivoPrevia(), "Prévia gravada em /previa.csv");
+}
+
+}  // namespace
+}  // namespace varelo
+
+namespace varelo {
+namespace {
+
+// A repeated code is listed among the changes with its lines, in code order;
+// a fiscal column's filter leaves it out, and every order keeps it.
+TEST(Previa, CodigoRepetidoEntreAsAlteracoes) {
+    auto c = std::make_shared<TComparacao>(*Comparacao());
+    c->CodigosRepetidos = {{20, {2, 10}}, {35, {3, 4, 7}}};
+    TPresenterFormPrevia p("/p.xlsx", "/previa.csv", c);
+    ASSERT_EQ(p.Linhas(), 7u);
+    std::vector<std::vector<std::string>> linhas;
+    for (size_t i = 0; i < p.Linhas(); ++i) {
+        std::vector<std::string> l;
+        for (int k = 0; k < TPresenterFormPrevia::Quantidade; ++k) l.push_back(p.Celula(i, k));
+        linhas.push_back(l);
+    }
+    EXPECT_EQ(Coluna(p, TPresenterFormPrevia::Codigo),
+              (std::vector<std::string>{"10", "20", "20", "20", "30", "35", "40"}));
+    EXPECT_EQ(linhas[3],
+              (std::vector<std::string>{"20", "BOLO", TextoCodigoRepetido, "linhas 2 e 10", "vale a linha 10"}));
+    EXPECT_EQ(linhas[5],
+              (std::vector<std::string>{"35", "", TextoCodigoRepetido, "linhas 3, 4 e 7", "vale a linha 7"}));
+    for (int coluna = 0; coluna < TPresenterFormPrevia::Quantidade; ++coluna) {
+        for (bool ascendente : {true, false}) {
+            p.Ordenar(coluna, ascendente);
+            const auto colunas = Coluna(p, TPresenterFormPrevia::Coluna);
+            EXPECT_EQ(std::count(colunas.begin(), colunas.end(), TextoCodigoRepetido), 2) << coluna;
+        }
+    }
+    p.Filtrar(1 + static_cast<int>(Indice("icms_saida")));
+    EXPECT_EQ(p.Linhas(), 4u);
+    p.Filtrar(0);
+    EXPECT_EQ(p.Linhas(), 7u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "AmbienteJanelas.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Importacao.Sequencia.h"
 #include "dao/DAO.Orbel.Conexao.h"
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/db/Conexao.h"
@@ -76,8 +77,18 @@ protected:
         l.cbx_lojas->setCurrentIndex(1);
         QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
         ASSERT_TRUE(a.TelaInicial().isVisible());
+        // The panel's "Importar" asks first (its question is tested with the
+        // presenter): answered yes here, and not counted among the boxes.
+        DefinirGanchoMensagens([this](const TMensagemExibida& m) {
+            if (!PerguntaDeImportacao(m)) a.Mensagens.push_back(m);
+        });
+        DefinirGanchoResposta([](const TMensagemExibida& m) { return PerguntaDeImportacao(m); });
+    }
+    static bool PerguntaDeImportacao(const TMensagemExibida& m) {
+        return m.Tipo == TTipoMensagem::Confirmacao && m.Titulo == "Importar a planilha?";
     }
     void TearDown() override {
+        DefinirGanchoResposta({});
         if (direta) Limpar();
     }
     void Limpar() { direta->Executar("delete from produtos where codigo in (9101, 9102)"); }
@@ -122,9 +133,10 @@ protected:
     std::unique_ptr<db::TConexao> direta;
 };
 
-const std::regex kTempo("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d");
+const std::regex kTempo("Tempo de execução: (?:\\d+[,.]\\d s|\\d+ min \\d\\d s|\\d+ h \\d\\d min \\d\\d s)");
 // The completion of an import or a restore: the time, CR LF, the report's line.
-const std::regex kTempoELinha("(Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d)\r\n(.*)");
+const std::regex kTempoELinha(
+    "(Tempo de execução: (?:\\d+[,.]\\d s|\\d+ min \\d\\d s|\\d+ h \\d\\d min \\d\\d s))\r\n([\\s\\S]*)");
 
 TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     auto& t = a.TelaInicial();
@@ -216,13 +228,14 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
     Escolher(planilha.string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
 
-    // While it runs: one operation at a time, and a later choice does not reach it.
+    // While it runs: one operation at a time, and a later choice does not
+    // reach it. The sheet is counted for the question first; the choice is
+    // used up when the import itself starts.
     EXPECT_TRUE(t.OperacaoEmAndamento());
     EXPECT_FALSE(t.spdBtnIniciarExportacao->isEnabled());
     EXPECT_FALSE(t.spdBtnSelecionar->isEnabled());
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_FALSE(t.spdBtnImportar->isEnabled());
     EXPECT_TRUE(t.pnlProgresso->isVisible());
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
     ASSERT_NE(t.FViewFormLoading(), nullptr);
     EXPECT_TRUE(t.FViewFormLoading()->isVisible());
     const fs::path outra = a.Pasta() / "outra.xls";
@@ -272,18 +285,16 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     Escolher(xls.string());
     QTest::mouseClick(t.spdBtnImportar, Qt::LeftButton);
     ASSERT_TRUE(Esperar());
-    const auto backups = Arquivos("Backup_Produtos_");
-    ASSERT_EQ(backups.size(), 1u);
-    // The box names the backup that was written before the failure.
-    const std::string mensagem = "Tipo de arquivo não suportado\r\nBackup gravado em " + backups[0].string();
+    // A file that is no workbook fails before the backup, with what to do.
+    EXPECT_TRUE(Arquivos("Backup_Produtos_").empty());
+    const std::string mensagem = std::string("Tipo de arquivo não suportado\r\n") + TextoDicaSalvarXlsx;
     EXPECT_EQ(a.Textos(TTipoMensagem::Informacao), std::vector<std::string>{mensagem});
     EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
     EXPECT_EQ(Produto(9101), kIntocado);
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na importação");
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(),
-              "Tipo de arquivo não suportado\nBackup gravado em " + backups[0].string());
+              std::string("Tipo de arquivo não suportado\n") + TextoDicaSalvarXlsx);
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
     EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
 
     // An export whose folder cannot take the file.
@@ -575,9 +586,13 @@ TEST_P(TelaInicialNosServidores, PreviaEDepoisImportacaoPeloDialogo) {
     std::smatch partes;
     const std::string texto = a.Textos(TTipoMensagem::Conclusao)[0];
     ASSERT_TRUE(std::regex_match(texto, partes, kTempoELinha)) << texto;
+    // Products of the table only (9102 is skipped, 9199 is missing), and the
+    // warning of a sheet half of whose codes are missing.
     EXPECT_EQ(partes[2].str(),
-              "Produtos gravados: 2; produtos alterados: 1; códigos não encontrados: 1; relatório em " +
-                  relatorios[0].string());
+              "Produtos gravados: 1; produtos alterados: 1; códigos não encontrados: 1; relatório em " +
+                  relatorios[0].string() + "\r\n" +
+                  "Atenção: 1 dos 2 códigos da planilha não existe neste banco de dados. O arquivo parece ter sido "
+                  "feito para outra loja ou outro banco de dados: confira se é o arquivo certo.");
     // Used up, as after the panel's "Importar".
     EXPECT_EQ(t.FCaminhoArquivo(), "");
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
@@ -597,6 +612,19 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     const auto backups = Arquivos("Backup_Produtos_");
     ASSERT_EQ(backups.size(), 1u);
     const std::string backup = backups[0].string();
+    // The restore reads this test's rows only: the other products of the
+    // shared table depend on what ran before.
+    {
+        const std::string todas = teste::LerBytes(backup);
+        std::string minhas;
+        for (size_t i = 0, fim; i < todas.size(); i = fim + 2) {
+            fim = todas.find("\r\n", i);
+            if (fim == std::string::npos) fim = todas.size();
+            const std::string linha = todas.substr(i, fim - i);
+            if (i == 0 || linha.rfind("9101;", 0) == 0 || linha.rfind("9102;", 0) == 0) minhas += linha + "\r\n";
+        }
+        teste::GravarBytes(backup, minhas);
+    }
     const std::string importado = "09012100|5.102|060|SP810001";
     ASSERT_EQ(Produto(9101), importado);
     a.Mensagens.clear();
@@ -656,7 +684,7 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(pergunta.Titulo, "Restaurar o backup?");
     for (const std::string& parte :
          {"Arquivo: " + backup + "\r\n", "Data do backup: " + DataDoBackup(backup) + "\r\n",
-          std::string("Produtos que serão gravados: 6\r\nProdutos que serão alterados: 1\r\n"),
+          std::string("Produtos que serão gravados: 1\r\nProdutos que serão alterados: 1\r\n"),
           std::string("Códigos do backup que não existem neste banco: 1"),
           std::string("Atenção: 1 código deste backup não existe neste banco de dados. Um backup de outro banco de "
                       "dados é suspeito")})
@@ -676,9 +704,10 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(a.Mensagens.back().Titulo, TextoRestauracaoConcluida);
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(conclusoes[0], partes, kTempoELinha)) << conclusoes[0];
-    EXPECT_TRUE(std::regex_search(
-        partes[2].str(), std::regex("^Produtos gravados: \\d+; produtos alterados: 1; códigos não encontrados: 1; "
-                                    "relatório em ")))
+    EXPECT_EQ(partes[2].str().rfind("Produtos gravados: 1; produtos alterados: 1; códigos não encontrados: 1; "
+                                    "relatório em ",
+                                    0),
+              0u)
         << partes[2].str();
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), TextoRestauracaoConcluida);
 
@@ -690,6 +719,9 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     EXPECT_EQ(avisos[0].rfind("Este backup não altera nenhum produto deste banco de dados; nada foi restaurado.", 0),
               0u)
         << avisos[0];
+    // It says what is so, not what a restore would write.
+    EXPECT_EQ(avisos[0].find("serão gravados"), std::string::npos) << avisos[0];
+    EXPECT_NE(avisos[0].find("Produtos do backup já iguais neste banco: 1\r\n"), std::string::npos) << avisos[0];
     EXPECT_EQ(Arquivos("Backup_Produtos_").size(), 2u);
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Restauração não realizada");
     DefinirGanchoResposta({});

@@ -241,7 +241,8 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     Clicar(ControleDe(t, ids::spdBtnImportar));
     const std::string conclusao = Responder(a, "Importação", "Fechar");
     EXPECT_TRUE(Contem(conclusao, TextoImportacaoConcluida)) << conclusao;
-    EXPECT_TRUE(std::regex_search(conclusao, std::regex("Tempo de execução: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d")))
+    EXPECT_TRUE(std::regex_search(
+        conclusao, std::regex("Tempo de execução: (?:\\d+[,.]\\d s|\\d+ min \\d\\d s|\\d+ h \\d\\d min \\d\\d s)")))
         << conclusao;
     ASSERT_TRUE(Esperar());
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoConcluida);

@@ -140,6 +140,7 @@ TViewFormPrevia::TViewFormPrevia(QWidget* parent, std::shared_ptr<TPresenterForm
     botoes->addStretch(1);
     btnImportar = new QPushButton(QStringLiteral("&Importar"), this);
     btnImportar->setObjectName(QStringLiteral("btnImportar"));
+    btnImportar->setEnabled(FPrevia->PodeImportar());
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     for (QPushButton* b : {btnImportar, btnFechar}) {

@@ -85,6 +85,7 @@ TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia
                                Segoe(12), texto, fundo);
     btnFechar = NovoControle(h, ids::btnFecharPrevia, WC_BUTTONW, BS_DEFPUSHBUTTON | WS_TABSTOP, "&Fechar", Segoe(12),
                              texto, fundo);
+    EnableWindow(btnImportar, FPrevia->PodeImportar() ? TRUE : FALSE);
     AtualizarTabela();
     Dispor();
     EnableWindow(FDono, FALSE);
