@@ -132,10 +132,8 @@ const std::vector<TProdutoDemo>& ProdutosDemo() {
     return produtos;
 }
 
-void CriarBancoFirebird(const fs::path& arquivo) {
+void CriarBancoFirebird(const std::string& arquivo, const std::string& senha) {
     using namespace Firebird;
-    std::error_code ignorado;
-    fs::remove(arquivo, ignorado);
     // The same owners as the driver's: every interface is given back on
     // every way out, the failure's included.
     IMaster* master = fb_get_master_interface();
@@ -146,6 +144,7 @@ void CriarBancoFirebird(const fs::path& arquivo) {
         const db::TReferencia<IXpbBuilder, db::TDescartar> dpb{
             master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0)};
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        if (!senha.empty()) dpb->insertString(&status, isc_dpb_password, senha.c_str());
         dpb->insertInt(&status, isc_dpb_page_size, 8192);
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
         dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1252");
@@ -155,7 +154,7 @@ void CriarBancoFirebird(const fs::path& arquivo) {
     } catch (const FbException& e) {
         char texto[1024];
         master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
-        throw std::runtime_error(fmt::format("Não foi possível criar o banco {}: {}", arquivo.string(), texto));
+        throw std::runtime_error(fmt::format("Não foi possível criar o banco {}: {}", arquivo, texto));
     }
 }
 
@@ -295,7 +294,11 @@ TErpDemo CriarErpDemo(const TOpcoesDemo& opcoes) {
     fs::create_directories(opcoes.PastaPrograma);
 
     r.BancoFirebird = fs::absolute(erp / "dados" / "demo.fdb");
-    CriarBancoFirebird(r.BancoFirebird);
+    {
+        std::error_code ignorado;
+        fs::remove(r.BancoFirebird, ignorado);
+    }
+    CriarBancoFirebird(r.BancoFirebird.string());
     {
         auto conexao = db::TConexao::Abrir(std::vector<std::string>{
             "DriverID=FB", "User_Name=SYSDBA", "Password=", "Server=", "Database=" + r.BancoFirebird.string()});
@@ -318,6 +321,19 @@ TErpDemo CriarErpDemo(const TOpcoesDemo& opcoes) {
         kelmo += fmt::format("[{}]\r\n({})|{}|{{{}}}#{}#[{}]\r\n", NomeBancoMariaDB, c(m.Servidor), c(m.Usuario),
                              c(m.Senha), c(std::to_string(m.Porta)), c(m.Banco));
         r.Bancos.push_back(NomeBancoMariaDB);
+    }
+    if (opcoes.Firebird) {
+        const TFirebirdDemo& f = *opcoes.Firebird;
+        const std::string alvo = fmt::format("{}/{}:{}", f.Servidor, f.Porta, f.Arquivo);
+        CriarBancoFirebird(alvo, f.Senha);
+        auto conexao = db::TConexao::Abrir(
+            std::vector<std::string>{"DriverID=FB", "User_Name=SYSDBA", "Password=" + f.Senha, "Server=" + f.Servidor,
+                                     "Port=" + std::to_string(f.Porta), "Database=" + f.Arquivo});
+        PreencherBanco(*conexao, true);
+        // The ERP's pointer to a server: the password, then the connection string.
+        kelmo += fmt::format("[{}]\r\n{{{}}}({})\r\n", NomeBancoFirebirdServidor, cifra.TextToCriptoHex(f.Senha),
+                             cifra.TextToCriptoHex(alvo));
+        r.Bancos.push_back(NomeBancoFirebirdServidor);
     }
     {
         TArquivoTextoAnsi arquivo(erp / "kelmo.ini", TArquivoTextoAnsi::Modo::Criar);

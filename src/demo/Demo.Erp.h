@@ -19,6 +19,7 @@ namespace varelo::demo {
 inline constexpr const char* ChaveDemo = "VARELODEMO26";
 inline constexpr const char* NomeBancoFirebird = "DEMO FIREBIRD";
 inline constexpr const char* NomeBancoMariaDB = "DEMO MARIADB";
+inline constexpr const char* NomeBancoFirebirdServidor = "DEMO FIREBIRD SERVIDOR";
 
 struct TOperadorDemo {
     int Codigo;
@@ -57,10 +58,20 @@ struct TMariaDBDemo {
     std::string Usuario, Senha, Banco;
 };
 
+// A database on a Firebird server, created through it (SYSDBA; the file must
+// not exist), as a further demo database: what a Windows workstation reaches
+// over TCP.
+struct TFirebirdDemo {
+    std::string Servidor = "127.0.0.1";
+    int Porta = 3050;
+    std::string Arquivo, Senha;
+};
+
 struct TOpcoesDemo {
     std::filesystem::path PastaErp;       // becomes KELMOW_DIR
     std::filesystem::path PastaPrograma;  // where confvarelo.ini lies (beside the executable)
     std::optional<TMariaDBDemo> MariaDB;
+    std::optional<TFirebirdDemo> Firebird;
 };
 
 struct TErpDemo {
@@ -72,7 +83,9 @@ struct TErpDemo {
 // Creates everything once; an existing demo database is replaced.
 TErpDemo CriarErpDemo(const TOpcoesDemo& opcoes);
 
-void CriarBancoFirebird(const std::filesystem::path& arquivo);
+// `alvo`: a file (embedded) or a server's "servidor/porta:arquivo", whose
+// SYSDBA password is `senha`. An existing file is replaced.
+void CriarBancoFirebird(const std::string& alvo, const std::string& senha = "");
 // Tables and rows; `firebird` picks the column types of each server.
 void PreencherBanco(db::TConexao& conexao, bool firebird);
 void GravarPlanilhaDemo(const std::filesystem::path& arquivo);

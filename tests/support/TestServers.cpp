@@ -39,6 +39,12 @@ const TServidoresTeste& ServidoresTeste() {
         r.PortaMariaDB = std::stoi(Ambiente("VARELO_MARIADB_PORT", "33306"));
         r.PortaFirebird = std::stoi(Ambiente("VARELO_FIREBIRD_PORT", "30500"));
         r.ArquivoFirebird = r.Pasta + "/firebird/erp.fdb";
+        // The Firebird cases on the second server, set up as a shop migrated
+        // from 2.5 keeps it (Legacy_Auth, no wire encryption).
+        if (Ambiente("VARELO_FIREBIRD_LEGADO", "") == "1") {
+            r.PortaFirebird = std::stoi(Ambiente("VARELO_FIREBIRD_LEGADO_PORT", std::to_string(r.PortaFirebird + 1)));
+            r.ArquivoFirebird = r.Pasta + "/firebird-legado/erp.fdb";
+        }
         r.ArquivoFirebirdEmbarcado = r.Pasta + "/firebird/erp_embarcado.fdb";
         return r;
     }();

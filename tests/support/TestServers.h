@@ -18,7 +18,9 @@ namespace varelo::teste {
 struct TServidoresTeste {
     std::string Pasta;  // VARELO_SERVERS_DIR or <repo>/build/test-servers
     int PortaMariaDB;   // VARELO_MARIADB_PORT or 33306
-    int PortaFirebird;  // VARELO_FIREBIRD_PORT or 30500
+    // VARELO_FIREBIRD_PORT or 30500; with VARELO_FIREBIRD_LEGADO=1, the second
+    // server's (VARELO_FIREBIRD_LEGADO_PORT or VARELO_FIREBIRD_PORT + 1).
+    int PortaFirebird;
     std::string BancoMariaDB = "varelo_teste";
     std::string UsuarioMariaDB = "varelo_teste";
     std::string SenhaMariaDB = "TesteVarelo1";

@@ -12,7 +12,9 @@ namespace {
 int Uso() {
     std::cerr << "Uso:\n"
                  "  varelo-demo criar PASTA_ERP PASTA_PROGRAMA [--mariadb PORTA USUARIO BANCO]\n"
-                 "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA)\n";
+                 "                    [--firebird SERVIDOR PORTA ARQUIVO]\n"
+                 "      (a senha do MariaDB, quando houver, vem da variável VARELO_DEMO_MARIADB_SENHA;\n"
+                 "       a do SYSDBA do servidor Firebird, da VARELO_DEMO_FIREBIRD_SENHA)\n";
     return 2;
 }
 
@@ -26,19 +28,32 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     const std::string comando = argc > 1 ? argv[1] : "";
     try {
-        if (comando != "criar" || (argc != 4 && argc != 8)) return Uso();
+        if (comando != "criar" || argc < 4) return Uso();
         TOpcoesDemo opcoes;
         opcoes.PastaErp = argv[2];
         opcoes.PastaPrograma = argv[3];
-        if (argc == 8) {
-            if (std::string(argv[4]) != "--mariadb") return Uso();
-            TMariaDBDemo m;
-            m.Porta = std::stoi(argv[5]);
-            m.Usuario = argv[6];
-            m.Banco = argv[7];
-            const char* senha = std::getenv("VARELO_DEMO_MARIADB_SENHA");
-            m.Senha = senha ? senha : "";
-            opcoes.MariaDB = m;
+        for (int i = 4; i < argc; i += 4) {
+            const std::string opcao = argv[i];
+            if (i + 3 >= argc) return Uso();
+            if (opcao == "--mariadb" && !opcoes.MariaDB) {
+                TMariaDBDemo m;
+                m.Porta = std::stoi(argv[i + 1]);
+                m.Usuario = argv[i + 2];
+                m.Banco = argv[i + 3];
+                const char* senha = std::getenv("VARELO_DEMO_MARIADB_SENHA");
+                m.Senha = senha ? senha : "";
+                opcoes.MariaDB = m;
+            } else if (opcao == "--firebird" && !opcoes.Firebird) {
+                TFirebirdDemo f;
+                f.Servidor = argv[i + 1];
+                f.Porta = std::stoi(argv[i + 2]);
+                f.Arquivo = argv[i + 3];
+                const char* senha = std::getenv("VARELO_DEMO_FIREBIRD_SENHA");
+                f.Senha = senha ? senha : "";
+                opcoes.Firebird = f;
+            } else {
+                return Uso();
+            }
         }
         const TErpDemo erp = CriarErpDemo(opcoes);
         if (!GravarLogo(ArquivoLogoDemo(opcoes.PastaErp), "Boa Esperança"))
