@@ -40,8 +40,15 @@ TPresenterFormPrevia::TPresenterFormPrevia(std::string arquivo, std::string arqu
             FTodas.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(v)});
     // A repeated code is shown among the changes, with its lines: the last
     // one wins, which the operator may not have meant.
-    for (size_t r = 0; r < FComparacao->CodigosRepetidos.size(); ++r)
+    for (size_t r = 0; r < FComparacao->CodigosRepetidos.size(); ++r) {
         FTodas.push_back({kRepetido, static_cast<uint32_t>(r)});
+        const auto& alteracoes = FComparacao->Alteracoes;
+        const int32_t codigo = FComparacao->CodigosRepetidos[r].Codigo;
+        const auto p = std::lower_bound(alteracoes.begin(), alteracoes.end(), codigo,
+                                        [](const TProdutoAlterado& a, int32_t c) { return a.Codigo < c; });
+        FProdutoDoRepetido.push_back(
+            p != alteracoes.end() && p->Codigo == codigo ? static_cast<uint32_t>(p - alteracoes.begin()) : kRepetido);
+    }
     FVisiveis = FTodas;
     Reordenar();
 }
@@ -93,9 +100,8 @@ std::string TPresenterFormPrevia::Celula(size_t linha, int coluna) const {
         switch (coluna) {
             case Codigo: return std::to_string(r.Codigo);
             case Descricao: {
-                for (const auto& p : FComparacao->Alteracoes)
-                    if (p.Codigo == r.Codigo) return p.Descricao;
-                return {};
+                const uint32_t p = ProdutoDoRepetido(l);
+                return p == kRepetido ? std::string() : FComparacao->Alteracoes[p].Descricao;
             }
             case Coluna: return TextoCodigoRepetido;
             case Atual: return "linhas " + ListaDeLinhas(r.Linhas);
@@ -165,10 +171,11 @@ void TPresenterFormPrevia::Reordenar() {
         if (na && va != vb) return va < vb;
         return *ta < *tb;
     };
-    // A repeated code's row has no description of its own (first) and no
-    // fiscal column (after them all).
+    // A repeated code's row sorts by its product's description (first when
+    // that product changes nothing) and after every fiscal column.
     auto OrdemDescricao = [this](const TLinha& l) -> int64_t {
-        return Repetido(l) ? int64_t{-1} : int64_t{FOrdemDescricao[l.Produto]};
+        const uint32_t p = Repetido(l) ? ProdutoDoRepetido(l) : l.Produto;
+        return p == kRepetido ? int64_t{-1} : int64_t{FOrdemDescricao[p]};
     };
     auto ColunaDe = [this](const TLinha& l) -> int { return Repetido(l) ? 1000 : ValorDe(l).Coluna; };
     // Ties keep the order of the comparison (by code, then by column).

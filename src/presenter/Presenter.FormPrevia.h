@@ -69,6 +69,8 @@ private:
     static bool Repetido(const TLinha& l) { return l.Produto == kRepetido; }
     const TCodigoRepetido& RepetidoDe(const TLinha& l) const { return FComparacao->CodigosRepetidos[l.Valor]; }
     int32_t CodigoDe(const TLinha& l) const;
+    // The changed product of a repeated code's row (its description), or kRepetido.
+    uint32_t ProdutoDoRepetido(const TLinha& l) const { return FProdutoDoRepetido[l.Valor]; }
     const TProdutoAlterado& ProdutoDe(const TLinha& l) const { return FComparacao->Alteracoes[l.Produto]; }
     const TValorAlterado& ValorDe(const TLinha& l) const { return ProdutoDe(l).Valores[l.Valor]; }
     void Reordenar();
@@ -78,6 +80,7 @@ private:
     std::string FFalhaArquivoPrevia;
     std::shared_ptr<const TComparacao> FComparacao;
     std::vector<TLinha> FTodas;
+    std::vector<uint32_t> FProdutoDoRepetido;
     std::vector<TLinha> FVisiveis;
     std::vector<uint32_t> FOrdemDescricao;
     TColacao FColacao;

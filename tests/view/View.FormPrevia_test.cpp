@@ -1,6 +1,7 @@
 // The preview dialog over a comparison made here: its counts, its table,
 // the sort by a click on a header, the filter by column, and the keyboard.
 #include "AmbienteJanelas.h"
+#include "presenter/Presenter.Mensagens.h"
 #include "view/qt/View.FormPrevia.h"
 
 #include <QComboBox>
@@ -96,12 +97,17 @@ TEST_F(Previa, ContagensArquivoETabelaDasAlteracoes) {
     for (int c = 0; c < 5; ++c) cabecalho.push_back(t.model()->headerData(c, Qt::Horizontal).toString().toStdString());
     EXPECT_EQ(cabecalho, (std::vector<std::string>{"Código", "Descrição", "Coluna", "Valor atual", "Novo valor"}));
     // One row per changed value, by code and then in column order; the
-    // columns by the operator's names.
-    ASSERT_EQ(t.model()->rowCount(), 5);
+    // columns by the operator's names. A repeated code follows its changes,
+    // with its lines.
+    ASSERT_EQ(t.model()->rowCount(), 7);
     EXPECT_EQ(Linha(t, 0), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "NCM", "11111111", "15079011"}));
     EXPECT_EQ(Linha(t, 1), (std::vector<std::string>{"15", "ÓLEO DE SOJA", "CFOP Venda", "5.102", "5.405"}));
-    EXPECT_EQ(Linha(t, 2), (std::vector<std::string>{"40", "ARROZ \"TIPO 1\"", "CEST", "", "1700100"}));
-    EXPECT_EQ(Linha(t, 4), (std::vector<std::string>{"300", "BISCOITO", "% ICMS PDV", "18", "20,5"}));
+    EXPECT_EQ(Linha(t, 2),
+              (std::vector<std::string>{"15", "ÓLEO DE SOJA", TextoCodigoRepetido, "linhas 3 e 9", "vale a linha 9"}));
+    EXPECT_EQ(Linha(t, 3), (std::vector<std::string>{"40", "ARROZ \"TIPO 1\"", "CEST", "", "1700100"}));
+    EXPECT_EQ(Linha(t, 4), (std::vector<std::string>{"40", "ARROZ \"TIPO 1\"", TextoCodigoRepetido, "linhas 4, 5 e 12",
+                                                     "vale a linha 12"}));
+    EXPECT_EQ(Linha(t, 6), (std::vector<std::string>{"300", "BISCOITO", "% ICMS PDV", "18", "20,5"}));
     EXPECT_EQ(d->windowTitle().toStdString(), "Pré-visualização da importação");
     EXPECT_EQ(d->Arquivo(), "/lojas/imendes.xlsx");
 }
@@ -116,14 +122,18 @@ TEST_F(Previa, OrdenaPeloCabecalhoEFiltraPorColuna) {
         std::vector<std::string> Esperado;
     } casos[] = {
         // Codes as numbers: 300 after 40.
-        {0, 1, 0, {"300", "300", "40", "15", "15"}},
-        {0, 1, 0, {"15", "15", "40", "300", "300"}},
-        {1, 1, 1, {"ARROZ \"TIPO 1\"", "BISCOITO", "BISCOITO", "ÓLEO DE SOJA", "ÓLEO DE SOJA"}},
+        {0, 1, 0, {"300", "300", "40", "40", "15", "15", "15"}},
+        {0, 1, 0, {"15", "15", "15", "40", "40", "300", "300"}},
+        {1,
+         1,
+         1,
+         {"ARROZ \"TIPO 1\"", "ARROZ \"TIPO 1\"", "BISCOITO", "BISCOITO", "ÓLEO DE SOJA", "ÓLEO DE SOJA",
+          "ÓLEO DE SOJA"}},
         // Values of a numeric column by value, before the codes, which sort
-        // as the texts they are.
-        {4, 1, 4, {"20,5", "15079011", "1700100", "5.102", "5.405"}},
-        // Columns in the update's order.
-        {2, 1, 2, {"NCM", "CEST", "CFOP Venda", "CFOP Venda", "% ICMS PDV"}},
+        // as the texts they are; the repeated codes after them.
+        {4, 1, 4, {"20,5", "15079011", "1700100", "5.102", "5.405", "vale a linha 9", "vale a linha 12"}},
+        // Columns in the update's order, the repeated codes last.
+        {2, 1, 2, {"NCM", "CEST", "CFOP Venda", "CFOP Venda", "% ICMS PDV", TextoCodigoRepetido, TextoCodigoRepetido}},
     };
     // The first click on a new header sorts ascending, a second descending;
     // the table starts sorted ascending by code.
@@ -147,7 +157,7 @@ TEST_F(Previa, OrdenaPeloCabecalhoEFiltraPorColuna) {
         {"CFOP Venda (2)", "CFOP Venda", {"15", "300"}},
         {"CEST (1)", "CEST", {"40"}},
         {"Cód.Benefício (0)", "Cód.Benefício", {}},
-        {"Todas as colunas", nullptr, {"15", "15", "40", "300", "300"}},
+        {"Todas as colunas", nullptr, {"15", "15", "15", "40", "40", "300", "300"}},
     };
     ClicarCabecalho(t, 0);  // by code, ascending
     for (const auto& f : filtros) {

@@ -232,13 +232,17 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     EXPECT_EQ(TextoDe(t, ids::lblTituloModulo), TextoTituloModuloIMendes);
     EXPECT_FALSE(VisivelDe(t, ids::pnlBtnImportar));
 
-    // The choice, then the import with its completion dialog.
+    // The choice, then the import: its question (answered "Importar"), then
+    // its completion dialog.
     const fs::path planilha = Planilha();
     ASSERT_NO_FATAL_FAILURE(Escolher(planilha));
     EXPECT_EQ(TextoDe(t, ids::lblNomeArquivo), planilha.string());
     EXPECT_TRUE(VisivelDe(t, ids::pnlBtnImportar));
     EXPECT_FALSE(VisivelDe(t, ids::lblAtencao));
     Clicar(ControleDe(t, ids::spdBtnImportar));
+    const std::string pergunta = Responder(a, "Importação", "Importar");
+    EXPECT_TRUE(Contem(pergunta, "Importar a planilha?")) << pergunta;
+    EXPECT_TRUE(Contem(pergunta, "Produtos que serão alterados: 2")) << pergunta;
     const std::string conclusao = Responder(a, "Importação", "Fechar");
     EXPECT_TRUE(Contem(conclusao, TextoImportacaoConcluida)) << conclusao;
     EXPECT_TRUE(std::regex_search(
@@ -304,7 +308,7 @@ TEST_F(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAM
     ASSERT_TRUE(Esperar());
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoExportacaoConcluida);
 
-    // A sheet of another kind: refused after the backup, the message in a
+    // A sheet of another kind: refused before the backup, the message in a
     // box and in the progress panel, which says what failed.
     const fs::path xls = PastaErp() / "antiga.xls";
     GravarPlanilhaTextos(xls, {TitulosIMendes()});
@@ -326,6 +330,7 @@ TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     // An import writes the backup of the products as they were.
     ASSERT_NO_FATAL_FAILURE(Escolher(Planilha()));
     Clicar(ControleDe(t, ids::spdBtnImportar));
+    Responder(a, "Importação", "Importar");
     Responder(a, "Importação", "Fechar");
     ASSERT_TRUE(Esperar());
     ASSERT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
