@@ -10,6 +10,11 @@
 
 namespace varelo {
 
+namespace {
+constexpr const char* SecaoBanco = "Banco";
+constexpr const char* ChaveUltimoBanco = "Ultimo";
+}  // namespace
+
 TPresenterFormApontamento::TPresenterFormApontamento(IViewFormApontamento& view, TPresenterAplicacao& aplicacao)
     : FView(view), FAplicacao(aplicacao) {
     FAplicacao.Registrar(this);
@@ -21,8 +26,17 @@ void TPresenterFormApontamento::FormCreate() {
         FView.DefinirTexto(TControleApontamento::Subtitulo, TextoEscolhaBanco);
         FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel());
         CarregarApontamentos();
-        FView.SelecionarBanco(0);
+        FView.SelecionarBanco(IndiceUltimoBanco());
     });
+}
+
+int TPresenterFormApontamento::IndiceUltimoBanco() const {
+    // The database entered last, so that the morning's Enter opens it again;
+    // the first one when it is no longer listed.
+    const std::string ultimo = LerConfiguracao(SecaoBanco, ChaveUltimoBanco, "");
+    for (size_t i = 0; i < FNomes.size() && !ultimo.empty(); ++i)
+        if (FNomes[i] == ultimo) return static_cast<int>(i);
+    return 0;
 }
 
 void TPresenterFormApontamento::CarregarApontamentos() {
@@ -62,6 +76,11 @@ void TPresenterFormApontamento::Entrar() {
     }
     ApontamentoSelecionado = FValores[static_cast<size_t>(i)];
     BancoSelecionado = static_cast<size_t>(i) < FNomes.size() ? FNomes[static_cast<size_t>(i)] : std::string();
+    try {
+        GravarConfiguracao(SecaoBanco, ChaveUltimoBanco, BancoSelecionado);
+    } catch (const std::exception&) {
+        // Only the next choice's preselection is lost; the login goes on.
+    }
     FView.Esconder();
     FAplicacao.MostrarLogin();
 }

@@ -118,6 +118,7 @@ private:
     void FimOperacao(const TFimOperacao& fim);
     void AbrirPrevia(const TFimOperacao& fim);
     void ConfirmarRestauracao(const TFimOperacao& fim);
+    void FocarProximoPasso(TOperacao operacao);
     void DefinirProgresso(const std::string& titulo, const std::string& subtitulo);
 
     IViewFormTelaInicial& FView;
