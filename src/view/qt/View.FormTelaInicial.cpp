@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace varelo {
@@ -98,10 +100,12 @@ public:
     }
 };
 
-// The column around a panel: as wide as the panel, the window's colour.
-QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nomePainel) {
+// The column around a panel: as wide as the panel, the window's colour; 360
+// pixels, or a third of the screen's width where three do not fit (a small
+// screen, a large scale), so that no card runs off the window.
+QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nomePainel, int largura) {
     auto* c = NovoPainel(pai, nome, CorCinzaEscuro);
-    c->setFixedWidth(360);
+    c->setFixedWidth(largura);
     auto* l = new QVBoxLayout(c);
     l->setContentsMargins(10, 10, 10, 10);
     painel = NovoPainel(c, nomePainel, CorPainel);
@@ -182,9 +186,12 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     auto* colunas = new QHBoxLayout();
     colunas->setContentsMargins(6, 0, 6, 6);
     colunas->setSpacing(0);
-    pnlClientLeft = Coluna(pnlClient, "pnlClientLeft", pnlExportacao, "pnlExportacao");
-    pnlClientLeft2 = Coluna(pnlClient, "pnlClientLeft2", pnlImportar, "pnlImportar");
-    pnlClientLeft3 = Coluna(pnlClient, "pnlClientLeft3", pnlProgresso, "pnlProgresso");
+    int largura = 360;
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        largura = std::min(largura, (tela->availableGeometry().width() - 12) / 3);
+    pnlClientLeft = Coluna(pnlClient, "pnlClientLeft", pnlExportacao, "pnlExportacao", largura);
+    pnlClientLeft2 = Coluna(pnlClient, "pnlClientLeft2", pnlImportar, "pnlImportar", largura);
+    pnlClientLeft3 = Coluna(pnlClient, "pnlClientLeft3", pnlProgresso, "pnlProgresso", largura);
     colunas->addWidget(pnlClientLeft);
     colunas->addWidget(pnlClientLeft2);
     colunas->addWidget(pnlClientLeft3);
