@@ -33,7 +33,12 @@ void TPresenterFormApontamento::FormCreate() {
 int TPresenterFormApontamento::IndiceUltimoBanco() const {
     // The database entered last, so that the morning's Enter opens it again;
     // the first one when it is no longer listed.
-    const std::string ultimo = LerConfiguracao(SecaoBanco, ChaveUltimoBanco, "");
+    std::string ultimo;
+    try {
+        ultimo = LerConfiguracao(SecaoBanco, ChaveUltimoBanco, "");
+    } catch (const std::exception&) {
+        // Without the operator's settings the choice starts at the first.
+    }
     for (size_t i = 0; i < FNomes.size() && !ultimo.empty(); ++i)
         if (FNomes[i] == ultimo) return static_cast<int>(i);
     return 0;

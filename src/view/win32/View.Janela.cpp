@@ -119,8 +119,10 @@ RECT RetanguloCentralizado(HWND referencia, int largura, int altura) {
     const RECT& a = mi.rcWork;
     // Never larger than the work area (a small screen, a large scale): the
     // caption and the buttons stay on the screen.
-    largura = std::min(largura, static_cast<int>(a.right - a.left));
-    altura = std::min(altura, static_cast<int>(a.bottom - a.top));
+    if (a.right > a.left && a.bottom > a.top) {
+        largura = std::min(largura, static_cast<int>(a.right - a.left));
+        altura = std::min(altura, static_cast<int>(a.bottom - a.top));
+    }
     const int x = a.left + (a.right - a.left - largura) / 2;
     const int y = a.top + (a.bottom - a.top - altura) / 2;
     return {x, y, x + largura, y + altura};
