@@ -11,6 +11,11 @@
 
 namespace varelo {
 
+namespace {
+constexpr const char* SecaoBanco = "Banco";
+constexpr const char* ChaveUltimoBanco = "Ultimo";
+}  // namespace
+
 TPresenterFormApontamento::TPresenterFormApontamento(IViewFormApontamento& view, TPresenterAplicacao& aplicacao)
     : FView(view), FAplicacao(aplicacao) {
     FAplicacao.Registrar(this);
@@ -22,8 +27,22 @@ void TPresenterFormApontamento::FormCreate() {
         FView.DefinirTexto(TControleApontamento::Subtitulo, TextoEscolhaBanco);
         FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel());
         CarregarApontamentos();
-        FView.SelecionarBanco(0);
+        FView.SelecionarBanco(IndiceUltimoBanco());
     });
+}
+
+int TPresenterFormApontamento::IndiceUltimoBanco() const {
+    // The database entered last, so that the morning's Enter opens it again;
+    // the first one when it is no longer listed.
+    std::string ultimo;
+    try {
+        ultimo = LerConfiguracao(SecaoBanco, ChaveUltimoBanco, "");
+    } catch (const std::exception&) {
+        // Without the operator's settings the choice starts at the first.
+    }
+    for (size_t i = 0; i < FNomes.size() && !ultimo.empty(); ++i)
+        if (FNomes[i] == ultimo) return static_cast<int>(i);
+    return 0;
 }
 
 void TPresenterFormApontamento::CarregarApontamentos() {
@@ -80,6 +99,11 @@ void TPresenterFormApontamento::Entrar() {
     }
     ApontamentoSelecionado = FValores[static_cast<size_t>(i)];
     BancoSelecionado = static_cast<size_t>(i) < FNomes.size() ? FNomes[static_cast<size_t>(i)] : std::string();
+    try {
+        GravarConfiguracao(SecaoBanco, ChaveUltimoBanco, BancoSelecionado);
+    } catch (const std::exception&) {
+        // Only the next choice's preselection is lost; the login goes on.
+    }
     FView.Esconder();
     FAplicacao.MostrarLogin();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The database choice window: the databases of the ERP's kelmo.ini, the first
-// one chosen; "Entrar" (or Enter anywhere in the window) hands the chosen
+// The database choice window: the databases of the ERP's kelmo.ini, the one
+// entered last chosen (the first when there is none); "Entrar" (or Enter anywhere in the window) hands the chosen
 // pointer line to ApontamentoSelecionado and shows the login window.
 #include "presenter/Presenter.Janela.h"
 
@@ -62,6 +62,7 @@ public:
 
 private:
     void CarregarApontamentos();
+    int IndiceUltimoBanco() const;
     void Entrar();
 
     IViewFormApontamento& FView;

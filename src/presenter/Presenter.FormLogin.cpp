@@ -4,6 +4,7 @@
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+#include "platform/db/Erros.h"
 #include "presenter/Presenter.Aplicacao.h"
 #include "presenter/Presenter.Despacho.h"
 #include "util/Util.Funcoes.h"
@@ -14,6 +15,36 @@ namespace varelo {
 
 namespace {
 constexpr const char* SecaoLembrarme = "Config";
+
+using C = TControleLogin;
+
+// Firebird's status codes (isc_...) that an operator meets at the login.
+constexpr long IscIoError = 335544344;
+constexpr long IscConnectReject = 335544421;
+constexpr long IscLogin = 335544472;
+constexpr long IscLoginError = 335545106;
+constexpr long IscLostDbConnection = 335544741;
+constexpr long IscNetworkError = 335544721;
+constexpr long IscNetConnectErr = 335544722;
+constexpr long IscNetConnectListenErr = 335544723;
+constexpr long IscNetReadErr = 335544726;
+constexpr long IscNetWriteErr = 335544727;
+
+// MariaDB's client and server error numbers met at the login.
+constexpr unsigned MysqlAcessoNegado = 1045;
+constexpr unsigned MysqlBancoDesconhecido = 1049;
+constexpr unsigned CrConexaoLocal = 2002;
+constexpr unsigned CrConexaoHost = 2003;
+constexpr unsigned CrHostDesconhecido = 2005;
+constexpr unsigned CrServidorSumiu = 2006;
+constexpr unsigned CrConexaoPerdida = 2013;
+
+bool Contem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
+
+TFalhaLogin FalhaComDetalhe(const std::string& frase, const std::exception& e, bool senha = false) {
+    return {frase + "\r\n\r\nPara o técnico: " + KindNameOf(e) + ": " + MensagemDe(e), senha};
+}
+
 }  // namespace
 
 TPresenterFormLogin::TPresenterFormLogin(IViewFormLogin& view, TPresenterAplicacao& aplicacao)
@@ -47,8 +78,10 @@ void TPresenterFormLogin::FormCreate() {
 
 void TPresenterFormLogin::FormShow() {
     FAplicacao.Protegido(Nome, [this] {
+        FView.DefinirTexto(C::Banco, BancoSelecionado.empty() ? std::string() : "Banco de dados: " + BancoSelecionado);
         CarregarLembrarme();
         FView.Focar(TControleLogin::NomeUsuario);
+        FView.SelecionarTexto(TControleLogin::NomeUsuario);
     });
 }
 
@@ -69,27 +102,139 @@ void TPresenterFormLogin::btn_servidorClick() {
         UsuarioLogado = nullptr;
         FView.DefinirLojas(LojasDeExemplo());
         FView.DefinirVisivel(TControleLogin::PainelLoja, false);
+        FLojasVisiveis = false;
         FView.Esconder();
         FAplicacao.MostrarApontamento();
     });
 }
 
 bool TPresenterFormLogin::TeclaEnter(TControleLogin foco) {
+    // "Cancelar" and "Acesse outro banco" keep Enter as their own press.
+    if (foco == C::Cancelar || foco == C::Servidor) return false;
+    const bool nome = !Trim(FView.Texto(C::NomeUsuario)).empty();
+    const bool senha = !FView.Texto(C::Senha).empty();
     switch (foco) {
-        case TControleLogin::NomeUsuario: FView.Focar(TControleLogin::Senha); return true;
-        // In the store list Enter does what "Entrar" does: the store is chosen.
-        case TControleLogin::Senha:
-        case TControleLogin::Lojas: btn_entrarClick(); return true;
-        default: return false;
+        // From the name the password comes next, unless it is already there
+        // (a remembered login): then Enter enters.
+        case C::NomeUsuario:
+            if (nome && senha) {
+                btn_entrarClick();
+            } else {
+                FView.Focar(C::Senha);
+            }
+            return true;
+        // In the password, the store list and on "Entrar" Enter is "Entrar"
+        // (in the list the store is chosen).
+        case C::Senha:
+        case C::Lojas:
+        case C::Entrar: btn_entrarClick(); return true;
+        // Anywhere else (after a click on "Lembrar-me", say) both fields
+        // filled log in; otherwise the focus goes to the one that is missing.
+        default:
+            if (nome && senha) {
+                btn_entrarClick();
+            } else {
+                FView.Focar(nome ? C::Senha : C::NomeUsuario);
+            }
+            return true;
     }
 }
 
-std::optional<TControleLogin> TPresenterFormLogin::TeclaTab(TControleLogin foco) const {
-    // Tab (either way) moves between the two fields, which are not in the
-    // window's tab order; from any other control the toolkit's own order
-    // applies.
-    if (foco == TControleLogin::NomeUsuario) return TControleLogin::Senha;
-    if (foco == TControleLogin::Senha) return TControleLogin::NomeUsuario;
+std::optional<TControleLogin> TPresenterFormLogin::TeclaTab(TControleLogin foco, bool paraTras) const {
+    // The two fields come first, name then password, so that Tab from the
+    // name reaches the password and Shift+Tab from the password the name; the
+    // rest follows in reading order. While a validation runs, "Entrar" and
+    // "Acesse outro banco" are disabled and skipped.
+    std::vector<C> ordem{C::NomeUsuario, C::Senha, C::Lembrarme};
+    if (FLojasVisiveis) ordem.push_back(C::Lojas);
+    if (!FValidando) ordem.push_back(C::Entrar);
+    ordem.push_back(C::Cancelar);
+    if (!FValidando) ordem.push_back(C::Servidor);
+    const auto n = ordem.size();
+    size_t i = 0;
+    while (i < n && ordem[i] != foco) ++i;
+    if (i == n) return paraTras ? ordem.back() : ordem.front();
+    return paraTras ? ordem[(i + n - 1) % n] : ordem[(i + 1) % n];
+}
+
+std::optional<TControleLogin> TPresenterFormLogin::TeclaAlt(char letra) const {
+    switch (letra) {
+        case 'o':
+        case 'O': return C::NomeUsuario;
+        case 's':
+        case 'S': return C::Senha;
+        case 'l':
+        case 'L': return C::Lembrarme;
+        case 'a':
+        case 'A':
+            if (FLojasVisiveis) return C::Lojas;
+            return std::nullopt;
+        case 'e':
+        case 'E':
+            if (!FValidando) return C::Entrar;
+            return std::nullopt;
+        case 'c':
+        case 'C': return C::Cancelar;
+        case 'b':
+        case 'B':
+            if (!FValidando) return C::Servidor;
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<TFalhaLogin> TPresenterFormLogin::FalhaDoOperador(const std::exception& e) {
+    const std::string texto = e.what();
+    if (texto == MensagemTituloRecusado) {
+        return TFalhaLogin{std::string(MensagemTituloRecusado) +
+                               ".\r\n\r\nEste módulo é só para operadores com o título EXECUTIVO: entre com um "
+                               "desses operadores ou peça o título ao responsável pelos cadastros do ERP.",
+                           false};
+    }
+    const char* emUso =
+        "O banco de dados está em uso por outro programa e não pôde ser aberto.\r\nFeche o outro programa que o "
+        "usa (outro Varelo ou o ERP aberto neste computador) e tente entrar de novo.";
+    const char* arquivoAusente =
+        "O banco de dados escolhido não foi encontrado.\r\nConfira em \"Acesse outro banco\" se este é o banco "
+        "certo; se for, chame o técnico para conferir o caminho do banco no kelmo.ini.";
+    const char* semResposta =
+        "O servidor do banco de dados não respondeu.\r\nConfira se o servidor está ligado e a rede funciona, e "
+        "tente entrar de novo em alguns instantes.";
+    const char* acessoRecusado =
+        "O servidor do banco de dados recusou o acesso do Varelo.\r\nChame o técnico para conferir o usuário e a "
+        "senha do banco na configuração desta instalação.";
+    if (const auto* fb = dynamic_cast<const db::EIBNativeException*>(&e)) {
+        switch (fb->Codigo()) {
+            case IscIoError:
+                if (Contem(texto, "\"lock\"") || Contem(texto, "already opened") || Contem(texto, "being used"))
+                    return FalhaComDetalhe(emUso, e);
+                return FalhaComDetalhe(arquivoAusente, e);
+            case IscLogin:
+            case IscLoginError: return FalhaComDetalhe(acessoRecusado, e);
+            // After the connect time-out the client says "connection
+            // rejected by remote interface".
+            case IscConnectReject:
+            case IscLostDbConnection:
+            case IscNetworkError:
+            case IscNetConnectErr:
+            case IscNetConnectListenErr:
+            case IscNetReadErr:
+            case IscNetWriteErr: return FalhaComDetalhe(semResposta, e);
+            default: return std::nullopt;
+        }
+    }
+    if (const auto* my = dynamic_cast<const db::EMySQLNativeException*>(&e)) {
+        switch (my->Codigo()) {
+            case MysqlAcessoNegado: return FalhaComDetalhe(acessoRecusado, e);
+            case MysqlBancoDesconhecido: return FalhaComDetalhe(arquivoAusente, e);
+            case CrConexaoLocal:
+            case CrConexaoHost:
+            case CrHostDesconhecido:
+            case CrServidorSumiu:
+            case CrConexaoPerdida: return FalhaComDetalhe(semResposta, e);
+            default: return std::nullopt;
+        }
+    }
     return std::nullopt;
 }
 
@@ -145,24 +290,41 @@ void TPresenterFormLogin::FimValidacao(const TResultadoValidacao& resultado) {
     FView.DefinirHabilitado(TControleLogin::Servidor, true);
     FAplicacao.Protegido(Nome, [&] {
         if (resultado.Falha) {
-            // A refused title or a database failure reaches the error box, as
-            // if raised here; the operator then corrects the name.
-            Recusar(TControleLogin::NomeUsuario);
-            std::rethrow_exception(resultado.Falha);
+            std::optional<TFalhaLogin> falha;
+            try {
+                std::rethrow_exception(resultado.Falha);
+            } catch (const std::exception& e) {
+                falha = FalhaDoOperador(e);
+            } catch (...) {
+            }
+            if (!falha) {
+                // Truly unexpected: the error box, as if raised here; the
+                // operator then corrects the name.
+                Recusar(C::NomeUsuario);
+                std::rethrow_exception(resultado.Falha);
+            }
+            // The focus is given after the box, which takes it while it
+            // shows. Only a refused password empties the field: a remembered
+            // one, which the operator may not know, stays for the next try.
+            FView.MostrarMensagem(falha->Texto);
+            Recusar(C::NomeUsuario, !falha->Senha);
+            return;
         }
         if (resultado.Validado) {
             MostrarLojas();
         } else {
             FView.MostrarMensagem(TextoUsuarioSenhaInvalidos);
             // Most often the password was mistyped: the name stays.
-            Recusar(TControleLogin::Senha);
+            Recusar(C::Senha);
         }
     });
 }
 
-void TPresenterFormLogin::Recusar(TControleLogin campo) {
-    FView.DefinirTexto(TControleLogin::Senha, "");
+void TPresenterFormLogin::Recusar(TControleLogin campo, bool manterSenha) {
+    if (!manterSenha) FView.DefinirTexto(C::Senha, "");
     FView.Focar(campo);
+    // Typing replaces what was refused rather than adding to it.
+    FView.SelecionarTexto(campo);
 }
 
 void TPresenterFormLogin::MostrarLojas() {
@@ -171,6 +333,7 @@ void TPresenterFormLogin::MostrarLojas() {
         lojas.push_back(TextoLoja(loja->Codigo(), loja->Apelido(), loja->CNPJ()));
     FView.DefinirLojas(lojas);
     FView.DefinirVisivel(TControleLogin::PainelLoja, true);
+    FLojasVisiveis = true;
     // The next key chooses the store.
     FView.Focar(TControleLogin::Lojas);
 }

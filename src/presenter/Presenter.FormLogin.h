@@ -2,8 +2,9 @@
 // The login window: name and password validated on a worker through the
 // login controller; a second "Entrar" takes the chosen store and opens the
 // main window. It can remember the last name and password, enciphered. The
-// Tab between the two fields, Enter in each control and the focus after a
-// refusal are decided here.
+// keyboard's way through the window (Tab either way, Enter in each control),
+// the focus after each box and what a failed login tells the operator are
+// decided here.
 #include "controller/Controller.Login.h"
 #include "presenter/Presenter.Janela.h"
 
@@ -30,6 +31,7 @@ enum class TControleLogin {
     Entrar,       // btn_entrar
     Cancelar,     // btn_cancelar
     Servidor,     // btn_servidor, "Acesse outro banco"
+    Banco,        // lbl_banco: the database the login opens
     Nenhum,       // none of the above has the focus
 };
 
@@ -41,6 +43,16 @@ public:
     virtual void DefinirLojas(const std::vector<std::string>& lojas) = 0;
     // The selected store; -1 when none.
     virtual int LojaSelecionada() const = 0;
+    // Selects the whole text of an edit, so that typing replaces it.
+    virtual void SelecionarTexto(TControleLogin controle) = 0;
+};
+
+// What a failed login tells the operator: what happened and what to do, the
+// server's own text below it for the technician. `Senha`: the password was
+// refused, so the form empties it.
+struct TFalhaLogin {
+    std::string Texto;
+    bool Senha = false;
 };
 
 class TPresenterFormLogin {
@@ -68,10 +80,25 @@ public:
     // Enter in the control that has the focus: true when it was taken (the
     // key then goes no further).
     bool TeclaEnter(TControleLogin foco);
-    // Tab or Shift+Tab with the focus in `foco`, while the window shows: the
-    // control that the focus moves to, when this window moves it. A Tab moved
-    // here goes no further; without an answer the toolkit's own Tab follows.
-    std::optional<TControleLogin> TeclaTab(TControleLogin foco) const;
+    // Tab (`paraTras`: Shift+Tab) with the focus in `foco`, while the window
+    // shows: the control that the focus moves to. The window's whole order
+    // is decided here, skipping what is hidden or disabled; a Tab moved here
+    // goes no further.
+    std::optional<TControleLogin> TeclaTab(TControleLogin foco, bool paraTras = false) const;
+    // Alt with a letter: the control whose caption underlines it (the
+    // operator's name O, password S, Lembrar-me L, the store list A once it
+    // shows, Entrar E, Cancelar C, "Acesse outro banco" B). A skin presses a
+    // button or the check box, and focuses a field; any other Alt key is
+    // taken and does nothing.
+    std::optional<TControleLogin> TeclaAlt(char letra) const;
+    // Esc: as "Cancelar".
+    void TeclaEsc() { btn_fecharClick(); }
+
+    // The sentence for a failure of the login that an operator can meet (the
+    // database in use, its file missing, the server not answering, the
+    // server refusing the connection, a title refused); nothing for what is
+    // truly unexpected, which goes to the error box.
+    static std::optional<TFalhaLogin> FalhaDoOperador(const std::exception& e);
 
     // The store entry as the list shows it: code, " - ", short name, " (", CNPJ, ")".
     static std::string TextoLoja(int32_t codigo, const std::string& apelido, const std::string& cnpj);
@@ -86,8 +113,9 @@ private:
     void EfetuarLogin();
     void IniciarValidacao(const std::string& nome, const std::string& senha);
     void FimValidacao(const TResultadoValidacao& resultado);
-    // After a refusal: the password emptied, the focus in the field to correct.
-    void Recusar(TControleLogin campo);
+    // After a refusal: the password emptied (unless `manterSenha`), the focus
+    // in the field to correct, its text selected.
+    void Recusar(TControleLogin campo, bool manterSenha = false);
     void MostrarLojas();
     void GravarLembrarme(bool lembrar);
     void CarregarLembrarme();
@@ -97,6 +125,7 @@ private:
     std::shared_ptr<IControllerLogin> FControllerLogin;
     std::thread FValidacao;
     bool FValidando = false;
+    bool FLojasVisiveis = false;
     // Shared with the worker's hand-over: false once this presenter is gone.
     std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);
 };

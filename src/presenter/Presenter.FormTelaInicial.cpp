@@ -41,6 +41,19 @@ std::string LinhaRelatorio(const TResultadoImportacao& r, const std::string& doA
     return linha;
 }
 
+// The panel's title while an operation runs, so that it never shows the
+// last operation's end beside this one's steps.
+const char* TituloEmAndamento(TOperacao operacao) {
+    switch (operacao) {
+        case TOperacao::Importacao: return "Importação em andamento";
+        case TOperacao::Exportacao: return "Exportação em andamento";
+        case TOperacao::PreviaImportacao: return "Pré-visualização em andamento";
+        case TOperacao::PreviaRestauracao:
+        case TOperacao::Restauracao: return "Restauração em andamento";
+    }
+    return "";
+}
+
 bool EhArquivo(const std::string& caminho) {
     std::error_code erro;
     return !Trim(caminho).empty() && std::filesystem::is_regular_file(CaminhoDeUtf8(caminho), erro);
@@ -81,6 +94,12 @@ void TPresenterFormTelaInicial::FormShow() {
                            "Loja: " + std::to_string(s.Codigo()) + " - " + s.Nome() + " (" + s.Apelido() + ")");
         FView.DefinirTexto(C::TituloCNPJ, "CNPJ: " + s.CNPJ());
         FView.DefinirTexto(C::TituloUsuario, "Operador(a): " + std::to_string(o.Codigo()) + " - " + o.Nome());
+        // The caption names the open database: a shop with several must see
+        // which one it is about to change.
+        if (!BancoSelecionado.empty()) {
+            FView.DefinirLegenda(std::string(TituloModulo) + " v" + VersaoExecutavel() +
+                                 " - Banco de dados: " + BancoSelecionado);
+        }
         const auto logo = PastaErp() / ("logo" + SomenteNumeros(s.CNPJ()) + ".jpg");
         FView.DefinirVisivel(C::PainelLogo, FView.CarregarLogo(logo));
     });
@@ -88,8 +107,14 @@ void TPresenterFormTelaInicial::FormShow() {
 
 bool TPresenterFormTelaInicial::FormClose() {
     if (FEmAndamento) {
-        // Ending now would cut the backup or the update short.
-        FView.MostrarMensagem(TextoAguardeOperacao);
+        // Ending now would cut the backup or the update short. The notice
+        // goes with the overlay when the operation ends; a box would outlive it.
+        if (FLoading) {
+            FLoading->Avisar(TextoAguardeOperacao);
+            FLoading->View().Mostrar(true);
+        } else {
+            FView.MostrarMensagem(TextoAguardeOperacao);
+        }
         return false;
     }
     FAplicacao.Encerrar();
@@ -103,6 +128,8 @@ void TPresenterFormTelaInicial::SMIMendesClick() {
     FView.DefinirVisivel(C::ColunaImportacao, true);
     FView.DefinirVisivel(C::PainelExportacao, true);
     FView.DefinirVisivel(C::PainelImportar, true);
+    // The keyboard starts at the first step: the export, or the sheet's choice.
+    FView.Focar(C::Exportar);
 }
 
 void TPresenterFormTelaInicial::spdBtnSelecionarClick() {
@@ -116,6 +143,10 @@ void TPresenterFormTelaInicial::spdBtnSelecionarClick() {
         FView.DefinirTexto(C::NomeArquivo, FCaminho);
         FView.DefinirVisivel(C::PainelBtnImportar, true);
         FView.DefinirVisivel(C::Atencao, false);
+        // A new sheet starts afresh: the last operation's panel goes, and
+        // the keyboard is on the next step.
+        if (!FEmAndamento) FView.DefinirVisivel(C::PainelProgresso, false);
+        FView.Focar(C::Previsualizar);
     });
 }
 
@@ -180,7 +211,9 @@ void TPresenterFormTelaInicial::spdBtnIniciarExportacaoClick() {
 
 void TPresenterFormTelaInicial::ExportarDados() {
     FInicio = Agora();
-    FView.DefinirVisivel(C::PainelBtnImportar, false);
+    // A sheet chosen before keeps its "Pré-visualizar" and "Importar" (the
+    // export does not use it up); they are disabled while the export runs.
+    FView.DefinirVisivel(C::PainelBtnImportar, !Trim(FCaminho).empty());
     FView.DefinirVisivel(C::PainelProgresso, true);
     IniciarOperacao(TOperacao::Exportacao, FCaminhoArquivoOutput);
 }
@@ -236,6 +269,7 @@ void TPresenterFormTelaInicial::Concluir(const TConclusao& conclusao, bool texto
 
 void TPresenterFormTelaInicial::IniciarOperacao(TOperacao operacao, std::string caminho) {
     SepararOperacoes(true);
+    DefinirProgresso(TituloEmAndamento(operacao), "");
     // Everything but the export reports its progress and can be cancelled
     // until its commit starts.
     const bool acompanhar = operacao != TOperacao::Exportacao;
@@ -332,11 +366,30 @@ void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
         }
         DefinirProgresso(titulo, fim.Mensagem);
         FView.MostrarMensagem(fim.Mensagem);
+        FocarProximoPasso(fim.Operacao);
         return;
     }
     if (fim.Operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
     if (fim.Operacao == TOperacao::PreviaRestauracao) ConfirmarRestauracao(fim);
     if (fim.Operacao == TOperacao::PreviaParaImportar) ConfirmarImportacao(fim);
+    FocarProximoPasso(fim.Operacao);
+}
+
+void TPresenterFormTelaInicial::FocarProximoPasso(TOperacao operacao) {
+    // After each box or dialog the keyboard is where the operator goes on:
+    // a sheet still chosen is previewed or imported next; after an export
+    // (or when no sheet is chosen) the next step is where the last one was.
+    // A skin whose window is not active yet gives this focus when it is.
+    if (FEmAndamento) return;
+    const bool planilha = !Trim(FCaminho).empty();
+    switch (operacao) {
+        case TOperacao::PreviaImportacao:
+        case TOperacao::PreviaParaImportar: FView.Focar(planilha ? C::Importar : C::Selecionar); break;
+        case TOperacao::Exportacao: FView.Focar(C::Exportar); break;
+        case TOperacao::Importacao:
+        case TOperacao::PreviaRestauracao:
+        case TOperacao::Restauracao: FView.Focar(planilha ? C::Previsualizar : C::Selecionar); break;
+    }
 }
 
 void TPresenterFormTelaInicial::AbrirPrevia(const TFimOperacao& fim) {
@@ -431,8 +484,10 @@ void TPresenterFormTelaInicial::ConfirmarRestauracao(const TFimOperacao& fim) {
     }
     std::string texto = TextoPerguntaRestauracao(fim.Caminho, fim.Previa);
     texto += "\r\n\r\nAntes de restaurar, um novo backup dos produtos será gravado.";
-    // The panel changes only with the answer. The default button is the one
-    // that writes nothing: restoring needs a click or Alt+R.
+    // While the question waits, the panel speaks of this restore alone.
+    DefinirProgresso("Restauração aguardando confirmação", "");
+    // The default button is the one that writes nothing: restoring needs a
+    // click or Alt+R.
     if (!FView.Confirmar({"Restauração", "Restaurar o backup?", texto, "&Restaurar", "&Cancelar", false})) {
         DefinirProgresso(TextoRestauracaoNaoRealizada, TextoNenhumProdutoAlterado);
         return;

@@ -110,6 +110,16 @@ void TPresenterFormLoading::Concluido() {
     FView.Ajustar();
 }
 
+void TPresenterFormLoading::Avisar(const std::string& aviso) {
+    FView.DefinirTexto(TControleLoading::Cancelamento, aviso);
+    FView.DefinirVisivel(TControleLoading::Cancelamento, true);
+    // An export shows the picture alone: the panel comes for the notice,
+    // with "Cancelar" only where a cancel is offered.
+    FView.DefinirVisivel(TControleLoading::Cancelar, OfereceCancelar());
+    FView.DefinirVisivel(TControleLoading::Acompanhamento, true);
+    FView.Ajustar();
+}
+
 void TPresenterFormLoading::btnCancelarClick() {
     if (!OfereceCancelar()) return;
     const bool aceito = FAcompanhamento->Cancelamento->Cancelar();

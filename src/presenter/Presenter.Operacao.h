@@ -81,6 +81,10 @@ public:
     // The work is done (its commit ended): "Cancelar" is no longer offered.
     void Concluido();
 
+    // A notice that stays in the overlay until the operation ends (the
+    // overlay goes with it), instead of a box that would outlive it.
+    void Avisar(const std::string& aviso);
+
     // "Cancelar" (button or Esc): asks the operation to stop; says so, or
     // says that the writing has begun and can no longer be stopped.
     void btnCancelarClick();

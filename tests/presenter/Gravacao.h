@@ -115,8 +115,10 @@ public:
         Selecionada = lojas.empty() ? -1 : 0;
     }
     int LojaSelecionada() const override { return Selecionada; }
+    void SelecionarTexto(TControleLogin c) override { Selecionado = c; }
 
     bool Marcado = false;
+    TControleLogin Selecionado = TControleLogin::Nenhum;
     std::vector<std::string> Lojas;
     int Selecionada = -1;
 };

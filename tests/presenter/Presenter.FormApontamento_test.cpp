@@ -1,60 +1,76 @@
-// The technician's check as a window shows it: the text of the check and
-// whether everything passed, also when kelmo.ini cannot be read.
+#include "Gravacao.h"
 #include "PastaTemporaria.h"
-#include "TestServers.h"
-#include "controller/Controller.Aplicacao.h"
 #include "presenter/Presenter.FormApontamento.h"
+#include "util/Util.VariaveisGlobais.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <stdlib.h>
-#include <string>
+#include <cstdlib>
 
 namespace varelo {
 namespace {
 
-class VerificacaoNaJanela : public ::testing::TestWithParam<teste::TServidor> {
+class TViewApontamentoTeste : public teste::TJanelaGravada<IViewFormApontamento, TControleApontamento> {
+public:
+    void DefinirBancos(const std::vector<std::string>& nomes) override { Bancos = nomes; }
+    void SelecionarBanco(int indice) override { Selecionado = indice; }
+    int BancoSelecionado() const override { return Selecionado; }
+    std::vector<std::string> Bancos;
+    int Selecionado = -1;
+};
+
+class Apontamento : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("KELMOW_DIR", pasta.Caminho().c_str(), 1);
-        std::filesystem::create_directories(pasta / "Varelo");
-        // The pointer line first: it installs a cipher of its own, which the
-        // data modules then replace.
-        teste::GravarBytes(pasta / "kelmo.ini", "[LOJA]\r\n" + teste::Apontamento(GetParam()) + "\r\n");
-        TConfiguracaoInstalacao c;
-        c.ChaveCriptografia = teste::ChaveCriptografiaTeste;
-        c.UsuarioFirebird = teste::ServidoresTeste().UsuarioFirebird;
-        c.SenhaFirebird = teste::ServidoresTeste().SenhaFirebird;
-        modulos = std::make_unique<TModulosDeDados>(c);
+        teste::GravarBytes(pasta / "kelmo.ini", "[LOJA]\r\nlinha1\r\n[MATRIZ]\r\nlinha2\r\n[TESTE]\r\nlinha3\r\n");
     }
     void TearDown() override {
-        modulos.reset();
         ::unsetenv("KELMOW_DIR");
+        ApontamentoSelecionado.clear();
+        BancoSelecionado.clear();
     }
+    // One morning: the window made and shown, the preselected entry.
+    int Preselecionado() {
+        TViewApontamentoTeste view;
+        TPresenterFormApontamento apontamento{view, aplicacao};
+        apontamento.FormCreate();
+        apontamento.FormShow();
+        EXPECT_EQ(view.Bancos, (std::vector<std::string>{"LOJA", "MATRIZ", "TESTE"}));
+        return view.Selecionado;
+    }
+    void Escolher(int indice) {
+        TViewApontamentoTeste view;
+        TPresenterFormApontamento apontamento{view, aplicacao};
+        apontamento.FormCreate();
+        view.Selecionado = indice;
+        EXPECT_TRUE(apontamento.TeclaEnter());
+    }
+
     teste::PastaTemporaria pasta;
-    std::unique_ptr<TModulosDeDados> modulos;
+    teste::TDespachoTeste despacho;
+    teste::TViewAplicacaoTeste aplicacaoView;
+    TPresenterAplicacao aplicacao{aplicacaoView, despacho};
 };
 
-TEST_P(VerificacaoNaJanela, TextoEResultado) {
-    auto r = TPresenterFormApontamento::Verificar("LOJA");
-    EXPECT_TRUE(r.Ok) << r.Texto;
-    EXPECT_EQ(r.Texto.rfind("Banco LOJA\n  [OK]    Biblioteca cliente do ", 0), 0u) << r.Texto;
-    EXPECT_NE(r.Texto.find("Verificação concluída: tudo certo com o banco e a pasta.\n"), std::string::npos) << r.Texto;
-
-    std::filesystem::remove(pasta / "Varelo");
-    r = TPresenterFormApontamento::Verificar("");
-    EXPECT_FALSE(r.Ok);
-    EXPECT_NE(r.Texto.find("Verificação concluída com problemas: pasta do Varelo.\n"), std::string::npos) << r.Texto;
-
-    std::filesystem::remove(pasta / "kelmo.ini");
-    r = TPresenterFormApontamento::Verificar("");
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Texto, "Arquivo de apontamento não encontrado");
+// The database entered last is preselected the next time, so that the
+// morning's Enter opens it again; the first one until there is one, or when
+// it has left kelmo.ini.
+TEST_F(Apontamento, PreselecionaOUltimoBancoUsado) {
+    EXPECT_EQ(Preselecionado(), 0);
+    Escolher(2);
+    EXPECT_EQ(ApontamentoSelecionado, "linha3");
+    EXPECT_EQ(BancoSelecionado, "TESTE");
+    EXPECT_EQ(Preselecionado(), 2);
+    Escolher(1);
+    EXPECT_EQ(Preselecionado(), 1);
+    teste::GravarBytes(pasta / "kelmo.ini", "[LOJA]\r\nlinha1\r\n[NOVO]\r\nlinha2\r\n[TESTE]\r\nlinha3\r\n");
+    TViewApontamentoTeste view;
+    TPresenterFormApontamento apontamento{view, aplicacao};
+    apontamento.FormCreate();
+    EXPECT_EQ(view.Selecionado, 0);
+    EXPECT_TRUE(aplicacaoView.Erros.empty()) << ::testing::PrintToString(aplicacaoView.Erros);
 }
-
-INSTANTIATE_TEST_SUITE_P(Servidores, VerificacaoNaJanela, teste::Servidores(), teste::NomeServidor);
 
 }  // namespace
 }  // namespace varelo

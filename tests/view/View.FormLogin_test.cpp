@@ -167,11 +167,10 @@ TEST(Login, CentralizacaoArredondaMeiosParaOPar) {
     EXPECT_EQ(PosicaoCentralizada(QSize(800, 500), painel), QPoint(-16, -30));  // -16.5 -> -16, -29.5 -> -30
 }
 
-// The operator's way through the login window without the mouse: Tab (or
-// Shift+Tab) in one of the two fields moves to the other and no further; the
-// fields are not in the tab order, so from the check box, the store box and
-// the buttons Tab goes round those.
-TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
+// The operator's way through the login window without the mouse: Tab runs
+// name, password, Lembrar-me, Entrar, Cancelar, "Acesse outro banco" and
+// round again, Shift+Tab the other way; the captions' Alt letters.
+TEST(Login, TabPorTodaAJanelaNosDoisSentidosELetrasDeAtalho) {
     std::string kelmo = TAmbienteJanelas::KelmoPadrao();
     TAmbienteJanelas a(&kelmo);
     QTest::keyClick(a.Apontamento().lbApontamentos, Qt::Key_Return);
@@ -189,10 +188,10 @@ TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
         Qt::Key Tecla;
         QWidget* Para;
     } casos[] = {
-        {nome, Qt::Key_Tab, senha},         {senha, Qt::Key_Tab, nome},        {lembrar, Qt::Key_Tab, entrar},
-        {entrar, Qt::Key_Tab, cancelar},    {cancelar, Qt::Key_Tab, servidor}, {servidor, Qt::Key_Tab, lembrar},
-        {nome, Qt::Key_Backtab, senha},     {senha, Qt::Key_Backtab, nome},    {lembrar, Qt::Key_Backtab, servidor},
-        {entrar, Qt::Key_Backtab, lembrar},
+        {nome, Qt::Key_Tab, senha},         {senha, Qt::Key_Tab, lembrar},         {lembrar, Qt::Key_Tab, entrar},
+        {entrar, Qt::Key_Tab, cancelar},    {cancelar, Qt::Key_Tab, servidor},     {servidor, Qt::Key_Tab, nome},
+        {nome, Qt::Key_Backtab, servidor},  {senha, Qt::Key_Backtab, nome},        {lembrar, Qt::Key_Backtab, senha},
+        {entrar, Qt::Key_Backtab, lembrar}, {servidor, Qt::Key_Backtab, cancelar},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.De->objectName().toStdString() + (c.Tecla == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
@@ -202,6 +201,11 @@ TEST(Login, TabSegueAOrdemDaJanelaSemOsCampos) {
         EXPECT_EQ(l.focusWidget()->objectName().toStdString(), c.Para->objectName().toStdString());
     }
     EXPECT_TRUE(a.Mensagens.empty());
+    // The Alt letters that the captions underline.
+    EXPECT_EQ(l.ChkLembrarme->shortcut(), QKeySequence(QStringLiteral("Alt+L")));
+    EXPECT_EQ(l.btn_entrar->shortcut(), QKeySequence(QStringLiteral("Alt+E")));
+    EXPECT_EQ(l.btn_cancelar->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+    EXPECT_EQ(l.btn_servidor->shortcut(), QKeySequence(QStringLiteral("Alt+B")));
 }
 
 TEST(Login, SenhaComAsteriscoELegendaDoOutroBancoInteira) {
@@ -215,7 +219,7 @@ TEST(Login, SenhaComAsteriscoELegendaDoOutroBancoInteira) {
     // The caption, whole, within the button's 105 x 65 pixels as the style
     // measures it (text, picture and margins), so that nothing is elided.
     QToolButton& b = *l.btn_servidor;
-    EXPECT_EQ(b.text().replace('\n', ' ').toStdString(), "Acesse outro banco");
+    EXPECT_EQ(b.text().replace('\n', ' ').toStdString(), "Acesse outro &banco");
     EXPECT_EQ(b.size(), QSize(105, 65));
     EXPECT_EQ(b.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_LE(b.sizeHint().width(), b.width()) << QFontInfo(b.font()).family().toStdString();
@@ -260,6 +264,7 @@ TEST_F(LoginNoServidor, DoisPassosLojasECabecalhoDaTelaInicial) {
     Entrar();
     auto& l = a.Login();
     EXPECT_EQ(l.lblLoginTitulo->text().toStdString(), "Varelo");
+    EXPECT_EQ(l.lbl_banco->text().toStdString(), "Banco de dados: MARIADB");
     EXPECT_FALSE(l.pnl_loja->isVisible());
 
     // A name of blanks counts as empty; only the message, no error box.
@@ -296,7 +301,8 @@ TEST_F(LoginNoServidor, DoisPassosLojasECabecalhoDaTelaInicial) {
     EXPECT_EQ(t.lblTituloLoja->text().toStdString(), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
     EXPECT_EQ(t.lblTituloCNPJ->text().toStdString(), "CNPJ: 12.345.678/0005-14");
     EXPECT_EQ(t.lblTituloUsuario->text().toStdString(), "Operador(a): 2 - JOÃO");
-    EXPECT_EQ(t.windowTitle().toStdString(), "Varelo v" + VersaoExecutavel());
+    // The caption names the open database.
+    EXPECT_EQ(t.windowTitle().toStdString(), "Varelo v" + VersaoExecutavel() + " - Banco de dados: MARIADB");
     EXPECT_FALSE(t.pnlTituloLogo->isVisible());  // no logo file for this CNPJ
 }
 
@@ -358,8 +364,10 @@ TEST_F(LoginNoServidor, LembrarmeNoArquivoDaContaComChavesCifradas) {
     ASSERT_TRUE(a.TelaInicial().isVisible());
 
     const std::string arquivo = ArquivoDoOperador();
-    EXPECT_EQ(arquivo, "[Config]\r\n" + chaveNome + "=" + c.Criptografa("JOÃO") + "\r\n" + chaveSenha + "=" +
-                           c.Criptografa("Senh@2") + "\r\n" + chaveFlag + "=" + ValorLembrarmeAtivo() + "\r\n");
+    // The database entered last, and the remembered login.
+    EXPECT_EQ(arquivo, "[Banco]\r\nUltimo=MARIADB\r\n[Config]\r\n" + chaveNome + "=" + c.Criptografa("JOÃO") + "\r\n" +
+                           chaveSenha + "=" + c.Criptografa("Senh@2") + "\r\n" + chaveFlag + "=" +
+                           ValorLembrarmeAtivo() + "\r\n");
     EXPECT_EQ(chaveNome.size(), 28u);
     EXPECT_EQ(chaveSenha.size(), 20u);
     EXPECT_EQ(chaveFlag.size(), 28u);
@@ -440,12 +448,18 @@ TEST_F(LoginNoServidor, SemLembrarmeGravaVaziosEFlagFalse) {
     EXPECT_FALSE(l.ChkLembrarme->isChecked());
 }
 
-TEST_F(LoginNoServidor, TituloRecusadoVaiACaixaDeErroExata) {
+// A refused title is no fault: a sentence with what to do, not the error box.
+TEST_F(LoginNoServidor, TituloRecusadoDizOQueFazer) {
     Entrar();
     Digitar("maria", "senha3");
     ClicarEntrar();
-    EXPECT_EQ(a.Textos(TTipoMensagem::Erro),
-              std::vector<std::string>{Erro("ViewFormLogin", "Exception", MensagemTituloRecusado)});
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+    const auto textos = a.Textos(TTipoMensagem::Informacao);
+    ASSERT_EQ(textos.size(), 1u);
+    EXPECT_EQ(textos[0].rfind(std::string(MensagemTituloRecusado) + ".", 0), 0u) << textos[0];
+    EXPECT_NE(textos[0].find("EXECUTIVO"), std::string::npos) << textos[0];
+    // The name is selected: what is typed next replaces it.
+    EXPECT_EQ(a.Login().edt_nome_usuario->selectedText().toStdString(), "MARIA");
     EXPECT_FALSE(a.Login().pnl_loja->isVisible());
     EXPECT_TRUE(a.Login().isVisible());
     EXPECT_TRUE(a.Login().btn_entrar->isEnabled());
@@ -524,11 +538,14 @@ TEST(LoginServidorMudo, JanelaSegueRespondendoEAEsperaTerminaNoTempoLimite) {
 
     ASSERT_TRUE(a.EsperarValidacao());
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(tempo + 10));
-    const auto erros = a.Textos(TTipoMensagem::Erro);
-    ASSERT_EQ(erros.size(), 1u) << ::testing::PrintToString(a.Mensagens.size());
-    EXPECT_EQ(erros[0].rfind("Componente: ViewFormLogin\rMensagem:  ", 0), 0u) << erros[0];
-    EXPECT_NE(erros[0].find("não respondeu em 2 segundos"), std::string::npos) << erros[0];
-    EXPECT_TRUE(a.Textos(TTipoMensagem::Informacao).empty());
+    // The operator's sentence first, the client's text below it.
+    const auto avisos = a.Textos(TTipoMensagem::Informacao);
+    ASSERT_EQ(avisos.size(), 1u) << ::testing::PrintToString(a.Mensagens.size());
+    EXPECT_EQ(avisos[0].rfind("O servidor do banco de dados não respondeu.", 0), 0u) << avisos[0];
+    EXPECT_NE(avisos[0].find("não respondeu em 2 segundos"), std::string::npos) << avisos[0];
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
+    // The password stays for the next try.
+    EXPECT_EQ(l.edt_senha->text().toStdString(), "Senh@2");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(l.btn_entrar->isEnabled());
     EXPECT_TRUE(l.btn_servidor->isEnabled());

@@ -147,8 +147,8 @@ TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     EXPECT_FALSE(Mostrado(t.pnlProgresso));
     EXPECT_FALSE(Mostrado(t.pnlBtnImportar));
     EXPECT_TRUE(Mostrado(t.lblAtencao));
-    EXPECT_EQ(t.MMIntegracoes->title().toStdString(), "Integrações");
-    EXPECT_EQ(t.SMIMendes->text().toStdString(), "IMendes");
+    EXPECT_EQ(t.MMIntegracoes->title().toStdString(), "&Integrações");
+    EXPECT_EQ(t.SMIMendes->text().toStdString(), "&IMendes");
 
     t.SMIMendes->trigger();
     EXPECT_EQ(t.lblTituloModulo->text().toStdString(), "Integrações / IMendes / Exportação e Importação");
@@ -310,14 +310,33 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
 }
 
-TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
+// The export keeps the sheet chosen before it: "Pré-visualizar" and
+// "Importar" stay, disabled while it runs, as are "Exportar" and the restore;
+// the panel speaks of the export alone from its start.
+TEST_F(TelaInicial, ExportacaoMantemAPlanilhaEscolhidaEGravaOArquivo) {
     TUmaskFechada umask;
     auto& t = a.TelaInicial();
     t.SMIMendes->trigger();
     Escolher(Planilha().string());
     ASSERT_TRUE(t.pnlBtnImportar->isVisible());
+    // The keyboard is on the next step.
+    EXPECT_EQ(t.focusWidget(), t.spdBtnPrevisualizar);
     QTest::mouseClick(t.spdBtnIniciarExportacao, Qt::LeftButton);
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.pnlBtnImportar->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(t.spdBtnImportar), static_cast<QWidget*>(t.spdBtnPrevisualizar),
+                       static_cast<QWidget*>(t.spdBtnIniciarExportacao), static_cast<QWidget*>(t.spdBtnSelecionar)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(t.SMRestaurarBackup->isEnabled());
+    EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Exportação em andamento");
+    // The window's X meanwhile: the notice is on the overlay, which goes
+    // with the operation, not in a box that would outlive it.
+    EXPECT_FALSE(t.close());
+    EXPECT_TRUE(t.isVisible());
+    ASSERT_TRUE(t.FViewFormLoading());
+    EXPECT_TRUE(Mostrado(t.FViewFormLoading()->lblCancelamento));
+    EXPECT_EQ(t.FViewFormLoading()->lblCancelamento->text().toStdString(),
+              "Aguarde o término da operação em andamento antes de fechar o programa.");
+    EXPECT_TRUE(a.Textos(TTipoMensagem::Informacao).empty());
     ASSERT_TRUE(Esperar());
     ASSERT_EQ(a.Textos(TTipoMensagem::Conclusao).size(), 1u)
         << ::testing::PrintToString(a.Textos(TTipoMensagem::Informacao));
@@ -340,9 +359,12 @@ TEST_F(TelaInicial, ExportacaoEscondeImportarEGravaOArquivo) {
     EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str() + "\n" + onde);
     EXPECT_NE(bytes.find("TESTE JANELA"), std::string::npos);
     EXPECT_EQ(Modo(exportados[0]), 0640u);
-    // The chosen file label stays; "Importar" needs a new choice.
+    // The chosen sheet stays chosen, its buttons enabled again.
     EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), (a.Pasta() / "imendes.xlsx").string());
-    EXPECT_FALSE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.pnlBtnImportar->isVisible());
+    EXPECT_TRUE(t.spdBtnImportar->isEnabled());
+    EXPECT_TRUE(t.SMRestaurarBackup->isEnabled());
+    EXPECT_EQ(t.focusWidget(), t.spdBtnIniciarExportacao);
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
 }
 
@@ -670,13 +692,12 @@ TEST_P(TelaInicialNosServidores, RestauracaoComConfirmacao) {
     fs::remove(falso);
 
     // Declined: the confirmation names the file, its date and the counts;
-    // a product gone from this database is pointed out. The panel changes
-    // only with the answer.
+    // a product gone from this database is pointed out. Meanwhile the panel
+    // speaks of this restore alone, never of the failure before it.
     direta->Executar("delete from produtos where codigo = 9102");
     escolha = backup;
-    const std::string tituloAntes = t.lblProgressoTitulo->text().toStdString();
     ASSERT_TRUE(restaurar());
-    EXPECT_EQ(tituloNaPergunta, tituloAntes);
+    EXPECT_EQ(tituloNaPergunta, "Restauração aguardando confirmação");
     ASSERT_EQ(a.Mensagens.size(), 1u) << a.Mensagens.front().Texto;
     const TMensagemExibida pergunta = a.Mensagens[0];
     EXPECT_EQ(pergunta.Tipo, TTipoMensagem::Confirmacao);

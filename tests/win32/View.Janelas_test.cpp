@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <regex>
+#include <vector>
 
 namespace varelo {
 namespace {
@@ -88,22 +89,31 @@ TEST_F(JanelasWin32, CaminhoDoTabNoLogin) {
     const HWND nome = ControleDe(l, ids::edt_nome_usuario), senha = ControleDe(l, ids::edt_senha);
     const auto focoEm = [&](HWND esperado) { return EsperarAte([&] { return Foco(l) == esperado; }, 3s); };
     ASSERT_TRUE(focoEm(nome));
-    // Tab, either way, moves between the two fields only.
-    Teclar(VK_TAB);
-    EXPECT_TRUE(focoEm(senha));
-    Teclar(VK_TAB);
-    EXPECT_TRUE(focoEm(nome));
-    Teclar(VK_TAB, true);
-    EXPECT_TRUE(focoEm(senha));
-    // From the other controls the window's own order: Lembrar-me, Entrar,
-    // Cancelar, Acesse outro banco and round again; the store list is hidden.
-    Clicar(ControleDe(l, ids::ChkLembrarme));
-    ASSERT_TRUE(focoEm(ControleDe(l, ids::ChkLembrarme)));
-    EXPECT_EQ(SendMessageW(ControleDe(l, ids::ChkLembrarme), BM_GETCHECK, 0, 0), BST_CHECKED);
-    for (int id : {ids::btn_entrar_login, ids::btn_cancelar, ids::btn_servidor, ids::ChkLembrarme}) {
+    // Tab runs name, password, Lembrar-me, Entrar, Cancelar, "Acesse outro
+    // banco" and round again (the store list is hidden); Shift+Tab back.
+    const std::vector<HWND> ordem{nome,
+                                  senha,
+                                  ControleDe(l, ids::ChkLembrarme),
+                                  ControleDe(l, ids::btn_entrar_login),
+                                  ControleDe(l, ids::btn_cancelar),
+                                  ControleDe(l, ids::btn_servidor),
+                                  nome};
+    for (size_t i = 1; i < ordem.size(); ++i) {
         Teclar(VK_TAB);
-        EXPECT_TRUE(focoEm(ControleDe(l, id))) << "id " << id;
+        EXPECT_TRUE(focoEm(ordem[i])) << "Tab " << i;
     }
+    for (size_t i = ordem.size() - 1; i-- > 0;) {
+        Teclar(VK_TAB, true);
+        EXPECT_TRUE(focoEm(ordem[i])) << "Shift+Tab " << i;
+    }
+    // Alt+L is "Lembrar-me" (the captionless window's system menu stays
+    // shut, and the clicks after it still arrive).
+    Teclar('L', false, true);
+    EXPECT_TRUE(EsperarAte(
+        [&] { return SendMessageW(ControleDe(l, ids::ChkLembrarme), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3s));
+    Clicar(ControleDe(l, ids::ChkLembrarme));
+    EXPECT_TRUE(EsperarAte(
+        [&] { return SendMessageW(ControleDe(l, ids::ChkLembrarme), BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3s));
     // Enter in the name goes to the password; the name is upper case as typed.
     Clicar(nome);
     Digitar("joão");
@@ -220,7 +230,8 @@ TEST_F(JanelasWin32NoServidor, LoginRecusadoDizQueUsuarioOuSenhaSaoInvalidos) {
 TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
-    EXPECT_EQ(Texto(t), "Varelo v" + VersaoExecutavel());
+    // The caption names the open database, as the login did.
+    EXPECT_EQ(Texto(t), "Varelo v" + VersaoExecutavel() + " - Banco de dados: MARIADB");
     EXPECT_EQ(TextoDe(t, ids::lblTituloLoja), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
     EXPECT_EQ(TextoDe(t, ids::lblTituloCNPJ), "CNPJ: 12.345.678/0005-14");
     EXPECT_EQ(TextoDe(t, ids::lblTituloUsuario), "Operador(a): 2 - JOÃO");

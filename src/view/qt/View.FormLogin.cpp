@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace varelo {
@@ -74,7 +75,7 @@ QLineEdit* NovoCampo(QWidget* pai, const char* nome, const QString& dica) {
     e->setStyleSheet(
         QStringLiteral("QLineEdit { color: grey; background: white; border: none; lineedit-password-character: 42; }"));
     e->setGeometry(0, 18, 255, 22);
-    // Not in the tab order: Tab leaves the two fields (ApplicationEvents1Message).
+    // The window's Tab order is the presenter's (ApplicationEvents1Message).
     e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
@@ -141,7 +142,7 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     btn_servidor->setObjectName(QStringLiteral("btn_servidor"));
     // On two lines under a smaller picture: on one line the faces that stand
     // in for Segoe UI do not fit the caption into 105 pixels.
-    btn_servidor->setText(QStringLiteral("Acesse\noutro banco"));
+    btn_servidor->setText(QStringLiteral("Acesse\noutro &banco"));
     btn_servidor->setIcon(QIcon(FiguraBanco(24)));
     btn_servidor->setIconSize(QSize(24, 24));
     btn_servidor->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -150,24 +151,29 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     btn_servidor->setCursor(Qt::PointingHandCursor);
     btn_servidor->setFont(Fonte(QStringLiteral("Segoe UI"), 11));
     btn_servidor->setGeometry(9, 120, 105, 65);
+    btn_servidor->setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid #000080; }"));
 
     auto* pnl_usuario = NovoPainel(pnl_principal, "pnl_usuario", Qt::white);
     pnl_usuario->setGeometry(480, 120, 255, 45);
-    NovoRotulo(pnl_usuario, "lbl_nome_usuario", QStringLiteral("NOME DO OPERADOR"), rotulo, CorCinzaEscuro)
-        ->setGeometry(0, 0, 255, 17);
+    auto* lbl_nome_usuario =
+        NovoRotulo(pnl_usuario, "lbl_nome_usuario", QStringLiteral("NOME DO &OPERADOR"), rotulo, CorCinzaEscuro);
+    lbl_nome_usuario->setGeometry(0, 0, 255, 17);
     edt_nome_usuario = NovoCampo(pnl_usuario, "edt_nome_usuario", QStringLiteral("Informe o usuário"));
+    lbl_nome_usuario->setBuddy(edt_nome_usuario);
     NovaBarra(pnl_usuario, "pnl_barra_nome", 44, 255);
 
     auto* pnl_senha = NovoPainel(pnl_principal, "pnl_senha", Qt::white);
     pnl_senha->setGeometry(480, 208, 255, 45);
-    NovoRotulo(pnl_senha, "lbl_senha", QStringLiteral("SENHA"), rotulo, CorCinzaEscuro)->setGeometry(0, 0, 255, 17);
+    auto* lbl_senha = NovoRotulo(pnl_senha, "lbl_senha", QStringLiteral("&SENHA"), rotulo, CorCinzaEscuro);
+    lbl_senha->setGeometry(0, 0, 255, 17);
     edt_senha = NovoCampo(pnl_senha, "edt_senha", QStringLiteral("Digite sua senha"));
+    lbl_senha->setBuddy(edt_senha);
     edt_senha->setEchoMode(QLineEdit::Password);
     NovaBarra(pnl_senha, "pnl_barra_senha", 44, 255);
 
     auto* pnlLembrarme = NovoPainel(pnl_principal, "pnlLembrarme", Qt::white);
     pnlLembrarme->setGeometry(471, 272, 264, 34);
-    ChkLembrarme = new QCheckBox(QStringLiteral("Lembrar-me"), pnlLembrarme);
+    ChkLembrarme = new QCheckBox(QStringLiteral("&Lembrar-me"), pnlLembrarme);
     ChkLembrarme->setObjectName(QStringLiteral("ChkLembrarme"));
     ChkLembrarme->setFont(Fonte(QStringLiteral("Segoe UI"), 12));
     ChkLembrarme->adjustSize();
@@ -175,28 +181,30 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
 
     pnl_loja = NovoPainel(pnl_principal, "pnl_loja", Qt::white);
     pnl_loja->setGeometry(471, 319, 264, 67);
-    NovoRotulo(pnl_loja, "lbl_loja", QStringLiteral("ESCOLHA A LOJA"), rotulo, CorCinzaEscuro)
-        ->setGeometry(9, 8, 255, 17);
+    auto* lbl_loja = NovoRotulo(pnl_loja, "lbl_loja", QStringLiteral("ESCOLHA A LOJ&A"), rotulo, CorCinzaEscuro);
+    lbl_loja->setGeometry(9, 8, 255, 17);
     cbx_lojas = new QComboBox(pnl_loja);
     cbx_lojas->setObjectName(QStringLiteral("cbx_lojas"));
     // A plain selection list, so that a store is always chosen.
     cbx_lojas->setEditable(false);
-    cbx_lojas->setFont(Fonte(QStringLiteral("Roboto"), 11));
-    cbx_lojas->setGeometry(7, 30, 257, 21);
+    lbl_loja->setBuddy(cbx_lojas);
+    // The fields' own face, and their left edge (9 pixels into the panel).
+    cbx_lojas->setFont(Fonte(QStringLiteral("Arial"), 13, true));
+    cbx_lojas->setGeometry(9, 30, 255, 24);
     // Under the list, in line with the other fields' lines (which start 9
     // pixels further right than the store panel).
     NovaBarra(pnl_loja, "pnl_barra_loja", 56, 255)->move(9, 56);
 
     auto* pnl_entrar = NovoPainel(pnl_principal, "pnl_entrar", CorNavy);
     pnl_entrar->setGeometry(480, 392, 128, 41);
-    btn_entrar = NovoBotaoPlano(pnl_entrar, "btn_entrar", QStringLiteral("Entrar"),
+    btn_entrar = NovoBotaoPlano(pnl_entrar, "btn_entrar", QStringLiteral("&Entrar"),
                                 Fonte(QStringLiteral("Segoe UI"), 15, true), Qt::white);
     btn_entrar->setGeometry(0, 0, 128, 41);
     auto* pnl_cancelar = NovoPainel(pnl_principal, "pnl_cancelar", QColor(251, 251, 251));
     pnl_cancelar->setGeometry(607, 392, 128, 41);
     // Dark grey on the near-white panel, about 11:1, as an enabled button
     // reads (silver there was about 1.7:1 and looked disabled).
-    btn_cancelar = NovoBotaoPlano(pnl_cancelar, "btn_cancelar", QStringLiteral("Cancelar"),
+    btn_cancelar = NovoBotaoPlano(pnl_cancelar, "btn_cancelar", QStringLiteral("&Cancelar"),
                                   Fonte(QStringLiteral("Segoe UI"), 15, true), CorCinzaEscuro);
     btn_cancelar->setGeometry(0, 0, 128, 41);
     BotaoDoTeclado(btn_entrar, Qt::white, QColor(130, 130, 190));
@@ -211,6 +219,10 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
         NovoRotulo(pnl_suspenso, "lblLoginSubtitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 16), Qt::white);
     lblLoginSubtitulo->setWordWrap(true);
     lblLoginSubtitulo->setGeometry(24, 189, 207, 42);
+    lbl_banco =
+        NovoRotulo(pnl_suspenso, "lbl_banco", QString(), Fonte(QStringLiteral("Segoe UI"), 13, true), Qt::white);
+    lbl_banco->setWordWrap(true);
+    lbl_banco->setGeometry(24, 234, 300, 30);
     auto* img_logo_empresa = new QLabel(pnl_suspenso);
     img_logo_empresa->setObjectName(QStringLiteral("img_logo_empresa"));
     img_logo_empresa->setPixmap(FiguraUsuarioCadeado());
@@ -229,9 +241,9 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     connect(btn_entrar, &QPushButton::clicked, this, [this] { FPresenter.btn_entrarClick(); });
     connect(btn_cancelar, &QPushButton::clicked, this, [this] { FPresenter.btn_fecharClick(); });
     connect(btn_servidor, &QToolButton::clicked, this, [this] { FPresenter.btn_servidorClick(); });
-    edt_nome_usuario->installEventFilter(this);
-    edt_senha->installEventFilter(this);
-    cbx_lojas->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{edt_nome_usuario, edt_senha, ChkLembrarme, cbx_lojas, btn_entrar,
+                                                      btn_cancelar, btn_servidor})
+        w->installEventFilter(this);
     ApplicationEvents1 = new TApplicationEvents(
         this, [this](QObject* receptor, QEvent* event) { return ApplicationEvents1Message(receptor, event); });
     // The keyboard's way through the window; the two fields hold their places
@@ -286,6 +298,7 @@ QWidget* TViewFormLogin::Controle(TControleLogin controle) const {
         case TControleLogin::Entrar: return btn_entrar;
         case TControleLogin::Cancelar: return btn_cancelar;
         case TControleLogin::Servidor: return btn_servidor;
+        case TControleLogin::Banco: return lbl_banco;
         case TControleLogin::Nenhum: break;
     }
     return nullptr;
@@ -350,16 +363,25 @@ void TViewFormLogin::DefinirLojas(const std::vector<std::string>& lojas) {
 
 int TViewFormLogin::LojaSelecionada() const { return cbx_lojas->currentIndex(); }
 
+void TViewFormLogin::SelecionarTexto(TControleLogin controle) {
+    if (auto* e = qobject_cast<QLineEdit*>(Controle(controle))) e->selectAll();
+}
+
 bool TViewFormLogin::ApplicationEvents1Message(QObject* receptor, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !isVisible()) return false;
     const int tecla = static_cast<QKeyEvent*>(event)->key();
-    if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) return false;
+    if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab && tecla != Qt::Key_Escape) return false;
     // Once per key press: when it reaches the control that has the focus,
     // not again on its way up to the parents.
     auto* w = qobject_cast<QWidget*>(receptor);
     if (!w || (w != w->window()->focusWidget() && !(w->isWindow() && !w->focusWidget()))) return false;
     if (w->window() != this) return false;
-    const auto destino = FPresenter.TeclaTab(ControleDe(focusWidget()));
+    if (tecla == Qt::Key_Escape) {
+        FPresenter.TeclaEsc();
+        return true;
+    }
+    const bool paraTras = tecla == Qt::Key_Backtab || (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+    const auto destino = FPresenter.TeclaTab(ControleDe(focusWidget()), paraTras);
     if (!destino) return false;
     // Moved here: the toolkit's own Tab handling must not move it on again.
     if (QWidget* para = Controle(*destino)) para->setFocus(Qt::TabFocusReason);
@@ -367,13 +389,22 @@ bool TViewFormLogin::ApplicationEvents1Message(QObject* receptor, QEvent* event)
 }
 
 bool TViewFormLogin::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == edt_nome_usuario || watched == edt_senha ||
-                                              (watched == cbx_lojas && !cbx_lojas->view()->isVisible()))) {
+    auto* controle = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && ControleDe(controle) != TControleLogin::Nenhum &&
+        !(watched == cbx_lojas && cbx_lojas->view()->isVisible())) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && FPresenter.TeclaEnter(ControleDe(static_cast<QWidget*>(watched)))) return true;
+        if (enter && FPresenter.TeclaEnter(ControleDe(controle))) return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TViewFormLogin::keyPressEvent(QKeyEvent* event) {
+    // Enter with the focus on no control (the window's own).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        FPresenter.TeclaEnter(TControleLogin::Nenhum))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace varelo

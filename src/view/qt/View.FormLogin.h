@@ -31,6 +31,7 @@ public:
     QFrame* pnl_loja = nullptr;
     QLabel* lblLoginTitulo = nullptr;
     QLabel* lblLoginSubtitulo = nullptr;
+    QLabel* lbl_banco = nullptr;
     QLineEdit* edt_nome_usuario = nullptr;
     QLineEdit* edt_senha = nullptr;
     QCheckBox* ChkLembrarme = nullptr;
@@ -59,17 +60,19 @@ public:
     void DefinirLembrarme(bool marcado) override;
     void DefinirLojas(const std::vector<std::string>& lojas) override;
     int LojaSelecionada() const override;
+    void SelecionarTexto(TControleLogin controle) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* Controle(TControleLogin controle) const;
     TControleLogin ControleDe(const QWidget* w) const;
-    // The application-wide message hook: Tab handling. True when the key was
+    // The application-wide message hook: Tab and Esc handling. True when the key was
     // taken and goes no further.
     bool ApplicationEvents1Message(QObject* receptor, QEvent* event);
 

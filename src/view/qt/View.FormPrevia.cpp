@@ -5,10 +5,12 @@
 
 #include <QCollator>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -78,6 +80,13 @@ TViewFormPrevia::TViewFormPrevia(QWidget* parent, std::shared_ptr<TPresenterForm
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
     resize(980, 620);
+    // Within the screen's work area, title bar and buttons included, on a
+    // small screen or at a large scale: the table gives up the height.
+    if (QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        resize(size().boundedTo(area.size() - QSize(16, 48)));
+        move(area.center() - QPoint(width() / 2, height() / 2 + 16));
+    }
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 14, 16, 14);

@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace varelo {
@@ -75,14 +78,34 @@ QFrame* PainelBotao(QWidget* pai, const char* nomePainel, const char* nomeBotao,
     l->setContentsMargins(0, 0, 0, 0);
     botao = NovoBotaoPlano(p, nomeBotao, texto, Segoe(14, true), Qt::white);
     botao->setMinimumHeight(40);
+    // Reached by Tab (and by a click), pressed by Space or Enter, with a
+    // frame that shows the focus on the panel's colour.
+    botao->setFocusPolicy(Qt::StrongFocus);
+    botao->setAutoDefault(true);
+    botao->setStyleSheet(botao->styleSheet() + QStringLiteral("QPushButton:focus { border: 2px solid white; }"
+                                                              "QPushButton:disabled { color: #c8c8c8; }"));
     l->addWidget(botao);
     return p;
 }
 
-// The column around a panel: as wide as the panel, the window's colour.
-QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nomePainel) {
+// The file dialogs' "Tipo" column in Portuguese, whatever translation Qt has
+// of its own words ("Folder", "xlsx File").
+class TProvedorIcones : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Pasta");
+        if (info.isFile() && !info.suffix().isEmpty()) return QStringLiteral("Arquivo ") + info.suffix().toUpper();
+        if (info.isFile()) return QStringLiteral("Arquivo");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The column around a panel: as wide as the panel, the window's colour; 360
+// pixels, or a third of the screen's width where three do not fit (a small
+// screen, a large scale), so that no card runs off the window.
+QFrame* Coluna(QWidget* pai, const char* nome, QFrame*& painel, const char* nomePainel, int largura) {
     auto* c = NovoPainel(pai, nome, CorCinzaEscuro);
-    c->setFixedWidth(360);
+    c->setFixedWidth(largura);
     auto* l = new QVBoxLayout(c);
     l->setContentsMargins(10, 10, 10, 10);
     painel = NovoPainel(c, nomePainel, CorPainel);
@@ -105,9 +128,9 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     auto* MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     MainMenu->setStyleSheet(EstiloMenu);
-    MMIntegracoes = MainMenu->addMenu(QStringLiteral("Integrações"));
+    MMIntegracoes = MainMenu->addMenu(QStringLiteral("&Integrações"));
     MMIntegracoes->setObjectName(QStringLiteral("MMIntegracoes"));
-    MMIMendes = MMIntegracoes->addMenu(QStringLiteral("IMendes"));
+    MMIMendes = MMIntegracoes->addMenu(QStringLiteral("&IMendes"));
     MMIMendes->setObjectName(QStringLiteral("MMIMendes"));
     SMIMendes = MMIMendes->menuAction();
     SMIMendes->setObjectName(QStringLiteral("SMIMendes"));
@@ -163,9 +186,12 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     auto* colunas = new QHBoxLayout();
     colunas->setContentsMargins(6, 0, 6, 6);
     colunas->setSpacing(0);
-    pnlClientLeft = Coluna(pnlClient, "pnlClientLeft", pnlExportacao, "pnlExportacao");
-    pnlClientLeft2 = Coluna(pnlClient, "pnlClientLeft2", pnlImportar, "pnlImportar");
-    pnlClientLeft3 = Coluna(pnlClient, "pnlClientLeft3", pnlProgresso, "pnlProgresso");
+    int largura = 360;
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        largura = std::min(largura, (tela->availableGeometry().width() - 12) / 3);
+    pnlClientLeft = Coluna(pnlClient, "pnlClientLeft", pnlExportacao, "pnlExportacao", largura);
+    pnlClientLeft2 = Coluna(pnlClient, "pnlClientLeft2", pnlImportar, "pnlImportar", largura);
+    pnlClientLeft3 = Coluna(pnlClient, "pnlClientLeft3", pnlProgresso, "pnlProgresso", largura);
     colunas->addWidget(pnlClientLeft);
     colunas->addWidget(pnlClientLeft2);
     colunas->addWidget(pnlClientLeft3);
@@ -184,7 +210,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
                                          "GT++, do Grupo IMendes, no modelo .csv"),
                           Roboto(13), true));
     pnlBtnIniciarExportacao = PainelBotao(pnlExportacao, "pnlBtnIniciarExportacao", "spdBtnIniciarExportacao",
-                                          QStringLiteral("Exportar"), CorBotaoAzul, spdBtnIniciarExportacao);
+                                          QStringLiteral("E&xportar"), CorBotaoAzul, spdBtnIniciarExportacao);
     exp->addWidget(pnlBtnIniciarExportacao);
 
     // Import panel.
@@ -205,7 +231,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     lblNomeArquivo = Rotulo(pnlImportar, "lblNomeArquivo", QString(), Roboto(13), true, CorCaminho);
     imp->addWidget(lblNomeArquivo);
     pnlBtnSelecionar = PainelBotao(pnlImportar, "pnlBtnSelecionar", "spdBtnSelecionar",
-                                   QStringLiteral("Selecionar um arquivo..."), CorBotaoVerde, spdBtnSelecionar);
+                                   QStringLiteral("&Selecionar um arquivo..."), CorBotaoVerde, spdBtnSelecionar);
     imp->addWidget(pnlBtnSelecionar);
     // "Pré-visualizar" beside "Importar": shown, hidden and enabled with it.
     pnlBtnImportar = NovoPainel(pnlImportar, "pnlBtnImportar", CorPainel);
@@ -213,10 +239,10 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     acoes->setContentsMargins(0, 0, 0, 0);
     acoes->setSpacing(8);
     pnlBtnPrevisualizar = PainelBotao(pnlBtnImportar, "pnlBtnPrevisualizar", "spdBtnPrevisualizar",
-                                      QStringLiteral("Pré-visualizar"), CorBotaoPrevia, spdBtnPrevisualizar);
+                                      QStringLiteral("&Pré-visualizar"), CorBotaoPrevia, spdBtnPrevisualizar);
     acoes->addWidget(pnlBtnPrevisualizar, 1);
-    acoes->addWidget(PainelBotao(pnlBtnImportar, "pnlBtnImportarPlanilha", "spdBtnImportar", QStringLiteral("Importar"),
-                                 CorBotaoAzul, spdBtnImportar),
+    acoes->addWidget(PainelBotao(pnlBtnImportar, "pnlBtnImportarPlanilha", "spdBtnImportar",
+                                 QStringLiteral("I&mportar"), CorBotaoAzul, spdBtnImportar),
                      1);
     imp->addWidget(pnlBtnImportar);
 
@@ -227,6 +253,10 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     lblProgressoTitulo = Rotulo(pnlProgresso, "lblProgressoTitulo", QStringLiteral("Progresso..."), Roboto(24), false);
     lblProgressoSubtitulo = Rotulo(pnlProgresso, "lblProgressoSubtitulo", QStringLiteral("Processando componente..."),
                                    Segoe(14, true), false);
+    // What the panel holds can be selected and copied (a long path whole),
+    // and reads whole in its tooltip.
+    for (QLabel* l : {lblProgressoTitulo, lblProgressoSubtitulo, lblNomeArquivo})
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     prog->addWidget(lblProgressoTitulo);
     prog->addWidget(lblProgressoSubtitulo);
 
@@ -246,6 +276,13 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     OpenDialogEscolherArquivo->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialogEscolherArquivo->setNameFilter(QStringLiteral("Planilha IMendes (*.xlsx)"));
     OpenDialogEscolherArquivo->setSizeGripEnabled(true);
+    // As wide as the restore's: sizes, names and dates whole.
+    OpenDialogEscolherArquivo->setViewMode(QFileDialog::Detail);
+    OpenDialogEscolherArquivo->resize(960, 540);
+    if (auto* lista = OpenDialogEscolherArquivo->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        lista->header()->setStretchLastSection(false);
+    }
 
     OpenDialogRestaurarBackup = new QFileDialog(this);
     OpenDialogRestaurarBackup->setObjectName(QStringLiteral("OpenDialogRestaurarBackup"));
@@ -264,6 +301,12 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
         lista->header()->setStretchLastSection(false);
         lista->sortByColumn(3, Qt::DescendingOrder);
     }
+
+    // Outlives the dialogs, which do not own it.
+    static TProvedorIcones provedorIcones;
+    auto* provedor = &provedorIcones;
+    OpenDialogEscolherArquivo->setIconProvider(provedor);
+    OpenDialogRestaurarBackup->setIconProvider(provedor);
 
     connect(SMIMendes, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
     connect(SMIMendesExportacaoImportacao, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
@@ -375,6 +418,9 @@ void TViewFormTelaInicial::DefinirTexto(TControleTelaInicial controle, const std
         SMRestaurarBackup->setText(Q(texto));
     } else if (QWidget* w = Controle(controle)) {
         DefinirTextoDoControle(w, texto);
+        // A path longer than the panel is wide reads whole in the tooltip.
+        if (controle == TControleTelaInicial::ProgressoSubtitulo || controle == TControleTelaInicial::NomeArquivo)
+            w->setToolTip(Q(texto));
     }
 }
 
@@ -414,6 +460,11 @@ bool TViewFormTelaInicial::CarregarLogo(const std::filesystem::path& arquivo) {
 std::string TViewFormTelaInicial::ExecutarDialogo(QFileDialog& d, const std::filesystem::path& pasta, bool* aceito) {
     FCaminhoDestacado.clear();
     d.setDirectory(QString::fromStdString(pasta.string()));
+    // Never larger than the screen's work area (a small screen, a large scale).
+    if (QScreen* tela = screen()) {
+        const QSize area = tela->availableGeometry().size();
+        d.resize(d.size().boundedTo(area - QSize(40, 60)));
+    }
     d.setResult(QDialog::Rejected);
     if (GanchoDialogoArquivo) {
         GanchoDialogoArquivo(d);

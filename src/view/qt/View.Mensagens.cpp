@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,6 +20,19 @@ TGanchoMensagens& Gancho() {
 TGanchoResposta& Resposta() {
     static TGanchoResposta gancho;
     return gancho;
+}
+// Runs a box with the keyboard's focus: a menu left open (clicked while an
+// operation ran) would keep the keys, and a box shown while another window
+// is active would open without them. The box's text can be selected and
+// copied (a long path whole).
+int Executar(QMessageBox& caixa) {
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    caixa.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QTimer::singleShot(0, &caixa, [&caixa] {
+        caixa.raise();
+        caixa.activateWindow();
+    });
+    return caixa.exec();
 }
 }  // namespace
 
@@ -43,7 +57,7 @@ bool Confirmar(QWidget* dono, const std::string& legenda, const std::string& tit
     }
     std::unique_ptr<QMessageBox> caixa(
         NovoDialogoConfirmacao(dono, legenda, titulo, texto, botaoConfirmar, botaoCancelar, confirmarPadrao));
-    caixa->exec();
+    Executar(*caixa);
     return caixa->clickedButton() && caixa->clickedButton() != caixa->escapeButton();
 }
 
@@ -66,7 +80,7 @@ void MostrarMensagem(QWidget* dono, const std::string& texto) {
         return;
     }
     QMessageBox caixa(QMessageBox::NoIcon, QString::fromUtf8(TituloModulo), TextoDaTela(texto), QMessageBox::Ok, dono);
-    caixa.exec();
+    Executar(caixa);
 }
 
 void MostrarErro(const std::string& texto) {
@@ -80,7 +94,7 @@ void MostrarErro(const std::string& texto) {
     if (QScreen* tela = QGuiApplication::primaryScreen()) {
         caixa.move(tela->availableGeometry().center() - caixa.rect().center());
     }
-    caixa.exec();
+    Executar(caixa);
 }
 
 void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::string& titulo, const std::string& texto) {
@@ -89,7 +103,7 @@ void MostrarConclusao(QWidget* dono, const std::string& legenda, const std::stri
         return;
     }
     std::unique_ptr<QMessageBox> caixa(NovoDialogoConclusao(dono, legenda, titulo, texto));
-    caixa->exec();
+    Executar(*caixa);
 }
 
 void MostrarConclusao(QWidget* dono, const TConclusao& conclusao) {

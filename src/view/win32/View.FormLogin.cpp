@@ -45,8 +45,7 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao) : TJanelaDe(TPres
     pnl_usuario = NovoPainel(pnl_principal, ids::pnl_usuario, CorBranca);
     lbl_nome_usuario = NovoRotulo(pnl_usuario, ids::lbl_nome_usuario, "NOME DO OPERADOR", CorCinzaEscuro, rotulo,
                                   DT_LEFT | DT_SINGLELINE);
-    // Upper case while typing; not in the tab order (the presenter moves
-    // Tab between the two fields).
+    // Upper case while typing; the presenter decides the whole tab order.
     Associar(C::NomeUsuario, NovoControle(pnl_usuario, ids::edt_nome_usuario, WC_EDITW, ES_UPPERCASE | ES_AUTOHSCROLL,
                                           "", {L"Arial", 13, FW_BOLD}, CorCinza, CorBranca));
     pnl_barra_nome = NovoPainel(pnl_usuario, ids::pnl_barra_nome, CorSilver);
@@ -62,20 +61,21 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao) : TJanelaDe(TPres
 
     pnlLembrarme = NovoPainel(pnl_principal, ids::pnlLembrarme, CorBranca);
     Associar(C::Lembrarme, NovoControle(pnlLembrarme, ids::ChkLembrarme, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP,
-                                        "Lembrar-me", Segoe(12), CorCinzaEscuro, CorBranca));
+                                        "&Lembrar-me", Segoe(12), CorCinzaEscuro, CorBranca));
 
     const HWND pnl_loja = NovoPainel(pnl_principal, ids::pnl_loja, CorBranca);
     Associar(C::PainelLoja, pnl_loja);
     lbl_loja = NovoRotulo(pnl_loja, ids::lbl_loja, "ESCOLHA A LOJA", CorCinzaEscuro, rotulo, DT_LEFT | DT_SINGLELINE);
     // A plain selection list, so that a store is always chosen.
+    // The fields' own face.
     Associar(C::Lojas, NovoControle(pnl_loja, ids::cbx_lojas, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                                    "", Roboto(11), CorCinzaEscuro, CorBranca));
+                                    "", {L"Arial", 13, FW_BOLD}, CorCinzaEscuro, CorBranca));
     pnl_barra_loja = NovoPainel(pnl_loja, ids::pnl_barra_loja, CorSilver);
 
     pnl_entrar = NovoPainel(pnl_principal, ids::pnl_entrar_login, CorNavy);
     TEstiloBotao entrar;
     entrar.Fundo = CorNavy;
-    Associar(C::Entrar, NovoBotaoPlano(pnl_entrar, ids::btn_entrar_login, "Entrar", entrar));
+    Associar(C::Entrar, NovoBotaoPlano(pnl_entrar, ids::btn_entrar_login, "&Entrar", entrar));
     pnl_cancelar = NovoPainel(pnl_principal, ids::pnl_cancelar, CorQuaseBranca);
     TEstiloBotao cancelar;
     cancelar.Fundo = CorQuaseBranca;
@@ -84,7 +84,7 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao) : TJanelaDe(TPres
     cancelar.Texto = CorCinzaEscuro;
     cancelar.TextoDesabilitado = RGB(220, 220, 220);
     cancelar.Foco = CorNavy;
-    Associar(C::Cancelar, NovoBotaoPlano(pnl_cancelar, ids::btn_cancelar, "Cancelar", cancelar));
+    Associar(C::Cancelar, NovoBotaoPlano(pnl_cancelar, ids::btn_cancelar, "&Cancelar", cancelar));
     // Last in the tab order, as in the keyboard's way through the window.
     TEstiloBotao servidor;
     servidor.Fundo = CorBranca;
@@ -94,13 +94,14 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao) : TJanelaDe(TPres
     servidor.Fonte = Segoe(11);
     servidor.Figura = DesenharBanco;
     servidor.LadoFigura = 24;
-    Associar(C::Servidor, NovoBotaoPlano(pnl_principal, ids::btn_servidor, "Acesse outro banco", servidor));
+    Associar(C::Servidor, NovoBotaoPlano(pnl_principal, ids::btn_servidor, "Acesse outro &banco", servidor));
 
     // Over the white card.
     pnl_suspenso = NovoPainel(pnl_central, ids::pnl_suspenso, CorNavy);
     Associar(C::Titulo,
              NovoRotulo(pnl_suspenso, ids::lblLoginTituloLogin, "", CorBranca, Segoe(33), DT_LEFT | DT_SINGLELINE));
     Associar(C::Subtitulo, NovoRotulo(pnl_suspenso, ids::lblLoginSubtituloLogin, "", CorBranca, Segoe(16)));
+    Associar(C::Banco, NovoRotulo(pnl_suspenso, ids::lbl_banco_login, "", CorBranca, Segoe(13, FW_BOLD)));
     img_logo_empresa = NovaFigura(pnl_suspenso, ids::img_logo_empresa, DesenharUsuarioCadeado);
     SetWindowPos(pnl_suspenso, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -147,8 +148,9 @@ void TViewFormLogin::Dispor() {
     Posicionar(De(C::PainelLoja), 471, 319, 264, 67, d);
     Posicionar(lbl_loja, 9, 8, 255, 17, d);
     // A drop-down's height is its list's; the box itself takes the font's.
-    Posicionar(De(C::Lojas), 7, 30, 257, 200, d);
-    Posicionar(pnl_barra_loja, 0, 56, 264, 1, d);
+    // In line with the fields above (9 pixels into the store panel).
+    Posicionar(De(C::Lojas), 9, 30, 255, 200, d);
+    Posicionar(pnl_barra_loja, 9, 56, 255, 1, d);
     Posicionar(pnl_entrar, 480, 392, 128, 41, d);
     Posicionar(De(C::Entrar), 0, 0, 128, 41, d);
     Posicionar(pnl_cancelar, 607, 392, 128, 41, d);
@@ -156,6 +158,7 @@ void TViewFormLogin::Dispor() {
     Posicionar(pnl_suspenso, 128, 11, 345, 534, d);
     Posicionar(De(C::Titulo), 24, 130, 300, 50, d);
     Posicionar(De(C::Subtitulo), 24, 189, 207, 42, d);
+    Posicionar(De(C::Banco), 24, 234, 300, 30, d);
     Posicionar(img_logo_empresa, 128, 267, 64, 64, d);
 }
 
@@ -180,6 +183,28 @@ void TViewFormLogin::DefinirLojas(const std::vector<std::string>& lojas) {
 
 int TViewFormLogin::LojaSelecionada() const { return static_cast<int>(SendMessageW(De(C::Lojas), CB_GETCURSEL, 0, 0)); }
 
+void TViewFormLogin::SelecionarTexto(TControleLogin controle) {
+    if (controle == C::NomeUsuario || controle == C::Senha) SendMessageW(De(controle), EM_SETSEL, 0, -1);
+}
+
+void TViewFormLogin::Atalho(TControleLogin controle) {
+    const HWND h = De(controle);
+    if (!h || !IsWindowEnabled(h) || !IsWindowVisible(h)) return;
+    switch (controle) {
+        case C::Lembrarme:
+            SetFocus(h);
+            SendMessageW(h, BM_CLICK, 0, 0);
+            break;
+        case C::Entrar:
+        case C::Cancelar:
+        case C::Servidor: SendMessageW(h, BM_CLICK, 0, 0); break;
+        default:
+            SetFocus(h);
+            SelecionarTexto(controle);
+            break;
+    }
+}
+
 TControleLogin TViewFormLogin::ControleComFoco() const {
     TControleLogin c = C::Nenhum;
     HWND foco = GetFocus();
@@ -190,14 +215,33 @@ TControleLogin TViewFormLogin::ControleComFoco() const {
 }
 
 bool TViewFormLogin::FiltrarMensagem(MSG& m) {
-    if (!FPresenter || m.message != WM_KEYDOWN || !Visivel() || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle())
-        return false;
+    if (!FPresenter || !Visivel() || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle()) return false;
+    // The window is a captionless pop-up with a system menu: an Alt key left
+    // to the system would open that invisible menu, which then keeps every
+    // click. Alt with a caption's letter acts here; any other is dropped.
+    if (m.message == WM_SYSKEYDOWN && m.wParam != VK_MENU && m.wParam != VK_F4) {
+        if (m.wParam >= 'A' && m.wParam <= 'Z') {
+            if (const auto destino = FPresenter->TeclaAlt(static_cast<char>(m.wParam))) Atalho(*destino);
+        }
+        return true;
+    }
+    if (m.message == WM_SYSCHAR || (m.message == WM_SYSKEYUP && m.wParam != VK_F4)) return true;
+    if (m.message != WM_KEYDOWN) return false;
     if (m.wParam == VK_TAB) {
-        if (const auto destino = FPresenter->TeclaTab(ControleComFoco())) {
+        if (const auto destino = FPresenter->TeclaTab(ControleComFoco(), GetKeyState(VK_SHIFT) < 0)) {
+            // The keyboard is in use: the focus mark shows from now on.
+            SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
             Focar(*destino);
+            if (*destino == C::NomeUsuario || *destino == C::Senha) SelecionarTexto(*destino);
             return true;
         }
         return false;
+    }
+    if (m.wParam == VK_ESCAPE) {
+        // An open drop-down closes with its own Esc first.
+        if (SendMessageW(De(C::Lojas), CB_GETDROPPEDSTATE, 0, 0)) return false;
+        FPresenter->TeclaEsc();
+        return true;
     }
     if (m.wParam == VK_RETURN) {
         // An open drop-down closes with its own Enter first.
@@ -213,6 +257,9 @@ LRESULT TViewFormLogin::Mensagem(UINT m, WPARAM w, LPARAM l) {
         FPresenter->btn_fecharClick();
         return 0;
     }
+    // The system menu by the keyboard (Alt alone, Alt+Space, F10): a
+    // captionless window would open it where nobody sees it.
+    if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_KEYMENU) return 0;
     return TJanelaDe::Mensagem(m, w, l);
 }
 

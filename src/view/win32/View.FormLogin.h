@@ -21,6 +21,7 @@ public:
     void DefinirLembrarme(bool marcado) override;
     void DefinirLojas(const std::vector<std::string>& lojas) override;
     int LojaSelecionada() const override;
+    void SelecionarTexto(TControleLogin controle) override;
 
 protected:
     void Dispor() override;
@@ -28,8 +29,11 @@ protected:
     void Comando(int id, int codigo, HWND controle) override;
 
 private:
-    // The application-wide message hook: Tab and Enter in the window's controls.
+    // The application-wide message hook: Tab, Enter, Esc and Alt in the
+    // window's controls.
     bool FiltrarMensagem(MSG& m);
+    // Alt with a letter: presses or focuses the control the presenter names.
+    void Atalho(TControleLogin controle);
     TControleLogin ControleComFoco() const;
 
     std::unique_ptr<TPresenterFormLogin> FPresenter;

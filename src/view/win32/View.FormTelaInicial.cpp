@@ -42,8 +42,8 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao)
     AppendMenuW(FMenuIMendes, MF_STRING, ids::SMIMendesExportacaoImportacao, L"&Exportação e Importação");
     AppendMenuW(FMenuIMendes, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(FMenuIMendes, MF_STRING, ids::SMRestaurarBackup, L"&Restaurar backup...");
-    AppendMenuW(integracoes, MF_POPUP, reinterpret_cast<UINT_PTR>(FMenuIMendes), L"IMendes");
-    AppendMenuW(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(integracoes), L"Integrações");
+    AppendMenuW(integracoes, MF_POPUP, reinterpret_cast<UINT_PTR>(FMenuIMendes), L"&IMendes");
+    AppendMenuW(FMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(integracoes), L"&Integrações");
     SetMenu(h, FMenu);
 
     // Header: logo, then store, CNPJ and operator.
@@ -78,7 +78,7 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao)
                                         CorBranca, Roboto(13), centro);
     HWND botao = nullptr;
     pnlBtnIniciarExportacao =
-        PainelBotao(exp, ids::pnlBtnIniciarExportacao, ids::spdBtnIniciarExportacao, "Exportar", CorBotaoAzul, botao);
+        PainelBotao(exp, ids::pnlBtnIniciarExportacao, ids::spdBtnIniciarExportacao, "E&xportar", CorBotaoAzul, botao);
     Associar(C::Exportar, botao);
 
     lblEscolhaArquivo = NovoRotulo(imp, ids::lblEscolhaArquivo, "Importação de planilha IMendes", CorBranca,
@@ -92,17 +92,17 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao)
                                     "importação",
                                     CorBranca, Segoe(13, FW_BOLD), centro));
     Associar(C::NomeArquivo, NovoRotulo(imp, ids::lblNomeArquivo, "", CorCaminho, Roboto(13), centro));
-    pnlBtnSelecionar = PainelBotao(imp, ids::pnlBtnSelecionar, ids::spdBtnSelecionar, "Selecionar um arquivo...",
+    pnlBtnSelecionar = PainelBotao(imp, ids::pnlBtnSelecionar, ids::spdBtnSelecionar, "&Selecionar um arquivo...",
                                    CorBotaoVerde, botao);
     Associar(C::Selecionar, botao);
     // "Pré-visualizar" beside "Importar": shown, hidden and enabled with it.
     const HWND acoes = NovoPainel(imp, ids::pnlBtnImportar, CorPainel);
     Associar(C::PainelBtnImportar, acoes);
-    pnlBtnPrevisualizar =
-        PainelBotao(acoes, ids::pnlBtnPrevisualizar, ids::spdBtnPrevisualizar, "Pré-visualizar", CorBotaoPrevia, botao);
+    pnlBtnPrevisualizar = PainelBotao(acoes, ids::pnlBtnPrevisualizar, ids::spdBtnPrevisualizar, "&Pré-visualizar",
+                                      CorBotaoPrevia, botao);
     Associar(C::Previsualizar, botao);
     pnlBtnImportarPlanilha =
-        PainelBotao(acoes, ids::pnlBtnImportarPlanilha, ids::spdBtnImportar, "Importar", CorBotaoAzul, botao);
+        PainelBotao(acoes, ids::pnlBtnImportarPlanilha, ids::spdBtnImportar, "I&mportar", CorBotaoAzul, botao);
     Associar(C::Importar, botao);
 
     Associar(C::ProgressoTitulo,

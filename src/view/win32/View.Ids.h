@@ -44,6 +44,7 @@ inline constexpr int pnl_suspenso = 221;
 inline constexpr int lblLoginTituloLogin = 222;
 inline constexpr int lblLoginSubtituloLogin = 223;
 inline constexpr int img_logo_empresa = 224;
+inline constexpr int lbl_banco_login = 225;
 
 }  // namespace varelo::win32::ids
 

@@ -3,6 +3,7 @@
 #include "view/win32/View.ExceptionsController.h"
 #include "view/win32/View.Laco.h"
 
+#include <algorithm>
 #include <set>
 
 namespace varelo::win32 {
@@ -59,10 +60,30 @@ LRESULT CALLBACK TJanela::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return tratada ? r : DefWindowProcW(h, m, w, l);
 }
 
+void TJanela::DarFoco(HWND controle) {
+    if (!controle || !IsChild(FHandle, controle)) return;
+    FFoco = controle;
+    if (GetActiveWindow() == FHandle && IsWindowEnabled(FHandle)) SetFocus(controle);
+}
+
 LRESULT TJanela::Mensagem(UINT m, WPARAM w, LPARAM l) {
     LRESULT r = 0;
     if (TratarMensagemDeControles(FHandle, m, w, l, r)) return r;
     switch (m) {
+        case WM_ACTIVATE:
+            // A plain window forgets its focus when a box or a dialog takes
+            // the activation; the dialog manager's way is kept here: the
+            // control that had the focus (or was given it meanwhile) gets it
+            // back, so that typing never goes nowhere.
+            if (LOWORD(w) == WA_INACTIVE) {
+                const HWND foco = GetFocus();
+                if (foco && IsChild(FHandle, foco)) FFoco = foco;
+            } else if (FFoco && IsWindow(FFoco) && IsChild(FHandle, FFoco) && IsWindowVisible(FFoco) &&
+                       IsWindowEnabled(FFoco) && !HIWORD(w)) {
+                SetFocus(FFoco);
+                return 0;
+            }
+            break;
         case WM_ERASEBKGND: {
             RECT c;
             GetClientRect(FHandle, &c);
@@ -96,6 +117,12 @@ RECT RetanguloCentralizado(HWND referencia, int largura, int altura) {
     mi.cbSize = sizeof mi;
     GetMonitorInfoW(monitor, &mi);
     const RECT& a = mi.rcWork;
+    // Never larger than the work area (a small screen, a large scale): the
+    // caption and the buttons stay on the screen.
+    if (a.right > a.left && a.bottom > a.top) {
+        largura = std::min(largura, static_cast<int>(a.right - a.left));
+        altura = std::min(altura, static_cast<int>(a.bottom - a.top));
+    }
     const int x = a.left + (a.right - a.left - largura) / 2;
     const int y = a.top + (a.bottom - a.top - altura) / 2;
     return {x, y, x + largura, y + altura};

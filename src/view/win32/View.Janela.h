@@ -35,6 +35,10 @@ protected:
     virtual void Comando(int /*id*/, int /*codigo*/, HWND /*controle*/) {}
 
     HWND Controle(int id) const { return GetDlgItem(FHandle, id); }
+    // Gives the focus to a control of this window; while the window is not
+    // the active one (a box or a dialog over it) the control gets it when
+    // the window is active again.
+    void DarFoco(HWND controle);
 
 private:
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l);
@@ -43,10 +47,12 @@ private:
     COLORREF FFundo;
     HWND FHandle = nullptr;
     UINT FDpi = 96;
+    // The control that has the focus when the window is active again.
+    HWND FFoco = nullptr;
 };
 
 // Centres a window of the given outer size on the work area of the monitor
-// nearest to `referencia` (the primary one when null).
+// nearest to `referencia` (the primary one when null), no larger than it.
 RECT RetanguloCentralizado(HWND referencia, int largura, int altura);
 
 }  // namespace varelo::win32
@@ -89,7 +95,7 @@ public:
         if (HWND h = De(c)) EnableWindow(h, habilitado);
     }
     void Focar(TControle c) override {
-        if (HWND h = De(c)) SetFocus(h);
+        if (HWND h = De(c)) DarFoco(h);
     }
 
 protected:
