@@ -45,6 +45,8 @@ std::string LinhaRelatorio(const TResultadoImportacao& r, const std::string& doA
 // last operation's end beside this one's steps.
 const char* TituloEmAndamento(TOperacao operacao) {
     switch (operacao) {
+        // The count before the import's question is the import's first step.
+        case TOperacao::PreviaParaImportar:
         case TOperacao::Importacao: return "Importação em andamento";
         case TOperacao::Exportacao: return "Exportação em andamento";
         case TOperacao::PreviaImportacao: return "Pré-visualização em andamento";
