@@ -384,7 +384,7 @@ TEST_P(Cli, LogContaOQueAconteceu) {
     const std::string banco = Banco();
     const std::string varelo = (erp / "Varelo").string() + "/";
     const std::string data = R"(\d+: \d\d/\d\d/\d{4}( \d\d:\d\d:\d\d)? \| )";
-    const std::string tempo = R"(\d\d:\d\d:\d\d:\d{3})";
+    const std::string tempo = R"((\d+ h )?(\d+ min )?\d+([,.]\d)? s)";
     auto literal = [](const std::string& t) {
         return std::regex_replace(t, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
     };
@@ -404,8 +404,9 @@ TEST_P(Cli, LogContaOQueAconteceu) {
         data + literal("Login de ADMIN no banco " + banco + ": recusado (usuário e/ou senha inválido(a)(s))"),
         data + literal("Login de ADMIN no banco " + banco + ": aceito (operador 1 - ADMIN, ") + R"(\d+ loja\(s\)\))",
         data + literal("Importação iniciada: planilha " + (pasta / "cab.xlsx").string() + "; banco " + banco),
-        data + "Importação falhou após " + tempo + literal(": (Exception) ") + ".*Coluna Ncm não esperada.*" +
-            literal("; Backup gravado em " + varelo + "Backup_Produtos_") + R"(\d{6}_\d{6}(_\d+)?\.csv)",
+        // A wrong header is found before the backup is written: none is named.
+        data + "Importação falhou após " + tempo + literal(": (Exception) ") + "(?!.*Backup_Produtos_)" +
+            ".*Coluna Ncm não esperada.*",
     };
     size_t i = 0;
     for (const auto& l : linhas) {
