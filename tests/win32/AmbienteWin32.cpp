@@ -15,8 +15,9 @@ namespace varelo::teste {
 
 namespace fs = std::filesystem;
 
-std::string TAmbienteWin32::KelmoPadrao() {
-    return "[MARIADB]\r\n" + teste::Apontamento(TServidor::MariaDB) + "\r\n[OUTRO]\r\nPONTEIRO OUTRO\r\n";
+std::string TAmbienteWin32::KelmoPadrao(TServidor servidor) {
+    const std::string nome = servidor == TServidor::Firebird ? "FIREBIRD" : "MARIADB";
+    return "[" + nome + "]\r\n" + teste::Apontamento(servidor) + "\r\n[OUTRO]\r\nPONTEIRO OUTRO\r\n";
 }
 
 TAmbienteWin32::TAmbienteWin32(const std::string& kelmo) {
@@ -26,6 +27,8 @@ TAmbienteWin32::TAmbienteWin32(const std::string& kelmo) {
     fs::remove(CaminhoConfiguracao(), erro);
     fs::create_directories(PastaErp() / "Varelo" / "assets");
     std::ofstream(PastaErp() / "kelmo.ini", std::ios::binary) << kelmo;
+    const fs::path fbclient = CaminhoExecutavel().parent_path() / "fbclient.dll";
+    if (fs::exists(fbclient)) fs::copy_file(fbclient, PastaErp() / "fbclient.dll", erro);
     demo::GravarGifCarregando(PastaErp() / "Varelo" / "assets" / "loading.gif");
     TConfiguracaoInstalacao configuracao = ConfiguracaoInstalacao;
     FModulos = std::make_unique<TModulosDeDados>(configuracao);

@@ -4,6 +4,7 @@
 // second base, the loading animation) and run on a thread of their own; the test's thread is the operator.
 #include "JanelasEmTeste.h"
 #include "Operador.h"
+#include "TestServers.h"
 #include "controller/Controller.Aplicacao.h"
 #include "view/win32/View.Aplicacao.h"
 
@@ -19,12 +20,15 @@ namespace varelo::teste {
 class TAmbienteWin32 {
 public:
     // `kelmo`: the content of kelmo.ini. The MariaDB client is the build's,
-    // beside the test program (a test that logs in fails without it).
+    // beside the test program (a test that logs in fails without it); the
+    // Firebird client built beside it is put where the ERP's lies,
+    // C:\kelmow\fbclient.dll.
     explicit TAmbienteWin32(const std::string& kelmo);
     ~TAmbienteWin32();
 
-    // kelmo.ini with the MariaDB test server first, then a base named OUTRO.
-    static std::string KelmoPadrao();
+    // kelmo.ini with the given test server first (MariaDB unless told),
+    // then a base named OUTRO.
+    static std::string KelmoPadrao(TServidor servidor = TServidor::MariaDB);
 
     win32::TJanelasVarelo& Janelas() { return *FJanelas; }
     TJanelasEmTeste& Thread() { return *FThread; }

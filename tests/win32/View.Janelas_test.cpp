@@ -140,11 +140,12 @@ TEST_F(JanelasWin32, AcesseOutroBancoVoltaAEscolha) {
     EXPECT_FALSE(IsWindowVisible(a.Login()));
 }
 
-// On the MariaDB test server, with the Windows build's client DLL.
-class JanelasWin32NoServidor : public ::testing::Test {
+// On the MariaDB and Firebird test servers, with the Windows build's client
+// DLLs (the Firebird one where the ERP's lies, C:\kelmow\fbclient.dll).
+class JanelasWin32NoServidor : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
-        direta = Conectar(TServidor::MariaDB);
+        direta = Conectar(GetParam());
         ASSERT_TRUE(direta);
         Limpar();
         for (int codigo : {9101, 9102})
@@ -212,11 +213,11 @@ protected:
             60s);
     }
 
-    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao()};
+    TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(GetParam())};
     std::unique_ptr<db::TConexao> direta;
 };
 
-TEST_F(JanelasWin32NoServidor, LoginRecusadoDizQueUsuarioOuSenhaSaoInvalidos) {
+TEST_P(JanelasWin32NoServidor, LoginRecusadoDizQueUsuarioOuSenhaSaoInvalidos) {
     Logar("admin", "errada");
     EXPECT_EQ(Responder(a, "Varelo", "OK"), TextoUsuarioSenhaInvalidos);
     const HWND l = a.Login();
@@ -227,7 +228,7 @@ TEST_F(JanelasWin32NoServidor, LoginRecusadoDizQueUsuarioOuSenhaSaoInvalidos) {
     EXPECT_FALSE(VisivelDe(l, ids::pnl_loja));
 }
 
-TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
+TEST_P(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
     // The caption names the open database, as the login did.
@@ -308,7 +309,7 @@ TEST_F(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     EXPECT_FALSE(IsWindowVisible(a.Janelas().TelaInicial().Loading()->Handle()));
 }
 
-TEST_F(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAMensagem) {
+TEST_P(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAMensagem) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
     PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
@@ -333,7 +334,7 @@ TEST_F(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAM
     EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
 }
 
-TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
+TEST_P(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
     PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
@@ -395,6 +396,8 @@ TEST_F(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     ASSERT_TRUE(Esperar());
     EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
 }
+
+INSTANTIATE_TEST_SUITE_P(Servidores, JanelasWin32NoServidor, Servidores(), NomeServidor);
 
 }  // namespace
 }  // namespace varelo
