@@ -33,8 +33,8 @@ std::string Nome(TServidor servidor) {
 const TServidoresTeste& ServidoresTeste() {
     static const TServidoresTeste s = [] {
         TServidoresTeste r;
-        // tests/support/ -> the repository's root, as in the script.
-        std::filesystem::path repo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        // The repository's root, as in the script.
+        const std::filesystem::path repo = VARELO_RAIZ_REPOSITORIO;
         r.Pasta = Ambiente("VARELO_SERVERS_DIR", (repo / "build" / "test-servers").string());
         r.PortaMariaDB = std::stoi(Ambiente("VARELO_MARIADB_PORT", "33306"));
         r.PortaFirebird = std::stoi(Ambiente("VARELO_FIREBIRD_PORT", "30500"));
