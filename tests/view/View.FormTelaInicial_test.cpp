@@ -8,6 +8,7 @@
 #include "model/Model.Orbel.Usuario.h"
 #include "platform/db/Conexao.h"
 #include "util/Util.VariaveisGlobais.h"
+#include "view/qt/View.Componentes.h"
 #include "view/qt/View.FormApontamento.h"
 #include "view/qt/View.FormLoading.h"
 #include "view/qt/View.FormLogin.h"
@@ -166,7 +167,7 @@ TEST_F(TelaInicial, VisibilidadeMenuEEscolhaDoArquivo) {
     const fs::path planilha = Planilha();
     Escolher(planilha.string());
     EXPECT_EQ(t.OpenDialogEscolherArquivo->directory().absolutePath().toStdString(), a.Erp().string());
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), planilha.string());
+    EXPECT_EQ(TextoDoControle(t.lblNomeArquivo), planilha.string());
     EXPECT_TRUE(t.pnlBtnImportar->isVisible());
     EXPECT_FALSE(Mostrado(t.lblAtencao));
     EXPECT_TRUE(a.Textos(TTipoMensagem::Erro).empty());
@@ -202,7 +203,7 @@ TEST_F(TelaInicial, SoUmArquivoEEscolhidoPastaOuNadaMantemAEscolhaAnterior) {
         if (c.ComAnterior) Escolher(anterior);
         Escolher(c.Destacados);
         EXPECT_EQ(t.FCaminhoArquivo(), c.Esperado);
-        EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), c.Esperado);
+        EXPECT_EQ(TextoDoControle(t.lblNomeArquivo), c.Esperado);
         EXPECT_EQ(Mostrado(t.pnlBtnImportar), !c.Esperado.empty());
     }
     EXPECT_TRUE(a.Mensagens.empty());
@@ -267,9 +268,9 @@ TEST_F(TelaInicial, ImportacaoComSucessoNoCaminhoDoClique) {
               "Produtos gravados: 2; produtos alterados: 2; códigos não encontrados: 0; relatório em " +
                   relatorios[0].string());
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Importação realizada com sucesso");
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str());
+    EXPECT_EQ(TextoDoControle(t.lblProgressoSubtitulo), partes[1].str());
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), "");
+    EXPECT_EQ(TextoDoControle(t.lblNomeArquivo), "");
     EXPECT_FALSE(t.pnlBtnImportar->isVisible());
     EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
     EXPECT_TRUE(t.spdBtnSelecionar->isEnabled());
@@ -292,7 +293,7 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     EXPECT_TRUE(a.Textos(TTipoMensagem::Conclusao).empty());
     EXPECT_EQ(Produto(9101), kIntocado);
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na importação");
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(),
+    EXPECT_EQ(TextoDoControle(t.lblProgressoSubtitulo),
               std::string("Tipo de arquivo não suportado\n") + TextoDicaSalvarXlsx);
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
     EXPECT_TRUE(t.spdBtnIniciarExportacao->isEnabled());
@@ -306,7 +307,7 @@ TEST_F(TelaInicial, FalhaDizNoPainelOQueFalhou) {
     ASSERT_EQ(mensagens.size(), 2u);
     EXPECT_NE(mensagens[1].find((a.Erp() / "Varelo").string()), std::string::npos) << mensagens[1];
     EXPECT_EQ(t.lblProgressoTitulo->text().toStdString(), "Falha na exportação");
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), mensagens[1]);
+    EXPECT_EQ(TextoDoControle(t.lblProgressoSubtitulo), mensagens[1]);
     EXPECT_FALSE(t.FViewFormLoading()->isVisible());
 }
 
@@ -356,11 +357,11 @@ TEST_F(TelaInicial, ExportacaoMantemAPlanilhaEscolhidaEGravaOArquivo) {
     std::smatch partes;
     ASSERT_TRUE(std::regex_match(a.Mensagens.back().Texto, partes, kTempoELinha)) << a.Mensagens.back().Texto;
     EXPECT_EQ(partes[2].str(), onde);
-    EXPECT_EQ(t.lblProgressoSubtitulo->text().toStdString(), partes[1].str() + "\n" + onde);
+    EXPECT_EQ(TextoDoControle(t.lblProgressoSubtitulo), partes[1].str() + "\n" + onde);
     EXPECT_NE(bytes.find("TESTE JANELA"), std::string::npos);
     EXPECT_EQ(Modo(exportados[0]), 0640u);
     // The chosen sheet stays chosen, its buttons enabled again.
-    EXPECT_EQ(t.lblNomeArquivo->text().toStdString(), (a.Pasta() / "imendes.xlsx").string());
+    EXPECT_EQ(TextoDoControle(t.lblNomeArquivo), (a.Pasta() / "imendes.xlsx").string());
     EXPECT_TRUE(t.pnlBtnImportar->isVisible());
     EXPECT_TRUE(t.spdBtnImportar->isEnabled());
     EXPECT_TRUE(t.SMRestaurarBackup->isEnabled());

@@ -63,9 +63,18 @@ void DefinirCursorDeEspera(bool espera) {
     }
 }
 
+namespace {
+// Qt breaks a wrapped line after a folder's separator, but never inside a
+// file name such as "Exportacao_Produtos_181226_025704.csv", which then runs
+// past the label's edge: an invisible break after each "_" lets it wrap too.
+const QChar kQuebraInvisivel(0x200B);
+}  // namespace
+
 void DefinirTextoDoControle(QWidget* controle, const std::string& texto) {
     if (auto* l = qobject_cast<QLabel*>(controle)) {
-        l->setText(TextoDaTela(texto));
+        QString t = TextoDaTela(texto);
+        if (l->wordWrap()) t.replace(QChar('_'), QString(QChar('_')) + kQuebraInvisivel);
+        l->setText(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(controle)) {
         e->setText(Q(texto));
     } else if (auto* b = qobject_cast<QAbstractButton*>(controle)) {
@@ -74,7 +83,7 @@ void DefinirTextoDoControle(QWidget* controle, const std::string& texto) {
 }
 
 std::string TextoDoControle(const QWidget* controle) {
-    if (auto* l = qobject_cast<const QLabel*>(controle)) return S(l->text());
+    if (auto* l = qobject_cast<const QLabel*>(controle)) return S(QString(l->text()).remove(kQuebraInvisivel));
     if (auto* e = qobject_cast<const QLineEdit*>(controle)) return S(e->text());
     if (auto* b = qobject_cast<const QAbstractButton*>(controle)) return S(b->text());
     return {};
