@@ -107,8 +107,10 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao)
 
     Associar(C::ProgressoTitulo,
              NovoRotulo(prog, ids::lblProgressoTitulo, "Progresso...", CorBranca, Roboto(24), DT_LEFT | DT_WORDBREAK));
+    // DT_EDITCONTROL breaks a file name longer than the panel is wide, as an
+    // edit control does, instead of letting its end run past the edge.
     Associar(C::ProgressoSubtitulo, NovoRotulo(prog, ids::lblProgressoSubtitulo, "Processando componente...", CorBranca,
-                                               Segoe(14, FW_BOLD), DT_LEFT | DT_WORDBREAK));
+                                               Segoe(14, FW_BOLD), DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL));
 
     // As the window opens: no module chosen yet.
     for (C c : {C::ColunaExportacao, C::ColunaImportacao, C::PainelExportacao, C::PainelImportar, C::PainelBtnImportar,
