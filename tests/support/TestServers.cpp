@@ -33,9 +33,9 @@ std::string Nome(TServidor servidor) {
 const TServidoresTeste& ServidoresTeste() {
     static const TServidoresTeste s = [] {
         TServidoresTeste r;
-        // The repository's root, as in the script.
-        const std::filesystem::path repo = VARELO_RAIZ_REPOSITORIO;
-        r.Pasta = Ambiente("VARELO_SERVERS_DIR", (repo / "build" / "test-servers").string());
+        // The repository's root, as in the script. Joined with "/", not as a
+        // path: under Wine the folder names a file on the Linux servers.
+        r.Pasta = Ambiente("VARELO_SERVERS_DIR", std::string(VARELO_RAIZ_REPOSITORIO) + "/build/test-servers");
         r.PortaMariaDB = std::stoi(Ambiente("VARELO_MARIADB_PORT", "33306"));
         r.PortaFirebird = std::stoi(Ambiente("VARELO_FIREBIRD_PORT", "30500"));
         r.ArquivoFirebird = r.Pasta + "/firebird/erp.fdb";
