@@ -11,6 +11,8 @@
 #include "util/Util.Provider.Criptografia.h"
 #include "util/Util.VariaveisGlobais.h"
 
+#include <algorithm>
+
 namespace varelo {
 
 namespace {
@@ -46,6 +48,17 @@ TFalhaLogin FalhaComDetalhe(const std::string& frase, const std::exception& e, b
 }
 
 }  // namespace
+
+TApertoLogin ApertoLogin(int alturaDisponivel) {
+    TApertoLogin a;
+    a.Corte = std::clamp(TApertoLogin::Altura - alturaDisponivel, 0, TApertoLogin::CorteMaximo);
+    // The white card's controls run from 120 to 433 of its 489 pixels: two
+    // thirds of the cut come off above them, a third below. The navy
+    // panel's title and picture sit in its middle, and stay there.
+    a.SubidaPrincipal = a.Corte * 2 / 3;
+    a.SubidaSuspenso = a.Corte / 2;
+    return a;
+}
 
 TPresenterFormLogin::TPresenterFormLogin(IViewFormLogin& view, TPresenterAplicacao& aplicacao)
     : FView(view), FAplicacao(aplicacao) {

@@ -55,6 +55,21 @@ struct TFalhaLogin {
     bool Senha = false;
 };
 
+// How the login's card gives up height to fit a short work area, in pixels
+// at 96 DPI (the skins scale them): the card is 559 high; on a lower area it
+// loses `Corte` (the grey margins and the empty bands above and below the
+// fields and the title, never a control), and the contents of the white card
+// and of the navy panel rise by `SubidaPrincipal` and `SubidaSuspenso`. Below
+// the smallest height it keeps the controls whole and overflows.
+struct TApertoLogin {
+    static constexpr int Altura = 559;
+    static constexpr int CorteMaximo = 150;
+    int Corte = 0;
+    int SubidaPrincipal = 0;
+    int SubidaSuspenso = 0;
+};
+TApertoLogin ApertoLogin(int alturaDisponivel);
+
 class TPresenterFormLogin {
 public:
     static constexpr const char* Nome = "ViewFormLogin";

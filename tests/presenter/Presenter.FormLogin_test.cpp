@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace varelo {
@@ -24,6 +25,26 @@ protected:
     teste::TViewLoginTeste view;
     TPresenterFormLogin login{view, aplicacao};
 };
+
+// The card fits a short work area by giving up only its empty bands: the
+// controls keep their places relative to each other, stay inside the white
+// card (120..433 of 489) and the navy panel (130..331 of 534), and a work
+// area too short for them overflows rather than squeezing them.
+TEST(ApertoDoLogin, CabeNaAreaDeTrabalhoSemCortarControles) {
+    struct Caso {
+        int altura, corte;
+    };
+    for (const Caso c : {Caso{800, 0}, Caso{559, 0}, Caso{558, 1}, Caso{512, 47}, Caso{409, 150}, Caso{300, 150}}) {
+        SCOPED_TRACE(c.altura);
+        const TApertoLogin a = ApertoLogin(c.altura);
+        EXPECT_EQ(a.Corte, c.corte);
+        EXPECT_LE(TApertoLogin::Altura - a.Corte, std::max(c.altura, TApertoLogin::Altura - TApertoLogin::CorteMaximo));
+        EXPECT_GE(120 - a.SubidaPrincipal, 8);
+        EXPECT_LE(433 - a.SubidaPrincipal, 489 - a.Corte - 4);
+        EXPECT_GE(130 - a.SubidaSuspenso, 8);
+        EXPECT_LE(331 - a.SubidaSuspenso, 534 - a.Corte - 8);
+    }
+}
 
 // Tab runs through every control in both directions: name, password, the
 // rest in reading order, and round again; the store list once it shows;

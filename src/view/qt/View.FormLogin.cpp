@@ -131,9 +131,9 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     pnl_central = NovoPainel(this, "pnl_central", QColor(240, 240, 240));
     pnl_central->resize(833, 559);
 
-    auto* pnl_principal = NovoPainel(pnl_central, "pnl_principal", Qt::white);
+    pnl_principal = NovoPainel(pnl_central, "pnl_principal", Qt::white);
     pnl_principal->setGeometry(8, 36, 769, 489);
-    auto* shp_fundo = new QFrame(pnl_principal);
+    shp_fundo = new QFrame(pnl_principal);
     shp_fundo->setObjectName(QStringLiteral("shp_fundo"));
     shp_fundo->setGeometry(0, 0, 769, 489);
     shp_fundo->setStyleSheet(QStringLiteral("QFrame#shp_fundo { border: 1px solid grey; background: transparent; }"));
@@ -210,7 +210,7 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     BotaoDoTeclado(btn_entrar, Qt::white, QColor(130, 130, 190));
     BotaoDoTeclado(btn_cancelar, CorNavy, QColor(220, 220, 220));
 
-    auto* pnl_suspenso = NovoPainel(pnl_central, "pnl_suspenso", CorNavy);
+    pnl_suspenso = NovoPainel(pnl_central, "pnl_suspenso", CorNavy);
     pnl_suspenso->setGeometry(128, 11, 345, 534);
     lblLoginTitulo =
         NovoRotulo(pnl_suspenso, "lblLoginTitulo", QString(), Fonte(QStringLiteral("Segoe UI"), 33), Qt::white);
@@ -228,6 +228,11 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     img_logo_empresa->setPixmap(FiguraUsuarioCadeado());
     img_logo_empresa->setGeometry(128, 267, 64, 64);
     pnl_suspenso->raise();
+    for (auto [painel, posicoes] :
+         {std::pair{pnl_principal, &FPosicoesPrincipal}, std::pair{pnl_suspenso, &FPosicoesSuspenso}}) {
+        for (QWidget* w : painel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != shp_fundo) posicoes->emplace_back(w, w->pos());
+    }
 
     // The name is always in upper case, also while typing.
     connect(edt_nome_usuario, &QLineEdit::textEdited, this, [this](const QString& texto) {
@@ -276,6 +281,17 @@ void TViewFormLogin::showEvent(QShowEvent* event) {
 
 void TViewFormLogin::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    Dispor();
+}
+
+void TViewFormLogin::Dispor() {
+    const TApertoLogin a = ApertoLogin(height());
+    pnl_central->resize(833, TApertoLogin::Altura - a.Corte);
+    pnl_principal->resize(769, 489 - a.Corte);
+    shp_fundo->resize(pnl_principal->size());
+    pnl_suspenso->resize(345, 534 - a.Corte);
+    for (const auto& [w, p] : FPosicoesPrincipal) w->move(p.x(), p.y() - a.SubidaPrincipal);
+    for (const auto& [w, p] : FPosicoesSuspenso) w->move(p.x(), p.y() - a.SubidaSuspenso);
     pnl_central->move(PosicaoCentralizada(size(), pnl_central->size()));
 }
 

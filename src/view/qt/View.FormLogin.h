@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -75,11 +78,19 @@ private:
     // The application-wide message hook: Tab and Esc handling. True when the key was
     // taken and goes no further.
     bool ApplicationEvents1Message(QObject* receptor, QEvent* event);
+    // Fits the card to the window's height (ApertoLogin) and centres it.
+    void Dispor();
 
     TPresenterFormLogin FPresenter;
     // The application-wide message hook (Tab handling).
     QObject* ApplicationEvents1 = nullptr;
     bool FEspera = false;
+    QFrame* pnl_principal = nullptr;
+    QFrame* shp_fundo = nullptr;
+    QFrame* pnl_suspenso = nullptr;
+    // Where each control of the white card and of the navy panel sits on the
+    // full-height card; Dispor raises them from there.
+    std::vector<std::pair<QWidget*, QPoint>> FPosicoesPrincipal, FPosicoesSuspenso;
 };
 
 // The process-wide instance, created seventh at start-up.

@@ -129,37 +129,40 @@ void TViewFormLogin::Dispor() {
     // Centred, halves rounded to the even neighbour.
     RECT c;
     GetClientRect(Handle(), &c);
-    const int largura = E(833), altura = E(559);
+    // The card gives up height on a short work area (at 96 DPI units).
+    const TApertoLogin a = ApertoLogin(MulDiv(c.bottom, 96, static_cast<int>(d)));
+    const int p = a.SubidaPrincipal, s = a.SubidaSuspenso;
+    const int largura = E(833), altura = E(TApertoLogin::Altura - a.Corte);
     const auto metade = [](int v) { return static_cast<int>(std::nearbyint(v / 2.0)); };
     SetWindowPos(pnl_central, nullptr, metade(c.right - largura), metade(c.bottom - altura), largura, altura,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    Posicionar(pnl_principal, 8, 36, 769, 489, d);
-    Posicionar(De(C::Servidor), 9, 120, 105, 65, d);
-    Posicionar(pnl_usuario, 480, 120, 255, 45, d);
+    Posicionar(pnl_principal, 8, 36, 769, 489 - a.Corte, d);
+    Posicionar(De(C::Servidor), 9, 120 - p, 105, 65, d);
+    Posicionar(pnl_usuario, 480, 120 - p, 255, 45, d);
     Posicionar(lbl_nome_usuario, 0, 0, 255, 17, d);
     Posicionar(De(C::NomeUsuario), 0, 20, 255, 22, d);
     Posicionar(pnl_barra_nome, 0, 44, 255, 1, d);
-    Posicionar(pnl_senha, 480, 208, 255, 45, d);
+    Posicionar(pnl_senha, 480, 208 - p, 255, 45, d);
     Posicionar(lbl_senha, 0, 0, 255, 17, d);
     Posicionar(De(C::Senha), 0, 20, 255, 22, d);
     Posicionar(pnl_barra_senha, 0, 44, 255, 1, d);
-    Posicionar(pnlLembrarme, 471, 272, 264, 34, d);
+    Posicionar(pnlLembrarme, 471, 272 - p, 264, 34, d);
     Posicionar(De(C::Lembrarme), 264 - 96, 7, 96, 20, d);
-    Posicionar(De(C::PainelLoja), 471, 319, 264, 67, d);
+    Posicionar(De(C::PainelLoja), 471, 319 - p, 264, 67, d);
     Posicionar(lbl_loja, 9, 8, 255, 17, d);
     // A drop-down's height is its list's; the box itself takes the font's.
     // In line with the fields above (9 pixels into the store panel).
     Posicionar(De(C::Lojas), 9, 30, 255, 200, d);
     Posicionar(pnl_barra_loja, 9, 56, 255, 1, d);
-    Posicionar(pnl_entrar, 480, 392, 128, 41, d);
+    Posicionar(pnl_entrar, 480, 392 - p, 128, 41, d);
     Posicionar(De(C::Entrar), 0, 0, 128, 41, d);
-    Posicionar(pnl_cancelar, 607, 392, 128, 41, d);
+    Posicionar(pnl_cancelar, 607, 392 - p, 128, 41, d);
     Posicionar(De(C::Cancelar), 0, 0, 128, 41, d);
-    Posicionar(pnl_suspenso, 128, 11, 345, 534, d);
-    Posicionar(De(C::Titulo), 24, 130, 300, 50, d);
-    Posicionar(De(C::Subtitulo), 24, 189, 207, 42, d);
-    Posicionar(De(C::Banco), 24, 234, 300, 30, d);
-    Posicionar(img_logo_empresa, 128, 267, 64, 64, d);
+    Posicionar(pnl_suspenso, 128, 11, 345, 534 - a.Corte, d);
+    Posicionar(De(C::Titulo), 24, 130 - s, 300, 50, d);
+    Posicionar(De(C::Subtitulo), 24, 189 - s, 207, 42, d);
+    Posicionar(De(C::Banco), 24, 234 - s, 300, 30, d);
+    Posicionar(img_logo_empresa, 128, 267 - s, 64, 64, d);
 }
 
 void TViewFormLogin::Mostrar() {
