@@ -232,7 +232,8 @@ TEST_P(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
     const HWND t = a.TelaInicial();
     // The caption names the open database, as the login did.
-    EXPECT_EQ(Texto(t), "Varelo v" + VersaoExecutavel() + " - Banco de dados: MARIADB");
+    const std::string banco = GetParam() == teste::TServidor::Firebird ? "FIREBIRD" : "MARIADB";
+    EXPECT_EQ(Texto(t), "Varelo v" + VersaoExecutavel() + " - Banco de dados: " + banco);
     EXPECT_EQ(TextoDe(t, ids::lblTituloLoja), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
     EXPECT_EQ(TextoDe(t, ids::lblTituloCNPJ), "CNPJ: 12.345.678/0005-14");
     EXPECT_EQ(TextoDe(t, ids::lblTituloUsuario), "Operador(a): 2 - JOÃO");
