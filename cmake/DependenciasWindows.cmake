@@ -52,12 +52,6 @@ set(VARELO_LIBMARIADB_DLL ${VARELO_WINDOWS_DEPS}/bin/libmariadb.dll)
 if(NOT EXISTS ${VARELO_LIBMARIADB_DLL})
   message(FATAL_ERROR "${VARELO_LIBMARIADB_DLL} is missing: build for Windows with scripts/build-windows")
 endif()
-# Copies it beside a target's program, after each build of the target.
-function(varelo_cliente_mariadb_ao_lado alvo)
-  add_custom_command(TARGET ${alvo} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARELO_LIBMARIADB_DLL} $<TARGET_FILE_DIR:${alvo}>
-    VERBATIM)
-endfunction()
 
 # The Firebird client shipped beside the program (scripts/build-windows builds
 # it from Debian's firebird3.0 source), beside the test programs too.
@@ -65,8 +59,10 @@ set(VARELO_FBCLIENT_DLL ${VARELO_WINDOWS_DEPS}/bin/fbclient.dll)
 if(NOT EXISTS ${VARELO_FBCLIENT_DLL})
   message(FATAL_ERROR "${VARELO_FBCLIENT_DLL} is missing: build for Windows with scripts/build-windows")
 endif()
-function(varelo_cliente_firebird_ao_lado alvo)
+# Copies both clients beside a target's program, after each build of the target.
+function(varelo_clientes_ao_lado alvo)
   add_custom_command(TARGET ${alvo} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARELO_FBCLIENT_DLL} $<TARGET_FILE_DIR:${alvo}>
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARELO_LIBMARIADB_DLL} ${VARELO_FBCLIENT_DLL}
+            $<TARGET_FILE_DIR:${alvo}>
     VERBATIM)
 endfunction()

@@ -40,12 +40,6 @@ void AcrescentarLinhas(std::vector<std::string>& detalhes, const std::string& te
     }
 }
 
-std::string Parametro(const std::vector<std::string>& params, const std::string& nome) {
-    for (const auto& linha : params)
-        if (linha.rfind(nome + "=", 0) == 0) return linha.substr(nome.size() + 1);
-    return {};
-}
-
 TItemVerificacao VerificarCliente(bool firebird) {
     TItemVerificacao item;
     try {
@@ -107,21 +101,20 @@ TVerificacaoBanco VerificarBanco(const std::string& nome, const std::string& apo
     // A connection of its own: the process's one is left as it was.
     TDAOOrbelConexao conexao;
     conexao.FDConnection1BeforeConnect(apontamento);
-    const bool firebird = Parametro(conexao.Params(), "DriverID") == "FB";
+    const bool firebird = conexao.ValorParametro("DriverID") == "FB";
 
     r.Itens.push_back(VerificarCliente(firebird));
     if (!r.Itens.back().Ok) return r;
 
     TItemVerificacao abertura;
-    const std::string servidor = Parametro(conexao.Params(), "Server");
-    const std::string onde =
-        servidor.empty()
-            ? "arquivo local " + Parametro(conexao.Params(), "Database")
-            : fmt::format("servidor {}, banco {}",
-                          servidor.find('/') == std::string::npos && !Parametro(conexao.Params(), "Port").empty()
-                              ? servidor + ", porta " + Parametro(conexao.Params(), "Port")
-                              : servidor,
-                          Parametro(conexao.Params(), "Database"));
+    const std::string servidor = conexao.ValorParametro("Server");
+    const std::string onde = servidor.empty() ? "arquivo local " + conexao.ValorParametro("Database")
+                                              : fmt::format("servidor {}, banco {}",
+                                                            servidor.find('/') == std::string::npos &&
+                                                                    !conexao.ValorParametro("Port").empty()
+                                                                ? servidor + ", porta " + conexao.ValorParametro("Port")
+                                                                : servidor,
+                                                            conexao.ValorParametro("Database"));
     const std::string selecionadoAntes = ApontamentoSelecionado;
     const std::string bancoAntes = BancoSelecionado;
     ApontamentoSelecionado = apontamento;

@@ -52,12 +52,6 @@ const std::vector<TColunaUsada>& ColunasUsadasProdutos() {
 
 namespace {
 
-std::string Minusculas(std::string texto) {
-    for (char& c : texto)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return texto;
-}
-
 int64_t InteiroOuZero(const db::TValor& v) { return v.EhNulo() ? 0 : v.AsLargeInt(); }
 
 TNaturezaColuna NaturezaMariaDB(const std::string& tipo, int64_t escala) {
@@ -79,9 +73,9 @@ std::vector<TColunaCatalogo> ColunasMariaDB(db::TConexao& conexao, const std::st
     std::vector<TColunaCatalogo> r;
     while (cursor->Proximo()) {
         TColunaCatalogo c;
-        c.Nome = Minusculas(cursor->AsString("nome"));
-        c.Tipo = Minusculas(cursor->AsString("tipo"));
-        c.Natureza = NaturezaMariaDB(Minusculas(cursor->AsString("base")), InteiroOuZero(cursor->Valor("escala")));
+        c.Nome = MinusculasAscii(cursor->AsString("nome"));
+        c.Tipo = MinusculasAscii(cursor->AsString("tipo"));
+        c.Natureza = NaturezaMariaDB(MinusculasAscii(cursor->AsString("base")), InteiroOuZero(cursor->Valor("escala")));
         r.push_back(std::move(c));
     }
     return r;
@@ -149,7 +143,7 @@ std::vector<TColunaCatalogo> ColunasFirebird(db::TConexao& conexao, const std::s
     std::vector<TColunaCatalogo> r;
     while (cursor->Proximo()) {
         TColunaCatalogo c;
-        c.Nome = Minusculas(cursor->AsString("nome"));
+        c.Nome = MinusculasAscii(cursor->AsString("nome"));
         DescreverFirebird(InteiroOuZero(cursor->Valor("tipo")), InteiroOuZero(cursor->Valor("subtipo")),
                           InteiroOuZero(cursor->Valor("precisao")), InteiroOuZero(cursor->Valor("escala")),
                           InteiroOuZero(cursor->Valor("tamanho")), c);

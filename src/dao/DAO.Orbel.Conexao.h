@@ -36,6 +36,8 @@ public:
     const std::vector<std::string>& Params() const { return FParams; }
     // The list as one text, the lines joined by CR LF.
     std::string ParamsTexto() const;
+    // The value of one parameter of the list, empty when it is not there.
+    std::string ValorParametro(const std::string& nome) const;
 
     // The before-connect step: fills Params from ApontamentoSelecionado.
     // Never fails: a failure is logged and the list still ends with the two
@@ -51,7 +53,6 @@ private:
     void PrepararFirebirdComSenha(const std::string& A);
     void PrepararFirebird(const std::string& A);
     void AdicionarLocalizacao(const std::string& L, bool cortar200);
-    std::string ValorParametro(const std::string& nome) const;
     // Raises Exception, naming the database and the installation's key, when
     // the deciphered values cannot be what the ERP enciphered (control
     // characters, a port that is not a number): the pointer line was
