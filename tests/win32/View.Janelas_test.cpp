@@ -297,15 +297,17 @@ TEST_P(JanelasWin32NoServidor, LoginLojaImportacaoPreviaECancelamento) {
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoPreviaConcluida);
     EXPECT_EQ(Produto(9102), "11111111|5.102|060|SP810001");
 
-    // A cancel: Esc right behind the click that starts the import, before
-    // anything is written.
+    // Importar asks first, and its question's Cancelar writes nothing. (An
+    // Esc behind the click raced the short count that comes before the
+    // question: it cancelled the count or reached the question, as the
+    // machine's load had it. Esc during a running import is the desktop
+    // day's.)
     EXPECT_TRUE(VisivelDe(t, ids::pnlBtnImportar));
     Clicar(ControleDe(t, ids::spdBtnImportar));
-    Teclar(VK_ESCAPE);
-    const std::string cancelada = Responder(a, "Varelo", "OK");
-    EXPECT_EQ(cancelada.rfind(TextoOperacaoCancelada, 0), 0u) << cancelada;
+    const std::string recusada = Responder(a, "Importação", "Cancelar");
+    EXPECT_TRUE(Contem(recusada, "Importar a planilha?")) << recusada;
     ASSERT_TRUE(Esperar());
-    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoCancelada);
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoNaoRealizada);
     EXPECT_EQ(Produto(9102), "11111111|5.102|060|SP810001");
     EXPECT_FALSE(IsWindowVisible(a.Janelas().TelaInicial().Loading()->Handle()));
 }
