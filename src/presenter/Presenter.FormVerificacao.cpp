@@ -28,21 +28,22 @@ std::string Utf8(const std::filesystem::path& p) {
 std::string OQueFazer(const TVerificacaoBanco& banco, const TItemVerificacao& item) {
     const std::string& t = item.Titulo;
     if (ComecaCom(t, "Biblioteca cliente")) {
-        return "Instale a biblioteca cliente do banco " + banco.Nome +
-               ": o relatório abaixo diz que arquivos foram tentados e por que nenhum serviu.";
+        return "nenhuma biblioteca cliente serviu para o banco " + banco.Nome +
+               ". Instale a biblioteca cliente do banco; o relatório abaixo diz que arquivos foram tentados e por que "
+               "não serviram.";
     }
     if (ComecaCom(t, "Conexão")) {
-        return "Faça a conexão com o banco " + banco.Nome +
-               " abrir: confira o apontamento no kelmo.ini, se o servidor está ligado e acessível desta máquina, e "
-               "o usuário e a senha. A mensagem do servidor está no relatório abaixo.";
+        return "a conexão com o banco " + banco.Nome +
+               " não abriu. Confira o apontamento no kelmo.ini, se o servidor está ligado e acessível desta máquina, e "
+               "o usuário e a senha; a mensagem do servidor está no relatório abaixo.";
     }
     if (ComecaCom(t, "Tabela produtos")) {
-        return "Confira se o apontamento do banco " + banco.Nome +
-               " leva ao banco do ERP: a tabela produtos não tem o que o Varelo usa. O relatório abaixo marca cada "
-               "coluna.";
+        return "a tabela produtos do banco " + banco.Nome +
+               " não tem o que o Varelo usa. Confira se o apontamento leva ao banco do ERP; o relatório abaixo marca "
+               "cada coluna.";
     }
     if (ComecaCom(t, "Apontamento"))
-        return "Acrescente ao kelmo.ini a linha de apontamento do banco " + banco.Nome + ".";
+        return "acrescente ao kelmo.ini a linha de apontamento do banco " + banco.Nome + ".";
     return t + ".";
 }
 

@@ -95,23 +95,23 @@ TEST(VerificacaoResumo, TituloEOQueFazerPrimeiro) {
         {"sem biblioteca",
          {{Banco("LOJA", {Item(false, "Biblioteca cliente do Firebird: nenhuma pôde ser carregada")})}, PastaOk},
          "Problemas encontrados: banco LOJA",
-         "Primeiro: Instale a biblioteca cliente do banco LOJA"},
+         "Primeiro: nenhuma biblioteca cliente serviu para o banco LOJA. Instale"},
         {"conexão recusada, e a pasta também",
          {{Banco("LOJA", {ClienteOk, Item(false, "Conexão: não abriu (servidor x)")})},
           Item(false, "Pasta do Varelo: /x/Varelo não existe")},
          "Problemas encontrados: banco LOJA, pasta do Varelo",
-         "Primeiro: Faça a conexão com o banco LOJA abrir"},
+         "Primeiro: a conexão com o banco LOJA não abriu. Confira o apontamento"},
         {"o primeiro banco ruim é o que vem primeiro",
          {{Banco("A", {ClienteOk, ConexaoOk, TabelaOk}),
            Banco("B", {ClienteOk, ConexaoOk, Item(false, "Tabela produtos: 1 coluna com problema")}),
            Banco("C", {Item(false, "Biblioteca cliente do MariaDB/MySQL: nenhuma pôde ser carregada")})},
           PastaOk},
          "Problemas encontrados: banco B, banco C",
-         "Primeiro: Confira se o apontamento do banco B leva ao banco do ERP"},
+         "Primeiro: a tabela produtos do banco B não tem o que o Varelo usa."},
         {"sem linha de apontamento",
          {{Banco("LOJA", {Item(false, "Apontamento: o banco não tem linha de apontamento no kelmo.ini")})}, PastaOk},
          "Problemas encontrados: banco LOJA",
-         "Primeiro: Acrescente ao kelmo.ini a linha de apontamento do banco LOJA."},
+         "Primeiro: acrescente ao kelmo.ini a linha de apontamento do banco LOJA."},
         {"só a pasta",
          {{Banco("LOJA", {ClienteOk, ConexaoOk, TabelaOk})}, Item(false, "Pasta do Varelo: /x/Varelo não aceita")},
          "Problemas encontrados: pasta do Varelo",
@@ -134,7 +134,7 @@ TEST(JanelaDaVerificacao, TextosFocoCopiaEFechamento) {
     TResultadoVerificacao r;
     r.Banco = "LOJA";
     r.Titulo = "Problemas encontrados: banco LOJA";
-    r.Orientacao = "Primeiro: Faça a conexão com o banco LOJA abrir.";
+    r.Orientacao = "Primeiro: a conexão com o banco LOJA não abriu.";
     r.Texto = "Banco LOJA\n  [FALHA] Conexão: não abriu\n";
     TViewVerificacaoTeste view;
     TPresenterFormVerificacao p{view, r};
@@ -251,7 +251,7 @@ TEST_P(VerificacaoNaJanela, BancoBomEBancoRuim) {
     ASSERT_NO_FATAL_FAILURE(Verificar(view, p, 1));
     EXPECT_FALSE(view.Relatorio->Ok);
     EXPECT_EQ(view.Relatorio->Titulo, "Problemas encontrados: banco RUIM");
-    EXPECT_EQ(view.Relatorio->Orientacao.rfind("Primeiro: Faça a conexão com o banco RUIM abrir", 0), 0u)
+    EXPECT_EQ(view.Relatorio->Orientacao.rfind("Primeiro: a conexão com o banco RUIM não abriu.", 0), 0u)
         << view.Relatorio->Orientacao;
     EXPECT_TRUE(Contem(view.Relatorio->Texto, "  [FALHA] Conexão: não abriu (servidor 127.0.0.1"))
         << view.Relatorio->Texto;

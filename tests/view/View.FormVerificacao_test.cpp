@@ -98,7 +98,7 @@ TEST(VerificacaoNaEscolhaDoBanco, BancoBomEBancoRecusado) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->windowTitle(), QStringLiteral("Verificação do banco RUIM"));
     EXPECT_EQ(r->lblTitulo->text(), QStringLiteral("Problemas encontrados: banco RUIM"));
-    EXPECT_TRUE(r->lblOrientacao->text().startsWith(QStringLiteral("Primeiro: Faça a conexão com o banco RUIM abrir")))
+    EXPECT_TRUE(r->lblOrientacao->text().startsWith(QStringLiteral("Primeiro: a conexão com o banco RUIM não abriu.")))
         << r->lblOrientacao->text().toStdString();
     EXPECT_TRUE(Contem(r->memRelatorio->toPlainText(), "  [FALHA] Conexão: não abriu (servidor 127.0.0.1"))
         << r->memRelatorio->toPlainText().toStdString();

@@ -125,7 +125,7 @@ TEST_P(VerificacaoWin32, BancoBomEBancoRecusado) {
     r = Verificar(1, true);
     ASSERT_TRUE(r);
     EXPECT_EQ(TextoDe(r, ids::lblTituloVerificacao), "Problemas encontrados: banco RUIM");
-    EXPECT_EQ(TextoDe(r, ids::lblOrientacaoVerificacao).rfind("Primeiro: Faça a conexão com o banco RUIM abrir", 0), 0u)
+    EXPECT_EQ(TextoDe(r, ids::lblOrientacaoVerificacao).rfind("Primeiro: a conexão com o banco RUIM não abriu.", 0), 0u)
         << TextoDe(r, ids::lblOrientacaoVerificacao);
     EXPECT_TRUE(
         Contem(Texto(ControleDe(r, ids::memRelatorioVerificacao)), "  [FALHA] Conexão: não abriu (servidor 127.0.0.1"));
