@@ -119,6 +119,12 @@ TEST_P(VerificacaoWin32, BancoBomEBancoRecusado) {
     const std::string copiado = AreaDeTransferencia();
     EXPECT_EQ(copiado.rfind("Tudo certo com o banco " + Nome() + "\r\n", 0), 0u) << copiado;
     EXPECT_TRUE(Contem(copiado, texto)) << copiado;
+    // Tab reaches the report, to scroll and select it by the keyboard; Esc
+    // there still closes the window.
+    Ativar(r);
+    a.Thread().NaJanela([&] { SetFocus(ControleDe(r, ids::btnFecharVerificacao)); });
+    Teclar(VK_TAB);
+    EXPECT_TRUE(EsperarAte([&] { return Foco(r) == relatorio; }, 3s));
     Fechar(r, true);
 
     // The refused server, by the keyboard: what failed and what to do first.
