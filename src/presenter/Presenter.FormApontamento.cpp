@@ -3,6 +3,7 @@
 #include "controller/Controller.Verificacao.h"
 #include "platform/Exceptions.h"
 #include "presenter/Presenter.Aplicacao.h"
+#include "presenter/Presenter.Despacho.h"
 #include "util/Util.Apontamentos.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.VariaveisGlobais.h"
@@ -19,6 +20,13 @@ constexpr const char* ChaveUltimoBanco = "Ultimo";
 TPresenterFormApontamento::TPresenterFormApontamento(IViewFormApontamento& view, TPresenterAplicacao& aplicacao)
     : FView(view), FAplicacao(aplicacao) {
     FAplicacao.Registrar(this);
+}
+
+TPresenterFormApontamento::~TPresenterFormApontamento() {
+    *FVivo = false;
+    // A check still waiting for a server uses the data modules, which
+    // outlive the windows: it ends (within the connect time-out) first.
+    if (FVerificacao.joinable()) FVerificacao.join();
 }
 
 void TPresenterFormApontamento::FormCreate() {
@@ -72,15 +80,57 @@ std::string TPresenterFormApontamento::BancoEscolhido() const {
 }
 
 TPresenterFormApontamento::TResultadoVerificacao TPresenterFormApontamento::Verificar(const std::string& ABanco) {
-    TResultadoVerificacao r;
     try {
-        const TVerificacao v = ExecutarVerificacao(ABanco);
-        r.Ok = v.Ok();
-        r.Texto = TextoVerificacao(v);
+        return ResumirVerificacao(ABanco, ExecutarVerificacao(ABanco));
     } catch (const std::exception& e) {
-        r.Texto = MensagemDe(e);
+        return VerificacaoImpossivel(ABanco, MensagemDe(e));
     }
-    return r;
+}
+
+std::optional<TControleApontamento> TPresenterFormApontamento::TeclaAlt(char letra) const {
+    if ((letra == 'v' || letra == 'V') && !FVerificando) return TControleApontamento::Verificar;
+    return std::nullopt;
+}
+
+void TPresenterFormApontamento::btn_verificarClick() {
+    FAplicacao.Protegido(Nome, [this] {
+        if (FVerificando) return;
+        const std::string banco = BancoEscolhido();
+        FVerificando = true;
+        // The check sets the process's pointer line for its own connection
+        // while it runs: "Entrar", which sets it too, waits for the end.
+        FView.DefinirHabilitado(TControleApontamento::Entrar, false);
+        FView.DefinirHabilitado(TControleApontamento::Verificar, false);
+        FView.DefinirTexto(TControleApontamento::Subtitulo, TextoVerificando);
+        FView.DefinirEspera(true);
+        if (FVerificacao.joinable()) FVerificacao.join();
+        IPresenterDespacho& despacho = FAplicacao.Despacho();
+        FVerificacao = std::thread([this, &despacho, vivo = FVivo, banco] {
+            TResultadoVerificacao resultado;
+            try {
+                resultado = Verificar(banco);
+            } catch (...) {
+                // Verificar turns every failure into a finding; nothing is left
+                // but memory running out, which still ends the wait.
+                resultado = VerificacaoImpossivel(banco, TextoFalhaDesconhecida);
+            }
+            despacho.Postar([this, vivo, resultado] {
+                if (*vivo) FimVerificacao(resultado);
+            });
+        });
+    });
+}
+
+void TPresenterFormApontamento::FimVerificacao(const TResultadoVerificacao& resultado) {
+    if (FVerificacao.joinable()) FVerificacao.join();
+    FVerificando = false;
+    FView.DefinirEspera(false);
+    FView.DefinirTexto(TControleApontamento::Subtitulo, TextoEscolhaBanco);
+    FView.DefinirHabilitado(TControleApontamento::Entrar, true);
+    FView.DefinirHabilitado(TControleApontamento::Verificar, true);
+    // Back from the report, the focus is where the technician left it.
+    FView.Focar(TControleApontamento::Verificar);
+    FAplicacao.Protegido(Nome, [&] { FView.AbrirVerificacao(resultado); });
 }
 
 void TPresenterFormApontamento::btn_entrarClick() {
@@ -88,11 +138,12 @@ void TPresenterFormApontamento::btn_entrarClick() {
 }
 
 bool TPresenterFormApontamento::TeclaEnter() {
-    btn_entrarClick();
+    if (!FVerificando) btn_entrarClick();
     return true;
 }
 
 void TPresenterFormApontamento::Entrar() {
+    if (FVerificando) return;
     const int i = FView.BancoSelecionado();
     if (i < 0 || static_cast<size_t>(i) >= FValores.size()) {
         throw EArgumentOutOfRangeException(fmt::format("Índice da lista fora dos limites ({})", i));
@@ -108,8 +159,15 @@ void TPresenterFormApontamento::Entrar() {
     FAplicacao.MostrarLogin();
 }
 
-void TPresenterFormApontamento::Image1Click() { FAplicacao.Encerrar(); }
+bool TPresenterFormApontamento::Image1Click() { return FormClose(); }
 
-void TPresenterFormApontamento::FormClose() { FAplicacao.Encerrar(); }
+bool TPresenterFormApontamento::FormClose() {
+    if (FVerificando) {
+        FView.MostrarMensagem(TextoAguardeOperacao);
+        return false;
+    }
+    FAplicacao.Encerrar();
+    return true;
+}
 
 }  // namespace varelo

@@ -15,6 +15,7 @@ public:
     void DefinirBancos(const std::vector<std::string>& nomes) override { Bancos = nomes; }
     void SelecionarBanco(int indice) override { Selecionado = indice; }
     int BancoSelecionado() const override { return Selecionado; }
+    void AbrirVerificacao(const TResultadoVerificacao&) override {}
     std::vector<std::string> Bancos;
     int Selecionado = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "view/qt/View.Componentes.h"
 #include "view/qt/View.ExceptionsController.h"
+#include "view/qt/View.FormVerificacao.h"
 #include "view/qt/View.Mensagens.h"
 
 #include <QApplication>
@@ -93,8 +94,22 @@ TViewFormApontamento::TViewFormApontamento(TPresenterAplicacao& aplicacao, QWidg
     lblVersao =
         NovoRotulo(pnlMostBottom, "lblVersao", QString(), Fonte(QStringLiteral("Segoe UI"), 12), CorSombraBotao);
     lblVersao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The technician's tool, quiet beside the version: the operator's way is "Entrar".
+    btn_verificar = NovoBotaoPlano(pnlMostBottom, "btn_verificar", Q(TextoBotaoVerificar),
+                                   Fonte(QStringLiteral("Segoe UI"), 12), QColor(200, 200, 230));
+    btn_verificar->setFocusPolicy(Qt::TabFocus);
+    btn_verificar->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: rgb(200,200,230);"
+                       " padding: 0 2px; text-align: left; }"
+                       "QPushButton:focus { border: 1px dotted white; }"
+                       "QPushButton:disabled { color: rgb(110,110,170); }"));
+    auto* rodape = new QHBoxLayout;
+    rodape->setContentsMargins(0, 0, 0, 0);
+    rodape->addWidget(btn_verificar, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    rodape->addStretch(1);
+    rodape->addWidget(lblVersao, 0, Qt::AlignRight | Qt::AlignVCenter);
     bottom->addWidget(pnlBottom);
-    bottom->addWidget(lblVersao, 1);
+    bottom->addLayout(rodape, 1);
     raiz->addWidget(pnlMostBottom);
 
     Image1 = new QLabel(this);
@@ -107,6 +122,7 @@ TViewFormApontamento::TViewFormApontamento(TPresenterAplicacao& aplicacao, QWidg
     Image1->raise();
 
     connect(btn_entrar, &QPushButton::clicked, this, [this] { FPresenter.btn_entrarClick(); });
+    connect(btn_verificar, &QPushButton::clicked, this, [this] { FPresenter.btn_verificarClick(); });
 
     // Key preview: the window sees every key before the focused control.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -124,13 +140,25 @@ void TViewFormApontamento::showEvent(QShowEvent* event) {
 }
 
 void TViewFormApontamento::closeEvent(QCloseEvent* event) {
-    // The process's main window: closing it ends the process.
-    event->accept();
-    FPresenter.FormClose();
+    // The process's main window: closing it ends the process, unless a
+    // check still runs.
+    if (FPresenter.FormClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 bool TViewFormApontamento::TratarTecla(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return FPresenter.TeclaEnter();
+    // Alt with a caption's letter, when the toolkit's own mnemonic did not
+    // take it (the window not active yet).
+    if ((event->modifiers() & Qt::AltModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        if (const auto destino = FPresenter.TeclaAlt(static_cast<char>('A' + (event->key() - Qt::Key_A)))) {
+            if (auto* b = qobject_cast<QPushButton*>(Controle(*destino)); b && b->isEnabled()) b->click();
+            return true;
+        }
+    }
     return false;
 }
 
@@ -155,6 +183,7 @@ QWidget* TViewFormApontamento::Controle(TControleApontamento controle) const {
         case TControleApontamento::Subtitulo: return lblLoginSubtitulo;
         case TControleApontamento::Versao: return lblVersao;
         case TControleApontamento::Entrar: return btn_entrar;
+        case TControleApontamento::Verificar: return btn_verificar;
     }
     return nullptr;
 }
@@ -187,5 +216,17 @@ void TViewFormApontamento::DefinirBancos(const std::vector<std::string>& nomes) 
 void TViewFormApontamento::SelecionarBanco(int indice) { lbApontamentos->setCurrentRow(indice); }
 
 int TViewFormApontamento::BancoSelecionado() const { return lbApontamentos->currentRow(); }
+
+void TViewFormApontamento::AbrirVerificacao(const TResultadoVerificacao& resultado) {
+    // Modal to this window; it frees itself when closed.
+    auto* relatorio = new TViewFormVerificacao(this, resultado);
+    relatorio->open();
+}
+
+TViewFormVerificacao* TViewFormApontamento::FViewFormVerificacao() const {
+    for (auto* r : findChildren<TViewFormVerificacao*>())
+        if (r->isVisible()) return r;
+    return nullptr;
+}
 
 }  // namespace varelo

@@ -1,6 +1,7 @@
 #pragma once
-// The database choice window drawn with Qt: the list of the ERP's databases
-// and "Entrar". What they do is TPresenterFormApontamento's.
+// The database choice window drawn with Qt: the list of the ERP's databases,
+// "Entrar" and "Verificar banco", whose report opens in TViewFormVerificacao.
+// What they do is TPresenterFormApontamento's.
 #include "presenter/Presenter.FormApontamento.h"
 
 #include <QWidget>
@@ -14,6 +15,8 @@ class QPushButton;
 class QFrame;
 
 namespace varelo {
+
+class TViewFormVerificacao;
 
 class TViewFormApontamento : public QWidget, public IViewFormApontamento {
     Q_OBJECT
@@ -29,6 +32,11 @@ public:
     QLabel* lblVersao = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* btn_entrar = nullptr;
+    QPushButton* btn_verificar = nullptr;
+
+    TPresenterFormApontamento& Presenter() { return FPresenter; }
+    // The report window of the last check while it shows.
+    TViewFormVerificacao* FViewFormVerificacao() const;
 
     // IViewJanela
     void Mostrar() override { show(); }
@@ -49,6 +57,7 @@ public:
     void DefinirBancos(const std::vector<std::string>& nomes) override;
     void SelecionarBanco(int indice) override;
     int BancoSelecionado() const override;
+    void AbrirVerificacao(const TResultadoVerificacao& resultado) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

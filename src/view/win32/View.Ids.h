@@ -13,6 +13,13 @@ inline constexpr int pnlMostBottom = 105;
 inline constexpr int pnl_entrar = 106;
 inline constexpr int btn_entrar = 107;
 inline constexpr int lblVersao = 108;
+inline constexpr int btn_verificar = 109;
+// The report of its check.
+inline constexpr int lblTituloVerificacao = 110;
+inline constexpr int lblOrientacaoVerificacao = 111;
+inline constexpr int memRelatorioVerificacao = 112;
+inline constexpr int btnCopiarVerificacao = 113;
+inline constexpr int btnFecharVerificacao = 114;
 
 }  // namespace varelo::win32::ids
 

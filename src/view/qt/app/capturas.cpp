@@ -9,6 +9,7 @@
 #include "view/qt/View.ExceptionsController.h"
 #include "view/qt/View.FormLoading.h"
 #include "view/qt/View.FormPrevia.h"
+#include "view/qt/View.FormVerificacao.h"
 #include "view/qt/View.Janelas.h"
 #include "view/qt/View.Mensagens.h"
 
@@ -81,6 +82,18 @@ int main(int argc, char** argv) {
     const auto itens = apontamento.lbApontamentos->findItems(QString::fromUtf8(argv[2]), Qt::MatchExactly);
     if (!itens.isEmpty()) apontamento.lbApontamentos->setCurrentItem(itens.first());
     ok &= Salvar(apontamento, saida / "janela-apontamento.png");
+
+    // The technician's check of that database, and its report.
+    apontamento.btn_verificar->click();
+    while (apontamento.Presenter().VerificacaoEmAndamento()) Esperar(50);
+    if (TViewFormVerificacao* verificacao = apontamento.FViewFormVerificacao()) {
+        ok &= Salvar(*verificacao, saida / "dialogo-verificacao.png");
+        verificacao->btnFechar->click();
+        Esperar(100);
+    } else {
+        std::printf("FALHOU a verificação não abriu\n");
+        ok = false;
+    }
 
     apontamento.btn_entrar->click();
     login.edt_nome_usuario->setText(QString::fromUtf8(argv[3]).toUpper());
