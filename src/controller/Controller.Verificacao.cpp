@@ -115,12 +115,8 @@ TVerificacaoBanco VerificarBanco(const std::string& nome, const std::string& apo
                                                                 ? servidor + ", porta " + conexao.ValorParametro("Port")
                                                                 : servidor,
                                                             conexao.ValorParametro("Database"));
-    const std::string selecionadoAntes = ApontamentoSelecionado;
-    const std::string bancoAntes = BancoSelecionado;
-    ApontamentoSelecionado = apontamento;
-    BancoSelecionado = nome;
     try {
-        db::TConexao& c = conexao.FDConnection1();
+        db::TConexao& c = conexao.AbrirApontamento(apontamento, nome);
         TDAOOrbelCatalogo catalogo(c);
         abertura.Ok = true;
         abertura.Titulo = "Conexão aberta: " + catalogo.VersaoServidor();
@@ -142,8 +138,6 @@ TVerificacaoBanco VerificarBanco(const std::string& nome, const std::string& apo
             "senha");
         r.Itens.push_back(std::move(abertura));
     }
-    ApontamentoSelecionado = selecionadoAntes;
-    BancoSelecionado = bancoAntes;
     return r;
 }
 

@@ -40,6 +40,12 @@ db::TConexao& TDAOOrbelConexao::FDConnection1() {
     return *FConexao;
 }
 
+db::TConexao& TDAOOrbelConexao::AbrirApontamento(const std::string& AApontamento, const std::string& ABanco) {
+    FBanco = ABanco;
+    if (!FConexao) Abrir(AApontamento);
+    return *FConexao;
+}
+
 void TDAOOrbelConexao::Abrir(const std::string& apontamento) {
     FDConnection1BeforeConnect(apontamento);
     VerificarLegibilidade();
@@ -113,7 +119,8 @@ void TDAOOrbelConexao::VerificarLegibilidade() const {
     const std::string porta = ValorParametro("Port");
     if (!porta.empty() && db::PortaDecimal(porta) == 0) legivel = false;
     if (legivel) return;
-    const std::string banco = BancoSelecionado.empty() ? std::string("escolhido") : "\"" + BancoSelecionado + "\"";
+    const std::string& nome = FBanco.empty() ? BancoSelecionado : FBanco;
+    const std::string banco = nome.empty() ? std::string("escolhido") : "\"" + nome + "\"";
     throw Exception("O apontamento do banco " + banco +
                     " no kelmo.ini não pôde ser lido com a chave de criptografia desta instalação. Confira o valor "
                     "ChaveCriptografia na seção [Instalacao] do confvarelo.ini");

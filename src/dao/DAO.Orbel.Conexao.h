@@ -20,6 +20,10 @@ public:
     // Opens the connection if it is not open yet (running the before-connect
     // step first) and returns it. Failures of the driver reach the caller.
     db::TConexao& FDConnection1();
+    // Opens the connection of a given pointer line, named ABanco in its
+    // messages, leaving the process's chosen database alone: the
+    // technician's check runs on a worker while the window may change it.
+    db::TConexao& AbrirApontamento(const std::string& AApontamento, const std::string& ABanco);
     bool Conectado() const { return FConexao != nullptr; }
     // Before an operation (login, import, preview, restore, export) runs its
     // first statement: a connection that the server or the network closed
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<db::TConexao> FConexao;
     // The pointer line the open connection was opened with.
     std::string FApontamentoAberto;
+    // The database's name for the messages; empty: BancoSelecionado.
+    std::string FBanco;
 };
 
 // The process-wide connection data module, created first at start-up.

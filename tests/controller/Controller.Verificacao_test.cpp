@@ -344,6 +344,32 @@ TEST_P(VerificacaoTest, SoOBancoPedido) {
     EXPECT_EQ(falha.Mensagem, "Banco \"X\" não encontrado no kelmo.ini. Bancos disponíveis: ESTE");
 }
 
+// A pointer line enciphered under another key (here a port that is no
+// number, a path with a control character) is named by its own database, and
+// the check leaves the database chosen in the windows as it was: the check
+// runs on a worker while that window lives.
+TEST_P(VerificacaoTest, ApontamentoDeOutraChaveNomeiaOBancoENaoMexeNoEscolhido) {
+    const auto& s = teste::ServidoresTeste();
+    const std::string ilegivel =
+        Firebird() ? "{" + Cifrar(s.SenhaFirebird) + "}(" + Cifrar("127.0.0.1:/dados/a\x01b.fdb") + ")"
+                   : "(" + Cifrar("127.0.0.1") + ")|" + Cifrar(s.UsuarioMariaDB) + "|{" + Cifrar(s.SenhaMariaDB) +
+                         "}#" + Cifrar("porta") + "#[" + Cifrar(s.BancoMariaDB) + "]";
+    // Before the modules: the test's pointer line comes from the test's own cipher.
+    const std::string escolhido = teste::Apontamento(GetParam());
+    teste::GravarBytes(erp / "kelmo.ini", "[CHAVE TROCADA]\r\n" + ilegivel + "\r\n");
+    TModulosDeDados modulos(configuracao);
+    BancoSelecionado = "DA JANELA";
+    ApontamentoSelecionado = escolhido;
+    const TVerificacao v = ExecutarVerificacao({});
+    texto = TextoVerificacao(v);
+    EXPECT_FALSE(v.Ok()) << texto;
+    EXPECT_TRUE(Contem(texto, "O apontamento do banco \"CHAVE TROCADA\" no kelmo.ini não pôde ser lido")) << texto;
+    EXPECT_EQ(BancoSelecionado, "DA JANELA");
+    EXPECT_EQ(ApontamentoSelecionado, escolhido);
+    BancoSelecionado.clear();
+    ApontamentoSelecionado.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, VerificacaoTest, teste::Servidores(), teste::NomeServidor);
 
 #ifndef _WIN32
