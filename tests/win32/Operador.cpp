@@ -262,13 +262,18 @@ std::string ForaDeVista(HWND janela, bool controles) {
     RECT r{};
     GetClientRect(janela, &r);
     MapWindowPoints(janela, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (!Dentro(r, mi.rcWork))
+        problemas += "janela " + Retangulo(r) + " fora da área de trabalho " + Retangulo(mi.rcWork) + "\n";
+    // The caption can be taken: its middle is on the work area.
     TITLEBARINFO titulo{};
     titulo.cbSize = sizeof titulo;
     if ((GetWindowLongPtrW(janela, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && GetTitleBarInfo(janela, &titulo) &&
-        !IsRectEmpty(&titulo.rcTitleBar))
-        UnionRect(&r, &r, &titulo.rcTitleBar);
-    if (!Dentro(r, mi.rcWork))
-        problemas += "janela " + Retangulo(r) + " fora da área de trabalho " + Retangulo(mi.rcWork) + "\n";
+        !IsRectEmpty(&titulo.rcTitleBar)) {
+        const POINT meio{(titulo.rcTitleBar.left + titulo.rcTitleBar.right) / 2,
+                         (titulo.rcTitleBar.top + titulo.rcTitleBar.bottom) / 2};
+        if (!PtInRect(&mi.rcWork, meio))
+            problemas += "barra de título " + Retangulo(titulo.rcTitleBar) + " fora da área de trabalho\n";
+    }
     if (!controles) return problemas;
     struct T {
         std::string* Problemas;

@@ -4,6 +4,7 @@
 #include "AmbienteWin32.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Operacoes.h"
 #include "platform/Paths.h"
 #include "platform/db/Conexao.h"
 #include "presenter/Presenter.Mensagens.h"
@@ -361,6 +362,8 @@ TEST_P(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAM
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoFalhou);
     EXPECT_TRUE(Contem(TextoDe(t, ids::lblProgressoSubtitulo), "Tipo de arquivo não suportado"));
     EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+    // "Selecionar um arquivo..." painted whole after the failure.
+    EXPECT_EQ(CorNaTela(ControleDe(t, ids::spdBtnSelecionar), 10, 20), win32::CorBotaoVerde);
 }
 
 TEST_P(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
@@ -565,9 +568,65 @@ TEST_P(DiaPeloTeclado, DoBancoARestauracaoSemOMouse) {
     ASSERT_TRUE(Esperar());
     EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
     EXPECT_TRUE(FocoEm(selecionar));
+    EXPECT_EQ(CorNaTela(selecionar, 10, 20), win32::CorBotaoVerde);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, DiaPeloTeclado, ::testing::Values(TServidor::MariaDB), NomeServidor);
+
+// Cancelling an import while it writes: another session holds product
+// 9101's row (a till's open sale), so the import waits in its update until
+// the test lets go, after the cancel. The overlay's Cancelar, then Esc: each
+// time the message names the backup and no product changed.
+class ImportacaoEmAndamento : public DiaPeloTeclado {};
+
+TEST_P(ImportacaoEmAndamento, CancelarEEscDuranteAGravacaoNaoAlteramNadaENomeiamOBackup) {
+    Ativar(a.Apontamento());
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
+    const HWND t = a.TelaInicial();
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    for (const bool comEsc : {false, true}) {
+        SCOPED_TRACE(comEsc ? "Esc" : "Cancelar");
+        ASSERT_NO_FATAL_FAILURE(Escolher(Planilha()));
+        auto trava = Conectar(GetParam());
+        ASSERT_TRUE(trava);
+        trava->IniciarTransacao();
+        trava->Executar("update produtos set descricao = descricao where codigo = 9101");
+        // Pressed as the keyboard does: the cancel is what is tried here.
+        Pressionar(ControleDe(t, ids::spdBtnImportar));
+        EXPECT_TRUE(Contem(Responder(a, "Importação", "Importar"), "Importar a planilha?"));
+        // The backup is written and the update waits for the row.
+        const HWND sobreposicao = a.Janelas().TelaInicial().Loading()->Handle();
+        const HWND cancelar = ControleDe(sobreposicao, ids::btnCancelar);
+        ASSERT_TRUE(EsperarAte(
+            [&] { return IsWindowVisible(cancelar) && TextoDe(sobreposicao, ids::lblPasso) == TextoPassoImportacao; },
+            30s))
+            << TextoDe(sobreposicao, ids::lblPasso);
+        Fotografar(std::string("cancelamento-") + (comEsc ? "esc" : "botao"));
+        if (comEsc) {
+            EXPECT_TRUE(EsperarAte([&] { return Foco(sobreposicao) == cancelar; }, 3s));
+            Teclar(VK_ESCAPE);
+        } else {
+            Clicar(cancelar);
+        }
+        EXPECT_TRUE(EsperarAte([&] { return VisivelDe(sobreposicao, ids::lblCancelamento); }, 5s) ||
+                    (Fotografar("cancelamento-sem-aviso"), false));
+        // The row is let go: the update goes on, sees the cancel, rolls back.
+        trava->Rollback();
+        const std::string mensagem = Responder(a, "Varelo", "OK");
+        EXPECT_TRUE(Contem(mensagem, TextoOperacaoCancelada)) << mensagem;
+        EXPECT_TRUE(Contem(mensagem, "Backup_Produtos_")) << mensagem;
+        ASSERT_TRUE(Esperar());
+        EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoCancelada);
+        EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+        EXPECT_EQ(Produto(9102), "11111111|5.102|000|ANTIGO");
+        EXPECT_FALSE(IsWindowVisible(sobreposicao));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, ImportacaoEmAndamento, ::testing::Values(TServidor::MariaDB), NomeServidor);
 
 // A day at the display's scale: 96 DPI, or the DPI that the run gives Wine
 // (VARELO_WINE_DPI, 144 for Windows' 150 % on 1366x768). Each window lies in
