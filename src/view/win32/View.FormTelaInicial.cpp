@@ -227,10 +227,7 @@ void TViewFormTelaInicial::Dispor() {
         pos(coluna, x, yColunas, larguraColuna, c.bottom - yColunas - E(6));
         x += larguraColuna;
     }
-    // Every control anew: a panel moved up over a button (the file's name
-    // gone after an operation) left the button's upper half unpainted, as
-    // the window's own invalidation does not reach its children.
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 bool TViewFormTelaInicial::CarregarLogo(const std::filesystem::path& arquivo) {
