@@ -1,5 +1,10 @@
 #include "Operador.h"
 
+#include "view/win32/View.Componentes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace varelo::teste {
@@ -220,5 +225,114 @@ bool EsperarAssentar(HWND janela) {
 }
 
 void Pressionar(HWND botao) { PostMessageW(botao, BM_CLICK, 0, 0); }
+
+}  // namespace varelo::teste
+
+namespace varelo::teste {
+
+namespace {
+
+std::string Descrever(HWND h) {
+    wchar_t classe[64] = {};
+    GetClassNameW(h, classe, 64);
+    std::string texto = Texto(h);
+    if (texto.size() > 40) texto = texto.substr(0, 40) + "...";
+    return windows::Utf16ParaUtf8(classe) + " " + std::to_string(GetDlgCtrlID(h)) + " \"" + texto + "\"";
+}
+
+std::string Retangulo(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+bool Dentro(const RECT& dentro, const RECT& fora) {
+    return dentro.left >= fora.left && dentro.top >= fora.top && dentro.right <= fora.right &&
+           dentro.bottom <= fora.bottom;
+}
+
+}  // namespace
+
+std::string ForaDeVista(HWND janela, bool controles) {
+    std::string problemas;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(janela, MONITOR_DEFAULTTONEAREST), &mi);
+    // What the operator needs: the client area and the caption (a
+    // maximised window's frame lies past the screen's edge, as it should).
+    RECT r{};
+    GetClientRect(janela, &r);
+    MapWindowPoints(janela, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (!Dentro(r, mi.rcWork))
+        problemas += "janela " + Retangulo(r) + " fora da área de trabalho " + Retangulo(mi.rcWork) + "\n";
+    // The caption can be taken: its middle is on the work area.
+    TITLEBARINFO titulo{};
+    titulo.cbSize = sizeof titulo;
+    if ((GetWindowLongPtrW(janela, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && GetTitleBarInfo(janela, &titulo) &&
+        !IsRectEmpty(&titulo.rcTitleBar)) {
+        const POINT meio{(titulo.rcTitleBar.left + titulo.rcTitleBar.right) / 2,
+                         (titulo.rcTitleBar.top + titulo.rcTitleBar.bottom) / 2};
+        if (!PtInRect(&mi.rcWork, meio))
+            problemas += "barra de título " + Retangulo(titulo.rcTitleBar) + " fora da área de trabalho\n";
+    }
+    if (!controles) return problemas;
+    struct T {
+        std::string* Problemas;
+        HWND Raiz;
+    } t{&problemas, janela};
+    EnumChildWindows(
+        janela,
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<T*>(l);
+            // Only what shows: the control and every parent up to the window visible.
+            if (!IsWindowVisible(h)) return TRUE;
+            const HWND pai = GetParent(h);
+            RECT c{}, area{};
+            GetWindowRect(h, &c);
+            GetClientRect(pai, &area);
+            MapWindowPoints(pai, nullptr, reinterpret_cast<POINT*>(&area), 2);
+            // A drop-down's window is as tall as its list; the box is what shows.
+            wchar_t classe[64] = {};
+            GetClassNameW(h, classe, 64);
+            if (_wcsicmp(classe, L"ComboBox") == 0) {
+                COMBOBOXINFO ci{};
+                ci.cbSize = sizeof ci;
+                if (GetComboBoxInfo(h, &ci)) c.bottom = c.top + (ci.rcButton.bottom + ci.rcButton.top);
+            }
+            if (c.right > c.left && c.bottom > c.top && !Dentro(c, area))
+                *p->Problemas += Descrever(h) + " " + Retangulo(c) + " além de " + Retangulo(area) + "\n";
+            if (!win32::TextoCabe(h)) *p->Problemas += Descrever(h) + " com o texto cortado\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&t));
+    return problemas;
+}
+
+COLORREF CorNaTela(HWND controle, int x, int y) {
+    RECT r{};
+    GetWindowRect(controle, &r);
+    const HDC tela = GetDC(nullptr);
+    const COLORREF cor =
+        GetPixel(tela, r.left + MulDiv(r.right - r.left, x, 100), r.top + MulDiv(r.bottom - r.top, y, 100));
+    ReleaseDC(nullptr, tela);
+    return cor;
+}
+
+bool FocoVisivel(HWND controle) {
+    const auto estado = SendMessageW(controle, WM_QUERYUISTATE, 0, 0);
+    return !(estado & UISF_HIDEFOCUS);
+}
+
+void Fotografar(const std::string& nome) {
+    const char* unix = std::getenv("VARELO_FOTOS");
+    if (!unix || !*unix) return;
+    std::string caminho = unix;
+    for (char& c : caminho)
+        if (c == '/') c = '\\';
+    const std::filesystem::path pasta = "Z:" + caminho;
+    // Painted and settled.
+    std::this_thread::sleep_for(500ms);
+    std::ofstream(pasta / (nome + ".pedido")) << nome << "\n";
+    EsperarAte([&] { return std::filesystem::exists(pasta / (nome + ".feito")); }, 30s);
+}
 
 }  // namespace varelo::teste

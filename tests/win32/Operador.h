@@ -48,4 +48,21 @@ bool EsperarAssentar(HWND janela);
 // Presses a dialog's button as the system's own keyboard handling does.
 void Pressionar(HWND botao);
 
+// What the operator cannot see whole in a top-level window: the window out
+// of its monitor's work area, a visible control out of its parent's client
+// area, a painted label or flat button whose text is cut. One line each;
+// empty when all is seen.
+// `controles` false checks the window alone (the system's own dialogs).
+std::string ForaDeVista(HWND janela, bool controles = true);
+// The colour the screen shows at a point of a control, `x` and `y` in
+// hundredths of its width and height from its top-left corner.
+COLORREF CorNaTela(HWND controle, int x, int y);
+// Whether the window's focused control shows its focus mark (the keyboard
+// cues are on).
+bool FocoVisivel(HWND controle);
+// A picture of the screen for the one who runs the test by hand: when
+// VARELO_FOTOS names a (Unix) folder, writes <nome>.pedido there and waits
+// for <nome>.feito, written by whoever took the picture; nothing otherwise.
+void Fotografar(const std::string& nome);
+
 }  // namespace varelo::teste

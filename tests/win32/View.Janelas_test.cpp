@@ -4,11 +4,13 @@
 #include "AmbienteWin32.h"
 #include "TestServers.h"
 #include "XlsxEscritor.h"
+#include "controller/Controller.Operacoes.h"
 #include "platform/Paths.h"
 #include "platform/db/Conexao.h"
 #include "presenter/Presenter.Mensagens.h"
 #include "util/Util.Funcoes.h"
 #include "util/Util.VariaveisGlobais.h"
+#include "view/win32/View.FormApontamento.h"
 #include "view/win32/View.FormLoading.h"
 #include "view/win32/View.FormPrevia.h"
 #include "view/win32/View.FormTelaInicial.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <vector>
@@ -145,6 +148,12 @@ TEST_F(JanelasWin32, AcesseOutroBancoVoltaAEscolha) {
 class JanelasWin32NoServidor : public ::testing::TestWithParam<TServidor> {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PrepararProdutos());
+        Ativar(a.Apontamento());
+        Teclar(VK_RETURN);
+        ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    }
+    void PrepararProdutos() {
         direta = Conectar(GetParam());
         ASSERT_TRUE(direta);
         Limpar();
@@ -153,9 +162,6 @@ protected:
                 "insert into produtos (codigo, descricao, ativo, codigoncm, cfop, situacao_tributaria, cbenef) "
                 "values (:c, 'TESTE JANELA', 'False', '11111111', '5.102', '000', 'ANTIGO')",
                 {{"c", codigo}});
-        Ativar(a.Apontamento());
-        Teclar(VK_RETURN);
-        ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
     }
     void TearDown() override {
         if (direta) Limpar();
@@ -203,14 +209,35 @@ protected:
         Teclar(VK_RETURN);
         ASSERT_TRUE(EsperarAte([&] { return !IsWindow(d) || !IsWindowVisible(d); }));
     }
+    // The import's backup, cut to this test's two products, so that a
+    // restore leaves the shared test database's other rows as the seed left
+    // them; empty when the import wrote none.
+    fs::path BackupDosDois() {
+        fs::path completo;
+        for (const auto& e : fs::directory_iterator(PastaErp() / "Varelo"))
+            if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) completo = e.path();
+        if (completo.empty()) return {};
+        const fs::path backup = PastaErp() / "Varelo" / "Backup_Produtos_010126_120000.csv";
+        std::ifstream entrada(completo, std::ios::binary);
+        std::ofstream saida(backup, std::ios::binary);
+        std::string linha;
+        for (bool cabecalho = true; std::getline(entrada, linha); cabecalho = false) {
+            const std::string codigo = linha.substr(0, linha.find(';'));
+            if (cabecalho || codigo == "9101" || codigo == "9102" || codigo == "\"9101\"" || codigo == "\"9102\"")
+                saida << linha << "\n";
+        }
+        return backup;
+    }
     bool Esperar() {
         return EsperarAte(
-            [&] {
-                bool andamento = true;
-                a.Thread().NaJanela([&] { andamento = a.Janelas().TelaInicial().Presenter().OperacaoEmAndamento(); });
-                return !andamento;
-            },
-            60s);
+                   [&] {
+                       bool andamento = true;
+                       a.Thread().NaJanela(
+                           [&] { andamento = a.Janelas().TelaInicial().Presenter().OperacaoEmAndamento(); });
+                       return !andamento;
+                   },
+                   60s) ||
+               (Fotografar("esperar"), false);
     }
 
     TAmbienteWin32 a{TAmbienteWin32::KelmoPadrao(GetParam())};
@@ -335,6 +362,8 @@ TEST_P(JanelasWin32NoServidor, ExportacaoConcluiEFalhaDaImportacaoVaiAoPainelEAM
     EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoImportacaoFalhou);
     EXPECT_TRUE(Contem(TextoDe(t, ids::lblProgressoSubtitulo), "Tipo de arquivo não suportado"));
     EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+    // "Selecionar um arquivo..." painted whole after the failure.
+    EXPECT_EQ(CorNaTela(ControleDe(t, ids::spdBtnSelecionar), 10, 20), win32::CorBotaoVerde);
 }
 
 TEST_P(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
@@ -349,23 +378,8 @@ TEST_P(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
     Responder(a, "Importação", "Fechar");
     ASSERT_TRUE(Esperar());
     ASSERT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
-    fs::path completo;
-    for (const auto& e : fs::directory_iterator(PastaErp() / "Varelo"))
-        if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) completo = e.path();
-    ASSERT_FALSE(completo.empty());
-    // Only this test's two products are restored: the shared test database's
-    // other rows stay as the seed left them.
-    const fs::path backup = PastaErp() / "Varelo" / "Backup_Produtos_010126_120000.csv";
-    {
-        std::ifstream entrada(completo, std::ios::binary);
-        std::ofstream saida(backup, std::ios::binary);
-        std::string linha;
-        for (bool cabecalho = true; std::getline(entrada, linha); cabecalho = false) {
-            const std::string codigo = linha.substr(0, linha.find(';'));
-            if (cabecalho || codigo == "9101" || codigo == "9102" || codigo == "\"9101\"" || codigo == "\"9102\"")
-                saida << linha << "\n";
-        }
-    }
+    const fs::path backup = BackupDosDois();
+    ASSERT_FALSE(backup.empty());
 
     // Integrações > IMendes > Restaurar backup...: the file typed in the
     // dialog, then the question, whose default button writes nothing.
@@ -401,6 +415,312 @@ TEST_P(JanelasWin32NoServidor, RestauracaoPerguntaECancelarEOPadrao) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidores, JanelasWin32NoServidor, Servidores(), NomeServidor);
+
+// A whole day by the keyboard alone: the database, the login and the store,
+// the menu, the sheet typed in the file dialog, the preview, the import and
+// its question, the export and the restore. At each step the focus is where
+// the operator goes on, and shows.
+class DiaPeloTeclado : public JanelasWin32NoServidor {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(PrepararProdutos()); }
+    bool FocoEm(HWND esperado) {
+        return EsperarAte([&] { return Foco(esperado) == esperado; }, 5s);
+    }
+    // Integrações (Alt+I) > IMendes (I) > the item's letter.
+    void Menu(char item) {
+        Teclar('I', false, true);
+        Teclar('I');
+        Teclar(static_cast<WORD>(item));
+    }
+    // A completion box: its texts, closed with Esc.
+    std::string FecharConclusao(const std::string& legenda) {
+        const HWND d = a.EsperarDialogo(legenda);
+        if (!d) return "(nenhum diálogo " + legenda + ")";
+        EsperarAssentar(d);
+        const std::string textos = TextosDoDialogo(d);
+        Fotografar("conclusao-" + legenda);
+        Teclar(VK_ESCAPE);
+        if (!EsperarAte([&] { return !IsWindow(d) || !IsWindowVisible(d); }, 5s))
+            ADD_FAILURE() << "Esc did not close " << legenda;
+        return textos;
+    }
+    // A question answered by its button's letter; its texts.
+    std::string ResponderComLetra(const std::string& legenda, char letra) {
+        const HWND d = a.EsperarDialogo(legenda);
+        if (!d) return "(nenhum diálogo " + legenda + ")";
+        EsperarAssentar(d);
+        const std::string textos = TextosDoDialogo(d);
+        Fotografar("pergunta-" + legenda);
+        Teclar(static_cast<WORD>(letra), false, true);
+        if (!EsperarAte([&] { return !IsWindow(d) || !IsWindowVisible(d); }, 5s))
+            ADD_FAILURE() << "Alt+" << letra << " did not answer " << legenda;
+        return textos;
+    }
+};
+
+TEST_P(DiaPeloTeclado, DoBancoARestauracaoSemOMouse) {
+    // The database choice: the list has the focus; Enter chooses.
+    const HWND j = a.Apontamento();
+    ASSERT_TRUE(EsperarAssentar(j));
+    EXPECT_TRUE(FocoEm(ControleDe(j, ids::lbApontamentos)));
+    Teclar(VK_RETURN);
+
+    // The login: the name, Tab, the password, Enter; the store list, Enter.
+    const HWND l = a.Login();
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(l); }));
+    const HWND nome = ControleDe(l, ids::edt_nome_usuario), senha = ControleDe(l, ids::edt_senha);
+    ASSERT_TRUE(FocoEm(nome));
+    Digitar("joão");
+    Teclar(VK_TAB);
+    ASSERT_TRUE(FocoEm(senha));
+    Digitar("Senh@2");
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(l, ids::pnl_loja); }, 30s));
+    const HWND lojas = ControleDe(l, ids::cbx_lojas);
+    EXPECT_TRUE(EsperarAte([&] { return Foco(l) == lojas || GetParent(Foco(l)) == lojas; }, 5s));
+    Teclar(VK_DOWN);
+    Teclar(VK_RETURN);
+    const HWND t = a.TelaInicial();
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(t); }));
+    ASSERT_TRUE(EsperarAssentar(t));
+    EXPECT_EQ(TextoDe(t, ids::lblTituloLoja), "Loja: 5 - LOJA AÇAÍ (AÇAÍ)");
+
+    // The menu by its letters: the module opens with the focus on Exportar.
+    Menu('E');
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    const HWND exportar = ControleDe(t, ids::spdBtnIniciarExportacao),
+               selecionar = ControleDe(t, ids::spdBtnSelecionar),
+               previsualizar = ControleDe(t, ids::spdBtnPrevisualizar), importar = ControleDe(t, ids::spdBtnImportar);
+    EXPECT_TRUE(FocoEm(exportar));
+    Fotografar("teclado-modulo");
+
+    // Tab to "Selecionar um arquivo...", Space; the path typed, Enter.
+    Teclar(VK_TAB);
+    ASSERT_TRUE(FocoEm(selecionar));
+    EXPECT_TRUE(FocoVisivel(selecionar));
+    Teclar(VK_SPACE);
+    const HWND dialogo = a.EsperarDialogo();
+    ASSERT_TRUE(dialogo) << "no file dialog";
+    ASSERT_TRUE(EsperarAssentar(dialogo));
+    const fs::path planilha = Planilha();
+    Digitar(planilha.string());
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return !IsWindow(dialogo) || !IsWindowVisible(dialogo); }));
+    EXPECT_EQ(TextoDe(t, ids::lblNomeArquivo), planilha.string());
+    // The next step: Pré-visualizar.
+    ASSERT_TRUE(FocoEm(previsualizar));
+    EXPECT_TRUE(FocoVisivel(previsualizar));
+
+    // Enter previews; the dialog's Fechar has the focus; Esc closes it and
+    // writes nothing; the focus goes on to Importar.
+    Teclar(VK_RETURN);
+    const HWND previa = a.EsperarDialogo("Pré-visualização da importação");
+    ASSERT_TRUE(previa);
+    ASSERT_TRUE(EsperarAssentar(previa));
+    EXPECT_TRUE(FocoEm(ControleDe(previa, ids::btnFecharPrevia)));
+    Fotografar("teclado-previa");
+    Teclar(VK_ESCAPE);
+    ASSERT_TRUE(EsperarAte([&] { return !IsWindowVisible(previa); }));
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+    ASSERT_TRUE(FocoEm(importar));
+
+    // Enter imports after the question, answered with Alt+I; Esc closes the
+    // completion; no sheet is chosen any more: the focus is on Selecionar.
+    Teclar(VK_RETURN);
+    const std::string pergunta = ResponderComLetra("Importação", 'I');
+    EXPECT_TRUE(Contem(pergunta, "Importar a planilha?")) << pergunta;
+    const std::string conclusao = FecharConclusao("Importação");
+    EXPECT_TRUE(Contem(conclusao, TextoImportacaoConcluida)) << conclusao;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(Produto(9101), "09012100|5.102|060|SP810001");
+    EXPECT_TRUE(FocoEm(selecionar));
+    Fotografar("teclado-importacao");
+    // "Selecionar um arquivo..." moved up as the file's name went: painted
+    // whole, its upper part too.
+    EXPECT_EQ(CorNaTela(selecionar, 10, 20), win32::CorBotaoVerde);
+
+    // Shift+Tab back to Exportar, Enter; Esc closes its completion; the
+    // focus stays on Exportar.
+    Teclar(VK_TAB, true);
+    ASSERT_TRUE(FocoEm(exportar));
+    Teclar(VK_RETURN);
+    const std::string exportacao = FecharConclusao("Exportação");
+    EXPECT_TRUE(Contem(exportacao, TextoExportacaoConcluida)) << exportacao;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoExportacaoConcluida);
+    EXPECT_TRUE(FocoEm(exportar));
+
+    // The restore by the menu (R): the backup typed in its dialog, the
+    // question answered with Alt+R, the completion closed with Esc.
+    const fs::path backup = BackupDosDois();
+    ASSERT_FALSE(backup.empty());
+    Menu('R');
+    const HWND restaurar = a.EsperarDialogo("Restaurar backup");
+    ASSERT_TRUE(restaurar) << "no file dialog";
+    ASSERT_TRUE(EsperarAssentar(restaurar));
+    Digitar(backup.string());
+    Teclar(VK_RETURN);
+    const std::string restauracao = ResponderComLetra("Restauração", 'R');
+    EXPECT_TRUE(Contem(restauracao, "Restaurar o backup?")) << restauracao;
+    const std::string restaurado = FecharConclusao("Restauração");
+    EXPECT_TRUE(Contem(restaurado, TextoRestauracaoConcluida)) << restaurado;
+    ASSERT_TRUE(Esperar());
+    EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+    EXPECT_TRUE(FocoEm(selecionar));
+    EXPECT_EQ(CorNaTela(selecionar, 10, 20), win32::CorBotaoVerde);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, DiaPeloTeclado, ::testing::Values(TServidor::MariaDB), NomeServidor);
+
+// Cancelling an import while it writes: another session holds product
+// 9101's row (a till's open sale), so the import waits in its update until
+// the test lets go, after the cancel. The overlay's Cancelar, then Esc: each
+// time the message names the backup and no product changed.
+class ImportacaoEmAndamento : public DiaPeloTeclado {};
+
+TEST_P(ImportacaoEmAndamento, CancelarEEscDuranteAGravacaoNaoAlteramNadaENomeiamOBackup) {
+    Ativar(a.Apontamento());
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(a.Login()); }));
+    ASSERT_NO_FATAL_FAILURE(EntrarNaLoja());
+    const HWND t = a.TelaInicial();
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    for (const bool comEsc : {false, true}) {
+        SCOPED_TRACE(comEsc ? "Esc" : "Cancelar");
+        ASSERT_NO_FATAL_FAILURE(Escolher(Planilha()));
+        auto trava = Conectar(GetParam());
+        ASSERT_TRUE(trava);
+        trava->IniciarTransacao();
+        trava->Executar("update produtos set descricao = descricao where codigo = 9101");
+        // Pressed as the keyboard does: the cancel is what is tried here.
+        Pressionar(ControleDe(t, ids::spdBtnImportar));
+        EXPECT_TRUE(Contem(Responder(a, "Importação", "Importar"), "Importar a planilha?"));
+        // The backup is written and the update waits for the row.
+        const HWND sobreposicao = a.Janelas().TelaInicial().Loading()->Handle();
+        const HWND cancelar = ControleDe(sobreposicao, ids::btnCancelar);
+        ASSERT_TRUE(EsperarAte(
+            [&] { return IsWindowVisible(cancelar) && TextoDe(sobreposicao, ids::lblPasso) == TextoPassoImportacao; },
+            30s))
+            << TextoDe(sobreposicao, ids::lblPasso);
+        Fotografar(std::string("cancelamento-") + (comEsc ? "esc" : "botao"));
+        if (comEsc) {
+            EXPECT_TRUE(EsperarAte([&] { return Foco(sobreposicao) == cancelar; }, 3s));
+            Teclar(VK_ESCAPE);
+        } else {
+            Clicar(cancelar);
+        }
+        EXPECT_TRUE(EsperarAte([&] { return VisivelDe(sobreposicao, ids::lblCancelamento); }, 5s) ||
+                    (Fotografar("cancelamento-sem-aviso"), false));
+        // The row is let go: the update goes on, sees the cancel, rolls back.
+        trava->Rollback();
+        const std::string mensagem = Responder(a, "Varelo", "OK");
+        EXPECT_TRUE(Contem(mensagem, TextoOperacaoCancelada)) << mensagem;
+        EXPECT_TRUE(Contem(mensagem, "Backup_Produtos_")) << mensagem;
+        ASSERT_TRUE(Esperar());
+        EXPECT_EQ(TextoDe(t, ids::lblProgressoTitulo), TextoCancelada);
+        EXPECT_EQ(Produto(9101), "11111111|5.102|000|ANTIGO");
+        EXPECT_EQ(Produto(9102), "11111111|5.102|000|ANTIGO");
+        EXPECT_FALSE(IsWindowVisible(sobreposicao));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, ImportacaoEmAndamento, ::testing::Values(TServidor::MariaDB), NomeServidor);
+
+// A day at the display's scale: 96 DPI, or the DPI that the run gives Wine
+// (VARELO_WINE_DPI, 144 for Windows' 150 % on 1366x768). Each window lies in
+// the screen's work area, every control in its parent, and no text is cut:
+// the database choice, the login, the main window after an import and after
+// an export, the file dialog, the preview, the question and the completion.
+class DiaNaEscala : public DiaPeloTeclado {};
+
+TEST_P(DiaNaEscala, CadaJanelaNaAreaDeTrabalhoComTextosInteiros) {
+    const char* pedido = std::getenv("VARELO_WINE_DPI");
+    const UINT esperado = pedido && *pedido ? static_cast<UINT>(std::stoi(pedido)) : 96;
+    const std::string escala = std::to_string(esperado);
+    const HWND j = a.Apontamento();
+    ASSERT_TRUE(EsperarAssentar(j));
+    UINT dpi = 0;
+    a.Thread().NaJanela([&] { dpi = a.Janelas().Apontamento().Dpi(); });
+    ASSERT_EQ(dpi, esperado) << "the windows are laid out at another DPI than the run gives Wine";
+    Fotografar(escala + "-apontamento");
+    EXPECT_EQ(ForaDeVista(j), "");
+    Teclar(VK_RETURN);
+
+    const HWND l = a.Login();
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(l); }));
+    ASSERT_TRUE(FocoEm(ControleDe(l, ids::edt_nome_usuario)));
+    EXPECT_EQ(ForaDeVista(l), "");
+    Digitar("joão");
+    Teclar(VK_TAB);
+    Digitar("Senh@2");
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(l, ids::pnl_loja); }, 30s));
+    Fotografar(escala + "-login");
+    EXPECT_EQ(ForaDeVista(l), "");
+    Teclar(VK_DOWN);
+    Teclar(VK_RETURN);
+
+    const HWND t = a.TelaInicial();
+    ASSERT_TRUE(EsperarAte([&] { return IsWindowVisible(t); }));
+    ASSERT_TRUE(EsperarAssentar(t));
+    PostMessageW(t, WM_COMMAND, ids::SMIMendesExportacaoImportacao, 0);
+    ASSERT_TRUE(EsperarAte([&] { return VisivelDe(t, ids::pnlImportar); }));
+    EXPECT_EQ(ForaDeVista(t), "");
+
+    // The file dialog, then the preview.
+    Clicar(ControleDe(t, ids::spdBtnSelecionar));
+    const HWND arquivo = a.EsperarDialogo();
+    ASSERT_TRUE(arquivo) << "no file dialog";
+    ASSERT_TRUE(EsperarAssentar(arquivo));
+    Fotografar(escala + "-arquivo");
+    EXPECT_EQ(ForaDeVista(arquivo, false), "");
+    Digitar(Planilha().string());
+    Teclar(VK_RETURN);
+    ASSERT_TRUE(EsperarAte([&] { return !IsWindow(arquivo) || !IsWindowVisible(arquivo); }));
+    EXPECT_EQ(ForaDeVista(t), "");
+    Clicar(ControleDe(t, ids::spdBtnPrevisualizar));
+    const HWND previa = a.EsperarDialogo("Pré-visualização da importação");
+    ASSERT_TRUE(previa);
+    ASSERT_TRUE(EsperarAssentar(previa));
+    Fotografar(escala + "-previa");
+    EXPECT_EQ(ForaDeVista(previa), "");
+    Teclar(VK_ESCAPE);
+    ASSERT_TRUE(EsperarAte([&] { return !IsWindowVisible(previa); }));
+    ASSERT_TRUE(Esperar());
+    Fotografar(escala + "-principal-previa");
+    EXPECT_EQ(ForaDeVista(t), "");
+
+    // The import: its question and its completion in the work area; the
+    // result card in the window, "Selecionar um arquivo..." whole.
+    Clicar(ControleDe(t, ids::spdBtnImportar));
+    const HWND pergunta = a.EsperarDialogo("Importação");
+    ASSERT_TRUE(pergunta);
+    ASSERT_TRUE(EsperarAssentar(pergunta));
+    Fotografar(escala + "-pergunta");
+    EXPECT_EQ(ForaDeVista(pergunta, false), "");
+    Pressionar(BotaoDoDialogo(pergunta, "Importar"));
+    const HWND conclusao = a.EsperarDialogo("Importação");
+    ASSERT_TRUE(conclusao);
+    ASSERT_TRUE(EsperarAssentar(conclusao));
+    EXPECT_EQ(ForaDeVista(conclusao, false), "");
+    Pressionar(BotaoDoDialogo(conclusao, "Fechar"));
+    ASSERT_TRUE(Esperar());
+    Fotografar(escala + "-principal-importacao");
+    EXPECT_EQ(ForaDeVista(t), "");
+    EXPECT_EQ(CorNaTela(ControleDe(t, ids::spdBtnSelecionar), 10, 20), win32::CorBotaoVerde);
+
+    // The export: the file's name whole in the result card.
+    Clicar(ControleDe(t, ids::spdBtnIniciarExportacao));
+    EXPECT_TRUE(Contem(Responder(a, "Exportação", "Fechar"), TextoExportacaoConcluida));
+    ASSERT_TRUE(Esperar());
+    Fotografar(escala + "-principal-exportacao");
+    EXPECT_TRUE(Contem(TextoDe(t, ids::lblProgressoSubtitulo), ".csv"));
+    EXPECT_EQ(ForaDeVista(t), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, DiaNaEscala, ::testing::Values(TServidor::MariaDB), NomeServidor);
 
 }  // namespace
 }  // namespace varelo

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace varelo::win32 {
@@ -391,6 +392,41 @@ int AlturaDoTexto(HWND rotulo, int largura) {
     SelectObject(dc, antiga);
     ReleaseDC(rotulo, dc);
     return r.bottom - r.top;
+}
+
+bool TextoCabe(HWND controle) {
+    RECT c;
+    if (!GetClientRect(controle, &c)) return true;
+    wchar_t classe[32] = {};
+    GetClassNameW(controle, classe, 32);
+    const auto* botao = static_cast<const TEstiloBotao*>(GetPropW(controle, kPropBotao));
+    const bool ehRotulo = std::wstring_view(classe) == kClasseRotulo;
+    if (!botao && !ehRotulo) return true;
+    const std::wstring texto = W(TextoDe(controle));
+    if (texto.empty()) return true;
+    const UINT dpi = DpiDe(controle);
+    UINT formato = DT_CALCRECT;
+    TFonte fonte;
+    int largura = c.right, altura = c.bottom;
+    if (botao) {
+        if (botao->Figura) return true;
+        fonte = botao->Fonte;
+        formato |= DT_SINGLELINE;
+        // The focus frame takes its border on each side.
+        largura -= 2 * Escalar(2, dpi);
+    } else {
+        const auto* d = reinterpret_cast<TDadosRotulo*>(GetWindowLongPtrW(controle, GWLP_USERDATA));
+        if (!d) return true;
+        fonte = d->Fonte;
+        formato |= (d->Formato & ~static_cast<UINT>(DT_VCENTER | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) | DT_NOPREFIX;
+    }
+    const HDC dc = GetDC(controle);
+    const HGDIOBJ antiga = SelectObject(dc, ObterFonte(fonte, dpi));
+    RECT r{0, 0, largura, 0};
+    DrawTextW(dc, texto.c_str(), static_cast<int>(texto.size()), &r, formato);
+    SelectObject(dc, antiga);
+    ReleaseDC(controle, dc);
+    return r.right - r.left <= largura && r.bottom - r.top <= altura;
 }
 
 HWND NovoBotaoPlano(HWND pai, int id, std::string_view texto, TEstiloBotao estilo, bool paradaTab) {

@@ -64,6 +64,10 @@ HWND NovoRotulo(HWND pai, int id, std::string_view texto, COLORREF cor, const TF
                 UINT formato = DT_LEFT | DT_WORDBREAK);
 // The height the label's text needs at its width.
 int AlturaDoTexto(HWND rotulo, int largura);
+// Whether a painted label's or a flat button's text is drawn whole in the
+// control as it is now sized: no line cut at the bottom, no ellipsis, no
+// word past the edge. Other controls: true.
+bool TextoCabe(HWND controle);
 
 // A picture drawn by `desenhar` in the control's rectangle, on its parent's
 // colour; it takes no input.

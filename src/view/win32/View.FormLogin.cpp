@@ -148,7 +148,9 @@ void TViewFormLogin::Dispor() {
     Posicionar(pnl_barra_senha, 0, 44, 255, 1, d);
     Posicionar(pnlLembrarme, 471, 272 - p, 264, 34, d);
     Posicionar(De(C::Lembrarme), 264 - 96, 7, 96, 20, d);
-    Posicionar(De(C::PainelLoja), 471, 319 - p, 264, 67, d);
+    // A pixel wider than the controls in it need: at 150 % their offset and
+    // width, each rounded up, would end a pixel past a panel of 264.
+    Posicionar(De(C::PainelLoja), 471, 319 - p, 265, 67, d);
     Posicionar(lbl_loja, 9, 8, 255, 17, d);
     // A drop-down's height is its list's; the box itself takes the font's.
     // In line with the fields above (9 pixels into the store panel).

@@ -4,6 +4,8 @@
 #include "view/win32/View.DialogoArquivo.h"
 #include "view/win32/View.Ids.h"
 
+#include <algorithm>
+
 namespace varelo::win32 {
 
 namespace {
@@ -172,9 +174,19 @@ void TViewFormTelaInicial::Dispor() {
     }
     pos(De(C::Modulo), E(16), E(kAlturaTopo + 8), c.right - E(32), E(kAlturaFaixa - 16));
 
+    // The columns share the client's width: at a large scale (150 % on a
+    // 1366-pixel screen) three columns of the layout's width would run off
+    // the right edge, so they narrow and their texts wrap.
+    int colunas = 0;
+    for (HWND coluna : {De(C::ColunaExportacao), De(C::ColunaImportacao), pnlClientLeft3})
+        if (Mostrado(coluna)) ++colunas;
+    const int larguraColuna =
+        colunas ? std::min(E(kLarguraColuna), static_cast<int>(c.right - E(12)) / colunas) : E(kLarguraColuna);
+    const int larguraPainel = larguraColuna - E(20), larguraInterna = larguraPainel - E(32);
+
     // A panel's controls one under the other, hidden ones (and empty labels) taking no room.
     const auto empilhar = [&](HWND painel, std::initializer_list<HWND> controles) {
-        const int largura = E(kLarguraColuna - 20 - 32);
+        const int largura = larguraInterna;
         int yy = E(16);
         for (HWND h : controles) {
             if (!Mostrado(h)) continue;
@@ -182,20 +194,25 @@ void TViewFormTelaInicial::Dispor() {
             wchar_t classe[32] = {};
             GetClassNameW(h, classe, 32);
             if (std::wstring_view(classe) == L"VareloRotulo") {
-                if (GetWindowTextLengthW(h) == 0) continue;
+                // An empty label (the file's name after an operation) still
+                // shows: sized to nothing, or it covers the button below it.
+                if (GetWindowTextLengthW(h) == 0) {
+                    pos(h, E(16), yy, largura, 0);
+                    continue;
+                }
                 altura = AlturaDoTexto(h, largura);
             }
             pos(h, E(16), yy, largura, altura);
             yy += altura + E(12);
         }
-        pos(painel, E(10), E(10), E(kLarguraColuna - 20), yy - E(12) + E(16));
+        pos(painel, E(10), E(10), larguraPainel, yy - E(12) + E(16));
     };
     empilhar(De(C::PainelExportacao), {lblTituloExportacao, lblSubtituloExportacao, pnlBtnIniciarExportacao});
-    pos(De(C::Exportar), 0, 0, E(kLarguraColuna - 20 - 32), E(kAlturaBotao));
+    pos(De(C::Exportar), 0, 0, larguraInterna, E(kAlturaBotao));
     empilhar(De(C::PainelImportar), {lblEscolhaArquivo, lblSubtituloImportacao, De(C::Atencao), De(C::NomeArquivo),
                                      pnlBtnSelecionar, De(C::PainelBtnImportar)});
-    pos(De(C::Selecionar), 0, 0, E(kLarguraColuna - 20 - 32), E(kAlturaBotao));
-    const int metade = (E(kLarguraColuna - 20 - 32) - E(8)) / 2;
+    pos(De(C::Selecionar), 0, 0, larguraInterna, E(kAlturaBotao));
+    const int metade = (larguraInterna - E(8)) / 2;
     pos(pnlBtnPrevisualizar, 0, 0, metade, E(kAlturaBotao));
     pos(De(C::Previsualizar), 0, 0, metade, E(kAlturaBotao));
     pos(pnlBtnImportarPlanilha, metade + E(8), 0, metade, E(kAlturaBotao));
@@ -207,8 +224,8 @@ void TViewFormTelaInicial::Dispor() {
     const int yColunas = E(kAlturaTopo + kAlturaFaixa);
     for (HWND coluna : {De(C::ColunaExportacao), De(C::ColunaImportacao), pnlClientLeft3}) {
         if (!Mostrado(coluna)) continue;
-        pos(coluna, x, yColunas, E(kLarguraColuna), c.bottom - yColunas - E(6));
-        x += E(kLarguraColuna);
+        pos(coluna, x, yColunas, larguraColuna, c.bottom - yColunas - E(6));
+        x += larguraColuna;
     }
     InvalidateRect(Handle(), nullptr, TRUE);
 }

@@ -40,7 +40,12 @@ void MostrarConclusao(HWND dono, const std::string& legenda, const std::string& 
         c.cbSize = sizeof c;
         c.hwndParent = dono;
         c.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW | TDF_SIZE_TO_CONTENT;
-        c.dwCommonButtons = TDCBF_CLOSE_BUTTON;
+        // "Fechar" answers as Cancel does, so that Esc closes the box: Wine's
+        // task dialog closes on Esc only through a button of that identifier.
+        const TASKDIALOG_BUTTON fechar[] = {{IDCANCEL, L"Fechar"}};
+        c.cButtons = 1;
+        c.pButtons = fechar;
+        c.nDefaultButton = IDCANCEL;
         c.pszWindowTitle = l.c_str();
         c.pszMainInstruction = t.c_str();
         c.pszContent = x.c_str();
