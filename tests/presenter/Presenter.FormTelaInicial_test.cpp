@@ -197,6 +197,10 @@ TEST_P(TelaInicialNoServidor, FocoEControlesEmCadaPasso) {
     };
     bool responder = false;
     view.AoPerguntar = [&](const TPergunta&) { return responder; };
+    // Esc with nothing running changes nothing and shows nothing.
+    tela->btnCancelarClick();
+    EXPECT_TRUE(view.Boxes.empty());
+    EXPECT_EQ(tela->Loading(), nullptr);
     // PainelLogo never takes the focus: a step that leaves it there moved nothing.
     const C semFoco = C::PainelLogo;
     const struct {

@@ -337,12 +337,10 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     connect(SMIMendesExportacaoImportacao, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
     connect(SMRestaurarBackup, &QAction::triggered, this, [this] { FPresenter.SMRestaurarBackupClick(); });
     connect(spdBtnPrevisualizar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnPrevisualizarClick(); });
-    // Esc on the window asks the running operation to stop, as the overlay's
-    // "Cancelar" does.
+    // Esc on the window: the presenter asks the running operation, if any,
+    // to stop, as the overlay's "Cancelar" does.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (FLoading && FLoading->isVisible()) FPresenter.btnCancelarClick();
-    });
+    connect(esc, &QShortcut::activated, this, [this] { FPresenter.btnCancelarClick(); });
     connect(spdBtnSelecionar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnSelecionarClick(); });
     connect(spdBtnImportar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnImportarClick(); });
     connect(spdBtnIniciarExportacao, &QPushButton::clicked, this,
