@@ -15,6 +15,7 @@
 #include "view/qt/View.FormTelaInicial.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
@@ -163,6 +164,15 @@ TEST_F(JanelasNaTela, NadaCortadoNoDia) {
     ASSERT_TRUE(a.EsperarValidacao());
     ASSERT_TRUE(l.pnl_loja->isVisible()) << ::testing::PrintToString(a.Textos(TTipoMensagem::Erro));
     SEM_CORTES(&l, "login com as lojas");
+    // A store's line reads whole in the open list and in the tooltip,
+    // however narrow the field is beside the others.
+    l.cbx_lojas->showPopup();
+    for (int i = 0; i < l.cbx_lojas->count(); ++i)
+        EXPECT_LE(l.cbx_lojas->view()->fontMetrics().horizontalAdvance(l.cbx_lojas->itemText(i)),
+                  l.cbx_lojas->view()->viewport()->width())
+            << l.cbx_lojas->itemText(i).toStdString();
+    l.cbx_lojas->hidePopup();
+    EXPECT_EQ(l.cbx_lojas->toolTip(), l.cbx_lojas->currentText());
     l.cbx_lojas->setCurrentIndex(1);
     QTest::mouseClick(l.btn_entrar, Qt::LeftButton);
     auto& t = a.TelaInicial();
