@@ -452,8 +452,10 @@ void TPresenterFormTelaInicial::ConfirmarImportacao(const TFimOperacao& fim) {
         FView.MostrarMensagem(std::string(TextoPreviaSemAlteracoes) + " Nada foi importado.\r\n\r\n" + texto);
         return;
     }
-    // The panel changes only with the answer. The default button is the one
-    // that writes nothing: importing needs a click or Alt+I.
+    // While the question waits, the panel says so, not the count's last
+    // step. The default button is the one that writes nothing: importing
+    // needs a click or Alt+I.
+    DefinirProgresso("Importação aguardando confirmação", "");
     if (!FView.Confirmar({"Importação", "Importar a planilha?",
                           texto +
                               "\r\n\r\nAntes de importar, um backup das informações fiscais de todos os produtos "

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdlib.h>
 #include <string>
@@ -129,9 +130,16 @@ INSTANTIATE_TEST_SUITE_P(Servidores, TelaInicialNoServidor, teste::Servidores(),
 TEST_P(TelaInicialNoServidor, ImportarPerguntaAntesDeGravar) {
     const std::string planilha = Planilha({Muda("940001"), Muda("940098"), Muda("940099")});
     Escolher(planilha);
-    view.AoPerguntar = [](const TPergunta&) { return false; };
+    // What the panel reads while the question is open: this question, not
+    // the count's last step.
+    std::string painelNaPergunta;
+    view.AoPerguntar = [&](const TPergunta&) {
+        painelNaPergunta = view.Texto(C::ProgressoTitulo) + "|" + view.Texto(C::ProgressoSubtitulo);
+        return false;
+    };
     tela->spdBtnImportarClick();
     ASSERT_TRUE(Esperar());
+    EXPECT_EQ(painelNaPergunta, "Importação aguardando confirmação|");
     const auto perguntas = Boxes("Pergunta");
     ASSERT_EQ(perguntas.size(), 1u) << (view.Boxes.empty() ? "" : view.Boxes.back().Texto);
     const TPergunta& p = perguntas[0].Pergunta;
@@ -171,6 +179,104 @@ TEST_P(TelaInicialNoServidor, ImportarPerguntaAntesDeGravar) {
     EXPECT_NE(texto.find("\r\nAtenção: 2 dos 3 códigos da planilha não existem"), std::string::npos) << texto;
     EXPECT_EQ(tela->FCaminhoArquivo(), "");
     EXPECT_TRUE(aplicacaoView.Erros.empty());
+}
+
+// Where the keyboard goes after each step and which controls are off while an
+// operation runs are decided here, once for both skins: "Pré-visualizar"
+// once a sheet is chosen, "Importar" after its preview, the sheet's choice
+// once an import has used it up; during an operation nothing else starts.
+TEST_P(TelaInicialNoServidor, FocoEControlesEmCadaPasso) {
+    EXPECT_EQ(view.Foco, C::Exportar);  // the menu's choice, in SetUp
+    const std::string planilha = Planilha({Muda("940001")});
+    teste::GravarBytes(pasta / "texto.xlsx", "codigo;descricao\r\n1;x\r\n");
+    const C operacao[] = {C::Exportar, C::Selecionar, C::Importar, C::Previsualizar, C::RestaurarBackup};
+    const auto habilitados = [&] {
+        std::string r;
+        for (C c : operacao) r += view.EstaHabilitado(c) ? '1' : '0';
+        return r;
+    };
+    bool responder = false;
+    view.AoPerguntar = [&](const TPergunta&) { return responder; };
+    // Esc with nothing running changes nothing and shows nothing.
+    tela->btnCancelarClick();
+    EXPECT_TRUE(view.Boxes.empty());
+    EXPECT_EQ(tela->Loading(), nullptr);
+    // PainelLogo never takes the focus: a step that leaves it there moved nothing.
+    const C semFoco = C::PainelLogo;
+    const struct {
+        const char* Passo;
+        std::function<void()> Acao;
+        bool Operacao;
+        C Foco;
+    } passos[] = {
+        {"diálogo fechado sem arquivo",
+         [&] {
+             view.Planilha.clear();
+             tela->spdBtnSelecionarClick();
+         },
+         false, semFoco},
+        {"planilha escolhida",
+         [&] {
+             view.Planilha = planilha;
+             tela->spdBtnSelecionarClick();
+         },
+         false, C::Previsualizar},
+        {"pré-visualização", [&] { tela->spdBtnPrevisualizarClick(); }, true, C::Importar},
+        {"importação recusada na pergunta",
+         [&] {
+             responder = false;
+             tela->spdBtnImportarClick();
+         },
+         true, C::Importar},
+        {"exportação com a planilha escolhida", [&] { tela->spdBtnIniciarExportacaoClick(); }, true, C::Exportar},
+        {"importação",
+         [&] {
+             responder = true;
+             tela->spdBtnImportarClick();
+         },
+         true, C::Selecionar},
+        {"restauração recusada na pergunta",
+         [&] {
+             responder = false;
+             std::error_code erro;
+             for (const auto& e : fs::directory_iterator(pasta / "Varelo", erro))
+                 if (e.path().filename().string().rfind("Backup_Produtos_", 0) == 0) view.Backup = e.path().string();
+             ASSERT_FALSE(view.Backup.empty());
+             tela->SMRestaurarBackupClick();
+         },
+         true, C::Selecionar},
+        {"arquivo que não é planilha escolhido",
+         [&] {
+             view.Planilha = (pasta / "texto.xlsx").string();
+             tela->spdBtnSelecionarClick();
+         },
+         false, C::Previsualizar},
+        {"pré-visualização que falha", [&] { tela->spdBtnPrevisualizarClick(); }, true, C::Importar},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.Passo);
+        view.Foco = semFoco;
+        p.Acao();
+        if (p.Operacao) {
+            ASSERT_TRUE(tela->OperacaoEmAndamento());
+            EXPECT_EQ(habilitados(), "00000");
+            // Nothing else starts meanwhile, whatever reaches the presenter
+            // (the files counted at the end say so).
+            tela->spdBtnIniciarExportacaoClick();
+            tela->spdBtnPrevisualizarClick();
+            tela->spdBtnImportarClick();
+            tela->SMRestaurarBackupClick();
+            ASSERT_TRUE(Esperar());
+        } else {
+            EXPECT_FALSE(tela->OperacaoEmAndamento());
+        }
+        EXPECT_EQ(habilitados(), "11111");
+        EXPECT_EQ(view.Foco, p.Foco);
+    }
+    EXPECT_EQ(Produto(940001), kImportado);
+    EXPECT_EQ(Arquivos("Backup_Produtos_"), 1u);
+    EXPECT_EQ(Arquivos("Exportacao_Produtos_"), 1u);
+    EXPECT_TRUE(aplicacaoView.Erros.empty()) << aplicacaoView.Erros.front();
 }
 
 // A sheet that changes nothing: the preview says so and offers no "Importar";

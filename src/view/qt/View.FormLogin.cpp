@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +18,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -191,6 +194,8 @@ TViewFormLogin::TViewFormLogin(TPresenterAplicacao& aplicacao, QWidget* parent)
     // The fields' own face, and their left edge (9 pixels into the panel).
     cbx_lojas->setFont(Fonte(QStringLiteral("Arial"), 13, true));
     cbx_lojas->setGeometry(9, 30, 255, 24);
+    connect(cbx_lojas, &QComboBox::currentIndexChanged, this,
+            [this](int) { cbx_lojas->setToolTip(cbx_lojas->currentText()); });
     // Under the list, in line with the other fields' lines (which start 9
     // pixels further right than the store panel).
     NovaBarra(pnl_loja, "pnl_barra_loja", 56, 255)->move(9, 56);
@@ -373,8 +378,20 @@ void TViewFormLogin::DefinirLembrarme(bool marcado) { ChkLembrarme->setChecked(m
 
 void TViewFormLogin::DefinirLojas(const std::vector<std::string>& lojas) {
     cbx_lojas->clear();
-    for (const auto& l : lojas) cbx_lojas->addItem(Q(l));
+    // The field is as wide as the others above it; a store's line longer
+    // than that (a long name, the CNPJ's last digits) reads whole in the open
+    // list, which is made wide enough for its longest line, and in a tooltip.
+    const QFontMetrics medidas(cbx_lojas->view()->font());
+    int largura = 0;
+    for (const auto& l : lojas) {
+        cbx_lojas->addItem(Q(l));
+        cbx_lojas->setItemData(cbx_lojas->count() - 1, Q(l), Qt::ToolTipRole);
+        largura = std::max(largura, medidas.horizontalAdvance(Q(l)));
+    }
+    cbx_lojas->view()->setMinimumWidth(largura + 4 * cbx_lojas->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                                       cbx_lojas->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
     cbx_lojas->setCurrentIndex(lojas.empty() ? -1 : 0);
+    cbx_lojas->setToolTip(cbx_lojas->currentText());
 }
 
 int TViewFormLogin::LojaSelecionada() const { return cbx_lojas->currentIndex(); }

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -25,7 +26,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -183,21 +186,43 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     faixa->addWidget(lblTituloModulo);
     cliente->addWidget(pnlClientTop);
 
-    auto* colunas = new QHBoxLayout();
+    // The cards scroll up and down where the screen is too short for them
+    // (a small screen, a large scale): a card's text is never squeezed.
+    scrCartoes = new QScrollArea(pnlClient);
+    scrCartoes->setObjectName(QStringLiteral("scrCartoes"));
+    scrCartoes->setFrameShape(QFrame::NoFrame);
+    scrCartoes->setWidgetResizable(true);
+    // The columns are made narrow enough for the screen's width.
+    scrCartoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrCartoes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrCartoes->setFocusPolicy(Qt::NoFocus);
+    DefinirCorFundo(scrCartoes->viewport(), CorCinzaEscuro);
+    auto* pnlCartoes = NovoPainel(scrCartoes, "pnlCartoes", CorCinzaEscuro);
+    auto* colunas = new QHBoxLayout(pnlCartoes);
     colunas->setContentsMargins(6, 0, 6, 6);
     colunas->setSpacing(0);
     int largura = 360;
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        largura = std::min(largura, (tela->availableGeometry().width() - 12) / 3);
-    pnlClientLeft = Coluna(pnlClient, "pnlClientLeft", pnlExportacao, "pnlExportacao", largura);
-    pnlClientLeft2 = Coluna(pnlClient, "pnlClientLeft2", pnlImportar, "pnlImportar", largura);
-    pnlClientLeft3 = Coluna(pnlClient, "pnlClientLeft3", pnlProgresso, "pnlProgresso", largura);
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        // Room for the margins, the window's frame and the vertical scroll
+        // bar, which may show.
+        const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        largura = std::min(largura, (tela->availableGeometry().width() - 12 - 8 - barra) / 3);
+    }
+    pnlClientLeft = Coluna(pnlCartoes, "pnlClientLeft", pnlExportacao, "pnlExportacao", largura);
+    pnlClientLeft2 = Coluna(pnlCartoes, "pnlClientLeft2", pnlImportar, "pnlImportar", largura);
+    pnlClientLeft3 = Coluna(pnlCartoes, "pnlClientLeft3", pnlProgresso, "pnlProgresso", largura);
     colunas->addWidget(pnlClientLeft);
     colunas->addWidget(pnlClientLeft2);
     colunas->addWidget(pnlClientLeft3);
     colunas->addStretch(1);
-    cliente->addLayout(colunas, 1);
+    scrCartoes->setWidget(pnlCartoes);
+    cliente->addWidget(scrCartoes, 1);
     raiz->addWidget(pnlClient, 1);
+    // The control that takes the focus (by Tab, or as the next step) is
+    // scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (agora && scrCartoes->widget()->isAncestorOf(agora)) scrCartoes->ensureWidgetVisible(agora, 0, 10);
+    });
 
     // Export panel.
     auto* exp = new QVBoxLayout(pnlExportacao);
@@ -312,12 +337,10 @@ TViewFormTelaInicial::TViewFormTelaInicial(TPresenterAplicacao& aplicacao, QWidg
     connect(SMIMendesExportacaoImportacao, &QAction::triggered, this, [this] { FPresenter.SMIMendesClick(); });
     connect(SMRestaurarBackup, &QAction::triggered, this, [this] { FPresenter.SMRestaurarBackupClick(); });
     connect(spdBtnPrevisualizar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnPrevisualizarClick(); });
-    // Esc on the window asks the running operation to stop, as the overlay's
-    // "Cancelar" does.
+    // Esc on the window: the presenter asks the running operation, if any,
+    // to stop, as the overlay's "Cancelar" does.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (FLoading && FLoading->isVisible()) FPresenter.btnCancelarClick();
-    });
+    connect(esc, &QShortcut::activated, this, [this] { FPresenter.btnCancelarClick(); });
     connect(spdBtnSelecionar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnSelecionarClick(); });
     connect(spdBtnImportar, &QPushButton::clicked, this, [this] { FPresenter.spdBtnImportarClick(); });
     connect(spdBtnIniciarExportacao, &QPushButton::clicked, this,

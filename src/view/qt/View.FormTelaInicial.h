@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace varelo {
 
@@ -60,6 +61,7 @@ public:
     QLabel* lblTituloCNPJ = nullptr;
     QLabel* lblTituloUsuario = nullptr;
     QLabel* lblTituloModulo = nullptr;
+    QScrollArea* scrCartoes = nullptr;  // around the three columns
     QFrame* pnlClientLeft = nullptr;
     QFrame* pnlClientLeft2 = nullptr;
     QFrame* pnlClientLeft3 = nullptr;
