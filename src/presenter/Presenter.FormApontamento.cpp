@@ -97,8 +97,8 @@ void TPresenterFormApontamento::btn_verificarClick() {
         if (FVerificando) return;
         const std::string banco = BancoEscolhido();
         FVerificando = true;
-        // The check sets the process's pointer line for its own connection
-        // while it runs: "Entrar", which sets it too, waits for the end.
+        // One thing at a time: the login would open over a check that still
+        // waits for a server, and its report would then pop up over the login.
         FView.DefinirHabilitado(TControleApontamento::Entrar, false);
         FView.DefinirHabilitado(TControleApontamento::Verificar, false);
         FView.DefinirTexto(TControleApontamento::Subtitulo, TextoVerificando);
