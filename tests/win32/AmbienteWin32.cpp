@@ -9,11 +9,21 @@
 #include "view/win32/View.FormLogin.h"
 #include "view/win32/View.FormTelaInicial.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace varelo::teste {
 
 namespace fs = std::filesystem;
+
+fs::path PastaCapturas() {
+    const char* unix = std::getenv("VARELO_CAPTURAS");
+    if (!unix || !*unix) return {};
+    std::string caminho = unix;
+    for (char& c : caminho)
+        if (c == '/') c = '\\';
+    return "Z:" + caminho;
+}
 
 std::string TAmbienteWin32::KelmoPadrao(TServidor servidor) {
     const std::string nome = servidor == TServidor::Firebird ? "FIREBIRD" : "MARIADB";

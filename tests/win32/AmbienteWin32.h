@@ -47,4 +47,8 @@ private:
     HWND FApontamento = nullptr, FLogin = nullptr, FTelaInicial = nullptr;
 };
 
+// The documentation pictures' folder as Wine sees it (VARELO_CAPTURAS, a
+// Linux path, on drive Z:); empty when the run takes no pictures.
+std::filesystem::path PastaCapturas();
+
 }  // namespace varelo::teste

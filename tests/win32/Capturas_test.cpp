@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 namespace ids = win32::ids;
 using namespace teste;
 
-fs::path PastaCapturas() {
-    const char* unix = std::getenv("VARELO_CAPTURAS");
-    if (!unix || !*unix) return {};
-    std::string caminho = unix;
-    for (char& c : caminho)
-        if (c == '/') c = '\\';
-    return "Z:" + caminho;
-}
-
 // The window's rectangle (or `largura` x `altura` from its top-left), then
 // the script's answer.
 void Foto(const std::string& nome, HWND janela, int largura = 0, int altura = 0) {

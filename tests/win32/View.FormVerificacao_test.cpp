@@ -147,15 +147,6 @@ INSTANTIATE_TEST_SUITE_P(Servidores, VerificacaoWin32, Servidores(), NomeServido
 
 // --- The picture for the documentation ---
 
-fs::path PastaCapturas() {
-    const char* unix = std::getenv("VARELO_CAPTURAS");
-    if (!unix || !*unix) return {};
-    std::string caminho = unix;
-    for (char& c : caminho)
-        if (c == '/') c = '\\';
-    return "Z:" + caminho;
-}
-
 TEST(DISABLED_Capturas, RelatorioDaVerificacao) {
     const fs::path pasta = PastaCapturas();
     ASSERT_FALSE(pasta.empty()) << "VARELO_CAPTURAS names the pictures' folder";
