@@ -368,7 +368,7 @@ void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
         }
         DefinirProgresso(titulo, fim.Mensagem);
         FView.MostrarMensagem(fim.Mensagem);
-        FocarProximoPasso(fim.Operacao);
+        FocarProximoPasso(fim.Operacao, !fim.Cancelada);
         return;
     }
     if (fim.Operacao == TOperacao::PreviaImportacao) AbrirPrevia(fim);
@@ -377,13 +377,16 @@ void TPresenterFormTelaInicial::FimOperacao(const TFimOperacao& fim) {
     FocarProximoPasso(fim.Operacao);
 }
 
-void TPresenterFormTelaInicial::FocarProximoPasso(TOperacao operacao) {
+void TPresenterFormTelaInicial::FocarProximoPasso(TOperacao operacao, bool falhou) {
     // After each box or dialog the keyboard is where the operator goes on:
     // a sheet still chosen is previewed or imported next; after an export
     // (or when no sheet is chosen) the next step is where the last one was.
-    // A skin whose window is not active yet gives this focus when it is.
+    // A sheet that failed is mended and chosen again. A skin whose window is
+    // not active yet gives this focus when it is.
     if (FEmAndamento) return;
-    const bool planilha = !Trim(FCaminho).empty();
+    const bool planilha = !Trim(FCaminho).empty() &&
+                          !(falhou && (operacao == TOperacao::PreviaImportacao ||
+                                       operacao == TOperacao::PreviaParaImportar || operacao == TOperacao::Importacao));
     switch (operacao) {
         case TOperacao::PreviaImportacao:
         case TOperacao::PreviaParaImportar: FView.Focar(planilha ? C::Importar : C::Selecionar); break;

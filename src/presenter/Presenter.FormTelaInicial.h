@@ -121,7 +121,7 @@ private:
     void AbrirPrevia(const TFimOperacao& fim);
     void ConfirmarRestauracao(const TFimOperacao& fim);
     void ConfirmarImportacao(const TFimOperacao& fim);
-    void FocarProximoPasso(TOperacao operacao);
+    void FocarProximoPasso(TOperacao operacao, bool falhou = false);
     void DefinirProgresso(const std::string& titulo, const std::string& subtitulo);
 
     IViewFormTelaInicial& FView;

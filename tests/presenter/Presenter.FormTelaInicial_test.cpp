@@ -251,7 +251,7 @@ TEST_P(TelaInicialNoServidor, FocoEControlesEmCadaPasso) {
              tela->spdBtnSelecionarClick();
          },
          false, C::Previsualizar},
-        {"pré-visualização que falha", [&] { tela->spdBtnPrevisualizarClick(); }, true, C::Importar},
+        {"pré-visualização que falha", [&] { tela->spdBtnPrevisualizarClick(); }, true, C::Selecionar},
     };
     for (const auto& p : passos) {
         SCOPED_TRACE(p.Passo);
