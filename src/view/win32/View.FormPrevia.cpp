@@ -32,10 +32,9 @@ std::vector<uint32_t> OrdemDaColacao(const std::vector<std::string>& textos) {
 TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia> previa,
                                  std::function<void(const std::string&)> aoImportar, std::function<void()> aoFechar)
     : TJanela("ViewFormPrevia", GetSysColor(COLOR_BTNFACE)),
-      FDono(dono),
+      FDono(dono, std::move(aoFechar)),
       FPrevia(std::move(previa)),
-      FAoImportar(std::move(aoImportar)),
-      FAoFechar(std::move(aoFechar)) {
+      FAoImportar(std::move(aoImportar)) {
     Criar(L"VareloPrevia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME,
           W(TPresenterFormPrevia::Legenda()), 980, 620, dono);
     const HWND h = Handle();
@@ -88,15 +87,11 @@ TViewFormPrevia::TViewFormPrevia(HWND dono, std::shared_ptr<TPresenterFormPrevia
     EnableWindow(btnImportar, FPrevia->PodeImportar() ? TRUE : FALSE);
     AtualizarTabela();
     Dispor();
-    EnableWindow(FDono, FALSE);
-    ShowWindow(h, SW_SHOW);
-    SetForegroundWindow(h);
+    FDono.Mostrar(h);
     SetFocus(btnFechar);
 }
 
-TViewFormPrevia::~TViewFormPrevia() {
-    if (!FFechada) EnableWindow(FDono, TRUE);
-}
+TViewFormPrevia::~TViewFormPrevia() = default;
 
 void TViewFormPrevia::AtualizarTabela() {
     ListView_SetItemCountEx(tblAlteracoes, static_cast<int>(FPrevia->Linhas()), 0);
@@ -128,16 +123,8 @@ void TViewFormPrevia::Dispor() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TViewFormPrevia::Fechar() {
-    if (FFechada) return;
-    FFechada = true;
-    // The owner first, so that it takes the activation back.
-    EnableWindow(FDono, TRUE);
-    ShowWindow(Handle(), SW_HIDE);
-    SetForegroundWindow(FDono);
-    // The caller frees this dialog, after the message in hand.
-    if (FAoFechar) FAoFechar();
-}
+// The caller frees this dialog, after the message in hand.
+void TViewFormPrevia::Fechar() { FDono.Fechar(Handle()); }
 
 LRESULT TViewFormPrevia::Mensagem(UINT m, WPARAM w, LPARAM l) {
     switch (m) {

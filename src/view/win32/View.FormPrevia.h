@@ -32,11 +32,9 @@ protected:
 private:
     void AtualizarTabela();
 
-    HWND FDono;
+    TDonoModal FDono;
     std::shared_ptr<TPresenterFormPrevia> FPrevia;
     std::function<void(const std::string&)> FAoImportar;
-    std::function<void()> FAoFechar;
-    bool FFechada = false;
     HWND lblTitulo = nullptr, lblPlanilha = nullptr, lblResumo = nullptr, lblArquivoPrevia = nullptr,
          lblColuna = nullptr, cbxColuna = nullptr, tblAlteracoes = nullptr, btnImportar = nullptr, btnFechar = nullptr;
     // The texts a list view row asks for stay alive until the next request.

@@ -40,8 +40,7 @@ std::string SemCr(std::string texto) {
 TViewFormVerificacao::TViewFormVerificacao(HWND dono, const TResultadoVerificacao& resultado,
                                            std::function<void()> aoFechar)
     : TJanela(TPresenterFormVerificacao::Nome, GetSysColor(COLOR_BTNFACE)),
-      FDono(dono),
-      FAoFechar(std::move(aoFechar)),
+      FDono(dono, std::move(aoFechar)),
       FPresenter(*this, resultado) {
     // At most the work area: RetanguloCentralizado keeps it on the screen.
     Criar(L"VareloVerificacao", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, L"", 760, 540, dono);
@@ -63,15 +62,12 @@ TViewFormVerificacao::TViewFormVerificacao(HWND dono, const TResultadoVerificaca
     FFiltro = AdicionarFiltro([this](MSG& m) { return FiltrarMensagem(m); });
     FPresenter.FormCreate();
     Dispor();
-    EnableWindow(FDono, FALSE);
-    ShowWindow(h, SW_SHOW);
     // Its activation gives the focus to the control the presenter chose.
-    SetForegroundWindow(h);
+    FDono.Mostrar(h);
 }
 
 TViewFormVerificacao::~TViewFormVerificacao() {
     RemoverFiltro(FFiltro);
-    if (!FFechada) EnableWindow(FDono, TRUE);
     if (FFonteRelatorio) DeleteObject(FFonteRelatorio);
 }
 
@@ -174,18 +170,10 @@ void TViewFormVerificacao::CopiarTexto(const std::string& texto) {
     CloseClipboard();
 }
 
-void TViewFormVerificacao::Fechar() {
-    if (FFechada) return;
-    FFechada = true;
-    // The owner first, so that it takes the activation back.
-    EnableWindow(FDono, TRUE);
-    ShowWindow(Handle(), SW_HIDE);
-    SetForegroundWindow(FDono);
-    if (FAoFechar) FAoFechar();
-}
+void TViewFormVerificacao::Fechar() { FDono.Fechar(Handle()); }
 
 bool TViewFormVerificacao::FiltrarMensagem(MSG& m) {
-    if (FFechada || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle() || m.message != WM_KEYDOWN) return false;
+    if (FDono.Fechada() || !m.hwnd || GetAncestor(m.hwnd, GA_ROOT) != Handle() || m.message != WM_KEYDOWN) return false;
     // A multi-line edit wants every key for itself; in this window Esc
     // closes and Enter presses the default button wherever the focus is,
     // and Tab leaves the report.

@@ -43,9 +43,7 @@ private:
     HWND De(TControleVerificacao c) const { return FControles[static_cast<size_t>(c)]; }
     bool FiltrarMensagem(MSG& m);
 
-    HWND FDono;
-    std::function<void()> FAoFechar;
-    bool FFechada = false;
+    TDonoModal FDono;
     bool FAprovada = false;
     std::array<HWND, 5> FControles{};
     HFONT FFonteRelatorio = nullptr;

@@ -128,4 +128,23 @@ RECT RetanguloCentralizado(HWND referencia, int largura, int altura) {
     return {x, y, x + largura, y + altura};
 }
 
+TDonoModal::~TDonoModal() {
+    if (!FFechada) EnableWindow(FDono, TRUE);
+}
+
+void TDonoModal::Mostrar(HWND janela) {
+    EnableWindow(FDono, FALSE);
+    ShowWindow(janela, SW_SHOW);
+    SetForegroundWindow(janela);
+}
+
+void TDonoModal::Fechar(HWND janela) {
+    if (FFechada) return;
+    FFechada = true;
+    EnableWindow(FDono, TRUE);
+    ShowWindow(janela, SW_HIDE);
+    SetForegroundWindow(FDono);
+    if (FAoFechar) FAoFechar();
+}
+
 }  // namespace varelo::win32

@@ -4,7 +4,9 @@
 // the background colour it paints.
 #include "view/win32/View.Componentes.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace varelo::win32 {
 
@@ -54,6 +56,29 @@ private:
 // Centres a window of the given outer size on the work area of the monitor
 // nearest to `referencia` (the primary one when null), no larger than it.
 RECT RetanguloCentralizado(HWND referencia, int largura, int altura);
+
+// The owner's side of a modal window (the preview, the check's report): the
+// owner is disabled while the window shows and enabled again when it closes,
+// or when the window goes without closing.
+class TDonoModal {
+public:
+    TDonoModal(HWND dono, std::function<void()> aoFechar) : FDono(dono), FAoFechar(std::move(aoFechar)) {}
+    ~TDonoModal();
+    TDonoModal(const TDonoModal&) = delete;
+    TDonoModal& operator=(const TDonoModal&) = delete;
+
+    // Disables the owner, shows the window and activates it.
+    void Mostrar(HWND janela);
+    // Once: the owner first, so that it takes the activation back, then the
+    // window hidden, then the caller's follow-up.
+    void Fechar(HWND janela);
+    bool Fechada() const { return FFechada; }
+
+private:
+    HWND FDono;
+    std::function<void()> FAoFechar;
+    bool FFechada = false;
+};
 
 }  // namespace varelo::win32
 
