@@ -128,12 +128,14 @@ void TViewFormLoading::Ajustar() {
 void TViewFormLoading::Mostrar(bool ativar) {
     Ajustar();
     ShowWindow(Handle(), ativar ? SW_SHOW : SW_SHOWNOACTIVATE);
-    if (ativar) {
-        // The keyboard reaches "Cancelar" at once: Enter, Space or Esc.
-        SetForegroundWindow(Handle());
-        SetFocus(btnCancelar);
-    }
+    if (ativar) Ativar();
     Animar(true);
+}
+
+void TViewFormLoading::Ativar() {
+    // The keyboard reaches "Cancelar" at once: Enter, Space or Esc.
+    SetForegroundWindow(Handle());
+    SetFocus(btnCancelar);
 }
 
 void TViewFormLoading::Esconder() {

@@ -33,6 +33,8 @@ public:
     void Focar(TControleLoading controle) override;
     void Mostrar(bool ativar) override;
     void Esconder() override;
+    // Takes the activation, the focus on "Cancelar".
+    void Ativar();
     bool Visivel() const override { return TJanela::Visivel(); }
     void Ajustar() override;
 

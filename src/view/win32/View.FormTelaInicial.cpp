@@ -268,6 +268,17 @@ LRESULT TViewFormTelaInicial::Mensagem(UINT m, WPARAM w, LPARAM l) {
         case WM_VARELO_FECHAR_PREVIA:
             if (FPrevia && !IsWindowVisible(FPrevia->Handle())) FPrevia.reset();
             return 0;
+        case WM_ACTIVATE:
+            // A box that closes (the import's question) gives the activation
+            // back to this window, which may come after the overlay of the
+            // operation it started took it: the overlay, with its Cancelar,
+            // keeps the keyboard while it shows.
+            if (LOWORD(w) != WA_INACTIVE && FLoading && FLoading->Visivel())
+                PostMessageW(Handle(), WM_VARELO_ATIVAR_SOBREPOSICAO, 0, 0);
+            return TJanelaDe::Mensagem(m, w, l);
+        case WM_VARELO_ATIVAR_SOBREPOSICAO:
+            if (FLoading && FLoading->Visivel() && GetActiveWindow() == Handle()) FLoading->Ativar();
+            return 0;
         default: return TJanelaDe::Mensagem(m, w, l);
     }
 }

@@ -26,5 +26,8 @@ void DefinirTexto(HWND janela, std::string_view utf8);
 inline constexpr UINT WM_VARELO_ENTREGA = WM_APP + 1;
 // The main window frees the closed preview dialog.
 inline constexpr UINT WM_VARELO_FECHAR_PREVIA = WM_APP + 2;
+// Posted to the main window activated while an operation's overlay shows:
+// the overlay takes the activation, once the activation at hand is done.
+inline constexpr UINT WM_VARELO_ATIVAR_SOBREPOSICAO = WM_APP + 3;
 
 }  // namespace varelo::win32
